@@ -1,0 +1,23 @@
+// Writing a GenCAD design as a GenCAD 1.4 file.
+#pragma once
+
+#include <string>
+
+#include "app/console.hpp"
+#include "gencad/CadTypes.hpp"
+
+namespace gencad_IO {
+
+struct write_options {
+  bool strict = false;  // no CADID line; header and device free texts always quoted
+};
+
+// Writes the fifteen sections of `gencad` to `output_path`, printing the writer's progress line.
+// The file appears complete or not at all: failures throw std::system_error naming the path.
+void write_gencad(const CadTypes::GencadType& gencad, const std::string& output_path,
+                  console::Console& console, const write_options& options = {});
+
+// The text write_gencad writes, built in memory.
+std::string gencad_text(const CadTypes::GencadType& gencad, const write_options& options = {});
+
+}  // namespace gencad_IO

@@ -1,0 +1,354 @@
+#include "text/textstr.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <sys/stat.h>
+#include <system_error>
+
+namespace textstr {
+
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool is_collapsible(char c) { return c == ' ' || c == '\t' || c == LF || c == CR; }
+
+// True when collapse_blanks would return the text unchanged.
+bool already_collapsed(std::string_view text) {
+  char previous = ' ';  // a blank at the start is not allowed either
+  for (char c : text) {
+    if (c == '\t' || c == LF || c == CR) return false;
+    if (c == ' ' && previous == ' ') return false;
+    previous = c;
+  }
+  return true;
+}
+
+void collapse_into(std::string_view text, std::string& out) {
+  out.clear();
+  out.reserve(text.size());
+  bool pending_blank = false;
+  for (char c : text) {
+    if (is_collapsible(c)) {
+      pending_blank = !out.empty();
+      continue;
+    }
+    if (pending_blank) out.push_back(' ');
+    pending_blank = false;
+    out.push_back(c);
+  }
+  if (pending_blank) out.push_back(' ');
+}
+
+// The value of an accepted number that lies beyond the double range: infinity when its
+// magnitude is large, zero when it is tiny.
+double out_of_range_value(std::string_view text, std::size_t mantissa) {
+  std::size_t i = mantissa;
+  long long scale = 0;  // the decimal exponent of the first significant digit, roughly
+  bool seen_digit = false, in_fraction = false;
+  for (; i < text.size() && (is_digit(text[i]) || text[i] == '.'); ++i) {
+    if (text[i] == '.') {
+      in_fraction = true;
+    } else if (!seen_digit && text[i] == '0') {
+      if (in_fraction) --scale;
+    } else {
+      seen_digit = true;
+      if (!in_fraction) ++scale;
+    }
+  }
+  if (i < text.size()) {  // the exponent
+    ++i;
+    bool negative = false;
+    if (text[i] == '+' || text[i] == '-') negative = text[i++] == '-';
+    long long exponent = 0;
+    for (; i < text.size(); ++i) exponent = std::min(exponent * 10 + (text[i] - '0'), 1LL << 40);
+    scale += negative ? -exponent : exponent;
+  }
+  return scale > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+}
+
+struct file_closer {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+}  // namespace
+
+std::string read_text_file(const std::string& path) {
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  std::unique_ptr<std::FILE, file_closer> file(std::fopen(path.c_str(), "rb"));
+  if (!file) throw std::system_error(errno, std::generic_category(), "cannot open " + path);
+  std::string text;
+  text.resize(static_cast<std::size_t>(st.st_size));
+  std::size_t got = std::fread(text.data(), 1, text.size(), file.get());
+  text.resize(got);
+  // The size may have changed since stat: read whatever else there is.
+  char chunk[65536];
+  while (!std::ferror(file.get()) && !std::feof(file.get())) {
+    std::size_t n = std::fread(chunk, 1, sizeof chunk, file.get());
+    text.append(chunk, n);
+  }
+  if (std::ferror(file.get())) {
+    throw std::system_error(errno ? errno : EIO, std::generic_category(), "cannot read " + path);
+  }
+  text.resize(cut_at_ctrl_z(text).size());
+  return text;
+}
+
+std::string_view cut_at_ctrl_z(std::string_view text) {
+  const void* z = std::memchr(text.data(), CtrlZ, text.size());
+  if (z == nullptr) return text;
+  return text.substr(0, static_cast<std::size_t>(static_cast<const char*>(z) - text.data()));
+}
+
+std::string normalize_line_ends(std::string text) {
+  const std::size_t n = text.size();
+  auto lone = [&](std::size_t i) {
+    return (text[i] == LF && (i == 0 || text[i - 1] != CR)) ||
+           (text[i] == CR && (i + 1 == n || text[i + 1] != LF));
+  };
+  std::size_t first = n;
+  for (std::size_t i = 0; i < n; ++i) {
+    if ((text[i] == LF || text[i] == CR) && lone(i)) {
+      first = i;
+      break;
+    }
+  }
+  if (first == n) return text;
+  std::string out;
+  out.reserve(n + n / 16 + 2);
+  out.append(text, 0, first);
+  for (std::size_t i = first; i < n; ++i) {
+    char c = text[i];
+    if ((c == LF || c == CR) && lone(i)) {
+      out.push_back(CR);
+      out.push_back(LF);
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+std::string collapse_blanks(std::string_view text) {
+  std::string out;
+  collapse_into(text, out);
+  return out;
+}
+
+void split_fields(std::string_view text, char separator, field_list& fields) {
+  std::string_view t = text;
+  if (!already_collapsed(text)) {
+    collapse_into(text, fields.buffer);
+    t = fields.buffer;
+  }
+  fields.field.fill(std::string_view{});
+  int number = 1;
+  std::size_t start = 0;
+  auto store = [&](std::size_t end) {
+    if (number > field_list::kFields) return;
+    std::string_view f = t.substr(start, end - start);
+    if (!f.empty() && f.front() == ' ') f.remove_prefix(1);
+    if (!f.empty() && f.back() == ' ') f.remove_suffix(1);
+    fields.field[static_cast<std::size_t>(number - 1)] = f;
+  };
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (t[i] != separator) continue;
+    store(i);
+    if (number < std::numeric_limits<int>::max()) ++number;
+    start = i + 1;
+  }
+  store(t.size());
+  fields.count = number;
+}
+
+std::string_view extract_line(std::string_view text, std::size_t position,
+                              std::size_t& next_position) {
+  if (text.empty() || position < 1 || position > text.size()) return {};
+  const std::size_t from = position - 1;
+  const void* cr = std::memchr(text.data() + from, CR, text.size() - from);
+  if (cr == nullptr) {
+    next_position = text.size() + 2;
+    return text.substr(from);
+  }
+  const auto at = static_cast<std::size_t>(static_cast<const char*>(cr) - text.data());
+  next_position = at + 3;  // the CR's own position is at + 1
+  return text.substr(from, at - from);
+}
+
+double parse_real(std::string_view text) {
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  while (i < n && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  const std::size_t mantissa = i;
+  std::string digits;  // the mantissa digits, for the fallback value
+  auto take_digits = [&] {
+    const std::size_t from = i;
+    while (i < n && is_digit(text[i])) ++i;
+    digits.append(text.substr(from, i - from));
+  };
+  take_digits();
+  if (i < n && text[i] == '.') {
+    ++i;
+    take_digits();
+  }
+  bool accepted = !digits.empty();
+  if (accepted && i < n && (text[i] == 'e' || text[i] == 'E')) {
+    std::size_t j = i + 1;
+    if (j < n && (text[j] == '+' || text[j] == '-')) ++j;
+    const std::size_t exponent_digits = j;
+    while (j < n && is_digit(text[j])) ++j;
+    if (j == exponent_digits) accepted = false;
+    i = j;
+  }
+  if (accepted && i == n) {
+    double value = 0;
+    const char* first = text.data() + mantissa;
+    const char* last = text.data() + n;
+    auto result = std::from_chars(first, last, value);
+    if (result.ec == std::errc::result_out_of_range) value = out_of_range_value(text, mantissa);
+    return negative ? -value : value;
+  }
+  if (digits.empty()) return 0.0;
+  double value = 0;
+  auto result = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (result.ec == std::errc::result_out_of_range) value = std::numeric_limits<double>::infinity();
+  return value;
+}
+
+std::int32_t parse_int(std::string_view text) {
+  constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  while (i < n && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  int base = 10;
+  if (i < n && (text[i] == '$' || text[i] == 'x' || text[i] == 'X')) {
+    base = 16;
+    ++i;
+  } else if (i + 1 < n && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+    base = 16;
+    i += 2;
+  }
+  // Accumulate with saturation just above the int32 range, so both limits stay reachable.
+  std::int64_t magnitude = 0;
+  std::size_t digits = 0;
+  for (; i < n; ++i) {
+    int d = base == 16 ? hex_value(text[i]) : (is_digit(text[i]) ? text[i] - '0' : -1);
+    if (d < 0) break;
+    magnitude = std::min<std::int64_t>(magnitude * base + d, kLimit);
+    ++digits;
+  }
+  constexpr std::int64_t kMax = kLimit - 1;
+  if (digits > 0 && i == n) {
+    if (negative) return static_cast<std::int32_t>(-magnitude);  // -2^31 at the most
+    return static_cast<std::int32_t>(std::min(magnitude, kMax));
+  }
+  return static_cast<std::int32_t>(std::min(magnitude, kMax));
+}
+
+void append_int(std::string& out, std::int64_t value) {
+  char buffer[24];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out.append(buffer, result.ptr);
+}
+
+std::string int_to_text(std::int64_t value) {
+  std::string out;
+  append_int(out, value);
+  return out;
+}
+
+std::string significant_digits_18(double magnitude) {
+  char buffer[64];
+  auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 17);
+  std::string_view sci(buffer, static_cast<std::size_t>(result.ptr - buffer));
+  const std::size_t e = sci.find('e');
+  if (e == std::string_view::npos) return std::string(sci);  // inf or nan
+  int exponent = 0;
+  std::from_chars(sci.data() + e + 1 + (sci[e + 1] == '+' ? 1 : 0), sci.data() + sci.size(),
+                  exponent);
+  std::string mantissa;  // the 18 digits without the point
+  for (char c : sci.substr(0, e)) {
+    if (c != '.') mantissa.push_back(c);
+  }
+  std::string out;
+  if (exponent < 0) {
+    out = "0.";
+    out.append(static_cast<std::size_t>(-exponent - 1), '0');
+    out += mantissa;
+  } else if (static_cast<std::size_t>(exponent) + 1 >= mantissa.size()) {
+    out = mantissa;
+    out.append(static_cast<std::size_t>(exponent) + 1 - mantissa.size(), '0');
+  } else {
+    out = mantissa.substr(0, static_cast<std::size_t>(exponent) + 1);
+    out += '.';
+    out += mantissa.substr(static_cast<std::size_t>(exponent) + 1);
+  }
+  return out;
+}
+
+void append_rounded_decimal(std::string& out, std::string_view fixed, int decimals) {
+  const std::size_t point = fixed.find('.');
+  std::string_view whole = fixed.substr(0, point);
+  std::string_view fraction =
+      point == std::string_view::npos ? std::string_view{} : fixed.substr(point + 1);
+  if (whole.empty()) whole = "0";
+  const auto keep = static_cast<std::size_t>(decimals < 0 ? 0 : decimals);
+  std::string digits(whole);
+  for (std::size_t k = 0; k < keep; ++k) digits.push_back(k < fraction.size() ? fraction[k] : '0');
+  if (keep < fraction.size() && fraction[keep] >= '5') {
+    bool carry = true;
+    for (std::size_t k = digits.size(); carry && k > 0; --k) {
+      char& d = digits[k - 1];
+      carry = d == '9';
+      d = carry ? '0' : static_cast<char>(d + 1);
+    }
+    if (carry) digits.insert(digits.begin(), '1');  // 99.96 becomes 100.0
+  }
+  const std::size_t whole_size = digits.size() - keep;
+  out.append(digits, 0, whole_size);
+  if (keep > 0) {
+    out.push_back('.');
+    out.append(digits, whole_size, keep);
+  }
+}
+
+std::string real_to_text(int decimals, double value) {
+  std::string body;
+  if (std::signbit(value) && value != 0.0) body.push_back('-');
+  if (!std::isfinite(value)) {
+    body += std::isnan(value) ? "NAN" : "INF";
+  } else {
+    append_rounded_decimal(body, significant_digits_18(std::fabs(value)), decimals);
+  }
+  if (body.size() >= 12) return body;
+  return std::string(12 - body.size(), ' ') + body;
+}
+
+std::string blanks_to_underscores(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c == ' ') c = '_';
+  }
+  return out;
+}
+
+}  // namespace textstr
