@@ -19,22 +19,32 @@ inline constexpr int kRestore = 0x07;   // light grey on black: the terminal's o
 
 class Console {
  public:
-  explicit Console(std::ostream& out, bool colours = false) : out_(out), colours_(colours) {}
+  explicit Console(std::ostream& out, bool colours = false, bool quiet = false)
+      : out_(out), colours_(colours), quiet_(quiet) {}
 
   // Text written after this shows in the colours of `attribute`.
   void set_attribute(int attribute);
-  // Writes text without a line end.
-  void text(std::string_view s) { out_ << s; }
-  // Writes text and a line end.
-  void line(std::string_view s = {}) { out_ << s << '\n'; }
+  // Writes progress text without a line end (nothing when quiet).
+  void text(std::string_view s) {
+    if (!quiet_) out_ << s;
+  }
+  // Writes progress text and a line end (nothing when quiet).
+  void line(std::string_view s = {}) {
+    if (!quiet_) out_ << s << '\n';
+  }
+  // Writes an error or finding and a line end, also when quiet. When progress text without a
+  // line end stands on the current line, the caller ends that line first.
+  void alert(std::string_view s) { out_ << s << '\n'; }
   void flush() { out_.flush(); }
 
   bool colours() const { return colours_; }
+  bool quiet() const { return quiet_; }
   std::ostream& stream() { return out_; }
 
  private:
   std::ostream& out_;
   bool colours_;
+  bool quiet_;
 };
 
 // The terminal colour sequence of a console attribute.

@@ -123,6 +123,7 @@ struct designtype {
   area_array board_outlines;
   std::string options_text;
   std::string read_errors;  // the last read error; empty when there was none
+  std::vector<std::string> error_log;  // every read error, in the order found
   std::string current_net;  // the net being read, used in error texts
 };
 

@@ -1,0 +1,35 @@
+// Outline geometry: FreePCB corner lists (straight sides and quarter arcs) to GenCAD LINE and
+// ARC elements. Every ARC that leaves here runs counter-clockwise about its centre.
+#pragma once
+
+#include <cstdint>
+
+#include "fpcb/FPCBTypes.hpp"
+#include "gencad/CadTypes.hpp"
+
+namespace Marvane {
+
+struct offset {
+  std::int32_t ox = 0, oy = 0;
+};
+
+CadTypes::Geoarray append_geometry(const CadTypes::Geoarray& first,
+                                   const CadTypes::Geoarray& second);
+// Appends `second` to `first` in place (what append_geometry gives, without the copy).
+void append_geometry_to(CadTypes::Geoarray& first, const CadTypes::Geoarray& second);
+
+// The offset of a quarter arc's centre from its start point, for an end point at (dx, dy).
+offset arc_centre(std::int32_t style, std::int64_t dx, std::int64_t dy);
+
+// An ARC with unequal radii becomes a LINE; any other ARC gets its ends in counter-clockwise
+// order. Other kinds are left alone.
+void normalise_arc(CadTypes::Geotype& element);
+
+// One closed contour, one element per corner (end_contour is not looked at).
+CadTypes::Geoarray contour_to_geometry(const FPCBTypes::cornerstype& corners);
+
+// Every contour of a corner list whose contours end at end_contour marks of 1; corners after
+// the last mark are dropped.
+CadTypes::Geoarray contours_to_geometry(const FPCBTypes::cornerstype& corners);
+
+}  // namespace Marvane
