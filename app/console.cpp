@@ -1,9 +1,9 @@
 #include "app/console.hpp"
 
+#include <unistd.h>
 #include <array>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 namespace console {
 

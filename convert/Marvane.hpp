@@ -21,8 +21,7 @@ void run_conversion(const std::string& input_path, const std::string& output_pat
 
 // Runs the conversion stages, header to nets, on a design that has been read.
 CadTypes::GencadType convert_design(const std::string& input_path,
-                                    const FPCBTypes::designtype& design,
-                                    console::Console& console);
+                                    const FPCBTypes::designtype& design, console::Console& console);
 
 // The stages, in pipeline order. Each fills its own sections of `gencad` and prints its
 // progress line.

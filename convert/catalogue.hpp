@@ -40,8 +40,7 @@ class catalogue {
   // The padstack for these pad names (top, inner, bottom; empty where there is none) and drill,
   // added as "padstack<N>" when no equal one exists.
   std::string find_or_add_padstack(std::int32_t copper_layers,
-                                   const std::array<std::string, 3>& pad_names,
-                                   std::int32_t drill);
+                                   const std::array<std::string, 3>& pad_names, std::int32_t drill);
 
  private:
   CadTypes::GencadType& gencad_;

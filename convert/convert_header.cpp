@@ -2,6 +2,7 @@
 
 namespace Marvane {
 
-void convert_header(const std::string&, const FPCBTypes::designtype&, CadTypes::GencadType&, console::Console&) {}
+void convert_header(const std::string&, const FPCBTypes::designtype&, CadTypes::GencadType&,
+                    console::Console&) {}
 
 }  // namespace Marvane

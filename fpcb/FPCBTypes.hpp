@@ -122,9 +122,9 @@ struct designtype {
   netsarray nets;
   area_array board_outlines;
   std::string options_text;
-  std::string read_errors;  // the last read error; empty when there was none
+  std::string read_errors;             // the last read error; empty when there was none
   std::vector<std::string> error_log;  // every read error, in the order found
-  std::string current_net;  // the net being read, used in error texts
+  std::string current_net;             // the net being read, used in error texts
 };
 
 }  // namespace FPCBTypes

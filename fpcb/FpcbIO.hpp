@@ -30,7 +30,8 @@ void read_nets(std::string_view text, FPCBTypes::designtype& design, console::Co
 // The value of an option key (given with its colon, as "n_copper_layers:") in the options text:
 // the text between the first and second colon of the key's line, blanks collapsed and trimmed.
 // An absent key gives the empty text; `line` receives the key's whole line.
-std::string lookup_option(std::string_view options_text, std::string_view key, std::string* line = nullptr);
+std::string lookup_option(std::string_view options_text, std::string_view key,
+                          std::string* line = nullptr);
 
 // The angle brought into 0 to 359 degrees.
 std::int32_t normalize_angle(std::int32_t angle);

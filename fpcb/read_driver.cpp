@@ -7,6 +7,8 @@ FPCBTypes::designtype read_freepcb_file(const std::string& path, console::Consol
   return read_freepcb_text(textstr::read_text_file(path), console);
 }
 
-FPCBTypes::designtype read_freepcb_text(std::string, console::Console&) { return {}; }
+FPCBTypes::designtype read_freepcb_text(std::string, console::Console&) {
+  return {};
+}
 
 }  // namespace FpcbIO

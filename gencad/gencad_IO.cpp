@@ -2,7 +2,9 @@
 
 namespace gencad_IO {
 
-std::string gencad_text(const CadTypes::GencadType&, const write_options&) { return {}; }
+std::string gencad_text(const CadTypes::GencadType&, const write_options&) {
+  return {};
+}
 
 void write_gencad(const CadTypes::GencadType&, const std::string&, console::Console&,
                   const write_options&) {}

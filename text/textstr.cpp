@@ -1,5 +1,6 @@
 #include "text/textstr.hpp"
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -8,14 +9,15 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <sys/stat.h>
 #include <system_error>
 
 namespace textstr {
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -24,7 +26,9 @@ int hex_value(char c) {
   return -1;
 }
 
-bool is_collapsible(char c) { return c == ' ' || c == '\t' || c == LF || c == CR; }
+bool is_collapsible(char c) {
+  return c == ' ' || c == '\t' || c == LF || c == CR;
+}
 
 // True when collapse_blanks would return the text unchanged.
 bool already_collapsed(std::string_view text) {

@@ -157,10 +157,12 @@ TEST(NumberTexts, Table) {
     double value;
     std::string expected;
   } cases[] = {
-      {1, 1.5, "         1.5"},      {1, 0.25, "         0.3"},     {1, -1.25, "        -1.3"},
-      {1, 0, "         0.0"},      {1, 2147.483647, "      2147.5"}, {1, 9.96, "        10.0"},
-      {1, -0.01, "        -0.0"},    {0, 0.5, "           1"},      {1, 1e15, "1000000000000000.0"},
-      {1, 0.000001, "         0.0"}, {3, 0.0005, "       0.001"},
+      {1, 1.5, "         1.5"},         {1, 0.25, "         0.3"},
+      {1, -1.25, "        -1.3"},       {1, 0, "         0.0"},
+      {1, 2147.483647, "      2147.5"}, {1, 9.96, "        10.0"},
+      {1, -0.01, "        -0.0"},       {0, 0.5, "           1"},
+      {1, 1e15, "1000000000000000.0"},  {1, 0.000001, "         0.0"},
+      {3, 0.0005, "       0.001"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
@@ -182,8 +184,12 @@ TEST(LineEnds, Table) {
   struct Case {
     std::string input, expected;
   } cases[] = {
-      {"a\r\nb", "a\r\nb"},     {"a\nb\n", "a\r\nb\r\n"}, {"a\rb\r", "a\r\nb\r\n"},
-      {"a\n\r\nb", "a\r\n\r\nb"}, {"a\r\rb", "a\r\n\r\nb"}, {"\n", "\r\n"},
+      {"a\r\nb", "a\r\nb"},
+      {"a\nb\n", "a\r\nb\r\n"},
+      {"a\rb\r", "a\r\nb\r\n"},
+      {"a\n\r\nb", "a\r\n\r\nb"},
+      {"a\r\rb", "a\r\n\r\nb"},
+      {"\n", "\r\n"},
       {"", ""},
   };
   for (const auto& c : cases) {
@@ -198,7 +204,8 @@ TEST(ReadTextFile, CutsAtCtrlZAndKeepsBytes) {
   const auto path = (dir / "z.txt").string();
   {
     std::ofstream f(path, std::ios::binary);
-    f << "ab\r\ncd\x1a" << "ef";
+    f << "ab\r\ncd\x1a"
+      << "ef";
   }
   EXPECT_EQ(read_text_file(path), "ab\r\ncd");
   EXPECT_EQ(read_text_file((dir / "missing.txt").string()), "");

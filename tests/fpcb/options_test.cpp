@@ -1,0 +1,53 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "fpcb/FpcbIO.hpp"
+
+namespace FpcbIO {
+namespace {
+
+TEST(LookupOption, Table) {
+  const std::string options =
+      "[options]\r\nproject_name: \"amp\"\r\nn_copper_layers: 4\r\nunits: MIL\r\n"
+      "default_n_copper_layers: 9\r\nodd: a:b:c\r\n";
+  struct Case {
+    std::string key, value, line;
+  } cases[] = {
+      {"project_name:", "\"amp\"", "project_name: \"amp\""},
+      {"n_copper_layers:", "4", "n_copper_layers: 4"},
+      {"odd:", "a", "odd: a:b:c"},
+      {"absent:", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    std::string line = "unchanged";
+    EXPECT_EQ(lookup_option(options, c.key, &line), c.value);
+    EXPECT_EQ(line, c.line);
+  }
+  EXPECT_EQ(
+      lookup_option("default_n_copper_layers: 9\r\nn_copper_layers: 4\r\n", "n_copper_layers:"),
+      "9");
+  EXPECT_EQ(lookup_option("", "n_copper_layers:"), "");
+}
+
+TEST(NormalizeAngle, Table) {
+  struct Case {
+    std::int32_t in, out;
+  } cases[] = {{-90, 270},
+               {360, 0},
+               {725, 5},
+               {-720, 0},
+               {359, 359},
+               {-1, 359},
+               {0, 0},
+               {2147483647, 2147483647 % 360},
+               {-2147483647 - 1, 360 - 2147483648LL % 360}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(normalize_angle(c.in), c.out);
+  }
+}
+
+}  // namespace
+}  // namespace FpcbIO
