@@ -2,6 +2,7 @@
 #include "convert/report.hpp"
 #include "fpcb/FpcbIO.hpp"
 #include "gencad/gencad_IO.hpp"
+#include "gencad/svg.hpp"
 
 namespace Marvane {
 
@@ -31,6 +32,12 @@ void run_conversion(const std::string& input_path, const std::string& output_pat
   write.strict = options.strict;
   gencad_IO::write_gencad(gencad, output_path, console, write);
   print_report(report, console);
+  if (!options.svg_path.empty()) {
+    console.text(">drawing board to " + options.svg_path + "...");
+    console.flush();
+    gencad_IO::write_board_svg(gencad, options.svg_path);
+    console.line("done.");
+  }
 }
 
 }  // namespace Marvane
