@@ -28,8 +28,8 @@ sum_of_squares squared_distance(std::int64_t a, std::int64_t b) {
   return s;
 }
 
-// Counter-clockwise means the start comes first when walking about the centre with the
-// interior on the left; each rule looks at one half-plane both ends share.
+// Each rule takes a half-plane about the centre that holds both ends; inside it one coordinate
+// tells which end comes first counter-clockwise.
 bool keep_order(std::int64_t a, std::int64_t c, std::int64_t e, std::int64_t f) {
   if (c >= 0 && f >= 0) return e < a;
   if (a <= 0 && e <= 0) return c > f;
@@ -39,21 +39,8 @@ bool keep_order(std::int64_t a, std::int64_t c, std::int64_t e, std::int64_t f) 
 }
 
 CadTypes::Geotype side(const FPCBTypes::cornertype& from, const FPCBTypes::cornertype& to) {
-  CadTypes::Geotype element;
-  element.kind = CadTypes::kLine;
-  element.p1 = from.x;
-  element.p2 = from.y;
-  element.p3 = to.x;
-  element.p4 = to.y;
-  if (from.style > 0) {
-    const offset o =
-        arc_centre(from.style, std::int64_t{to.x} - from.x, std::int64_t{to.y} - from.y);
-    element.kind = CadTypes::kArc;
-    element.p5 = saturate(from.x + o.ox);
-    element.p6 = saturate(from.y + o.oy);
-    normalise_arc(element);
-  }
-  return element;
+  if (from.style > 0) return arc_element(from.x, from.y, to.x, to.y, from.style);
+  return {CadTypes::kLine, from.x, from.y, to.x, to.y, 0, 0};
 }
 
 // Appends the closed contour of the n corners from `begin` on, one element per corner.
@@ -104,6 +91,15 @@ void normalise_arc(CadTypes::Geotype& element) {
     std::swap(element.p1, element.p3);
     std::swap(element.p2, element.p4);
   }
+}
+
+CadTypes::Geotype arc_element(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                              std::int32_t style) {
+  const offset o = arc_centre(style, std::int64_t{x2} - x1, std::int64_t{y2} - y1);
+  CadTypes::Geotype element{CadTypes::kArc,     x1, y1, x2, y2, saturate(x1 + o.ox),
+                            saturate(y1 + o.oy)};
+  normalise_arc(element);
+  return element;
 }
 
 CadTypes::Geoarray contour_to_geometry(const FPCBTypes::cornerstype& corners) {

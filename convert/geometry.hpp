@@ -34,6 +34,11 @@ offset arc_centre(std::int32_t style, std::int64_t dx, std::int64_t dy);
 // order. Other kinds are left alone.
 void normalise_arc(CadTypes::Geotype& element);
 
+// The ARC from (x1, y1) to (x2, y2) with the centre arc_centre gives for `style`, normalised:
+// a LINE when the chord allows no quarter circle.
+CadTypes::Geotype arc_element(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                              std::int32_t style);
+
 // One closed contour, one element per corner (end_contour is not looked at).
 CadTypes::Geoarray contour_to_geometry(const FPCBTypes::cornerstype& corners);
 
