@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/convert/cad_print.hpp"
+#include "tests/convert/cad_test_helpers.hpp"
 
 namespace Marvane {
 namespace {
@@ -22,9 +22,7 @@ using FPCBTypes::padtype;
 
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 
-Geotype line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
-  return {kLine, x1, y1, x2, y2, 0, 0};
-}
+using CadTypes::line;
 
 TEST(MakePad, NamesAndCodes) {
   // Sizes in mil, held in nanometres (1 mil = 25400 nm).

@@ -7,7 +7,7 @@
 
 #include "convert/Marvane.hpp"
 #include "convert/catalogue.hpp"
-#include "tests/convert/cad_print.hpp"
+#include "tests/convert/cad_test_helpers.hpp"
 
 namespace Marvane {
 namespace {

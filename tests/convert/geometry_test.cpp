@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/convert/cad_print.hpp"
+#include "tests/convert/cad_test_helpers.hpp"
 
 namespace Marvane {
 namespace {
@@ -19,9 +19,7 @@ using FPCBTypes::cornertype;
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 
-Geotype line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
-  return {kLine, x1, y1, x2, y2, 0, 0};
-}
+using CadTypes::line;
 
 // One side of a contour: the first element of the two-corner contour from `from` to `to`.
 TEST(ContourToGeometry, SideOfEachStyle) {

@@ -1,6 +1,7 @@
-// Readable test failures for GenCAD model records.
+// Readable test failures for GenCAD model records, and a short way to write a LINE.
 #pragma once
 
+#include <cstdint>
 #include <ostream>
 
 #include "gencad/CadTypes.hpp"
@@ -31,6 +32,10 @@ inline void PrintTo(const Geotype& g, std::ostream* os) {
 inline void PrintTo(const padspostype& p, std::ostream* os) {
   *os << "{" << p.pad << " layer " << p.layer << " rot " << p.rotation << " mirror " << p.mirror
       << "}";
+}
+
+inline Geotype line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+  return {kLine, x1, y1, x2, y2, 0, 0};
 }
 
 }  // namespace CadTypes
