@@ -2,15 +2,24 @@
 // ARC elements. Every ARC that leaves here runs counter-clockwise about its centre.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include "fpcb/FPCBTypes.hpp"
 #include "gencad/CadTypes.hpp"
 
 namespace Marvane {
 
+// A value computed in 64 bits, brought into the 32-bit range of the models.
+inline std::int32_t saturate(std::int64_t v) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+      v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+// 64-bit, since a chord between two 32-bit points can span more than the 32-bit range.
 struct offset {
-  std::int32_t ox = 0, oy = 0;
+  std::int64_t ox = 0, oy = 0;
 };
 
 CadTypes::Geoarray append_geometry(const CadTypes::Geoarray& first,
