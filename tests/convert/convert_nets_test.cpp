@@ -9,6 +9,7 @@
 
 #include "convert/Marvane.hpp"
 #include "convert/geometry.hpp"
+#include "tests/convert/cad_print.hpp"
 
 namespace Marvane {
 namespace {
