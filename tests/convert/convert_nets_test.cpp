@@ -9,7 +9,7 @@
 
 #include "convert/Marvane.hpp"
 #include "convert/geometry.hpp"
-#include "tests/convert/cad_print.hpp"
+#include "tests/convert/cad_test_helpers.hpp"
 
 namespace Marvane {
 namespace {
