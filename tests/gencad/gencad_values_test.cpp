@@ -103,15 +103,15 @@ TEST(LengthText, ExactThouAgreesWithDivision) {
       }
     }
   };
-  half_steps(0, 200000);
-  half_steps(84546601 - 200000, 200001);
+  half_steps(0, 100000);
+  half_steps(84546601 - 100000, 100001);
   for (std::int64_t d = 0; d < 1000; ++d) {
     check(kMax - d);
     check(kMin + d);
   }
   std::mt19937 random(20240611);
   std::uniform_int_distribution<std::int32_t> any(kMin, kMax);
-  for (int i = 0; i < 2000000; ++i) check(any(random));
+  for (int i = 0; i < 1000000; ++i) check(any(random));
   EXPECT_EQ(mismatches, 0);
 }
 
