@@ -64,7 +64,10 @@ $ENDSIGNALS
 $ROUTES
 $ENDROUTES
 
-$TESTPINS
+)";
+
+// The last three sections never have content.
+const char* const kClosingSections = R"($TESTPINS
 $ENDTESTPINS
 
 $POWERPINS
@@ -89,7 +92,7 @@ ORIGIN 0.000 0.000
 INTERTRACK 0
 $ENDHEADER
 
-)") + kEmptySections);
+)") + kEmptySections + kClosingSections);
   EXPECT_EQ(gencad_text(gencad), expected);
 }
 
@@ -163,7 +166,7 @@ GencadType small_design() {
 }
 
 TEST(GencadText, SmallDesignByteForByte) {
-  const std::string expected = crlf(R"($HEADER
+  const std::string expected = crlf(std::string(R"($HEADER
 GENCAD 1.4
 USER "Username"
 DRAWING "C:\boards\demo board.fpc"
@@ -283,16 +286,7 @@ ROUTE VCC
 VIA padstack0 0.000 0.000 ALL 0 via2
 $ENDROUTES
 
-$TESTPINS
-$ENDTESTPINS
-
-$POWERPINS
-$ENDPOWERPINS
-
-$MECH
-$ENDMECH
-
-)");
+)") + kClosingSections);
   EXPECT_EQ(gencad_text(small_design()), expected);
 }
 
