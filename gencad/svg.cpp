@@ -493,8 +493,11 @@ class board_drawing {
 
     std::string svg = R"(<?xml version="1.0" encoding="UTF-8"?>)"
                       "\n";
+    // The background colour also fills what the view box leaves of the window.
     svg += R"(<svg xmlns="http://www.w3.org/2000/svg" version="1.1" viewBox=")" + view[0] + ' ' +
-           view[1] + ' ' + view[2] + ' ' + view[3] + "\">\n";
+           view[1] + ' ' + view[2] + ' ' + view[3] +
+           R"(" style="background-color:#1e1e1e">)"
+           "\n";
     svg += "<title>";
     append_text(svg, gencad_.header.drawing);
     svg += "</title>\n";
