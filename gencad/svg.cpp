@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <numeric>
 #include <string_view>
 #include <system_error>
 #include <unordered_map>
@@ -315,6 +316,7 @@ const Record* find(const std::unordered_map<std::string_view, const Record*>& in
 constexpr std::string_view kStyle =
     "<style>.hairline,#board path,#cutouts path,.outlines path"
     "{vector-effect:non-scaling-stroke;stroke-width:1}</style>\n";
+constexpr std::string_view kBackground = "#1e1e1e";
 // Runs narrower than this (copper-area outlines use 10 micrometres) are drawn as hairlines.
 constexpr double kThinnestRun = 50000;
 
@@ -339,37 +341,44 @@ class board_drawing {
     std::string runs, pads, outlines;
   };
 
-  void draw_board() {
-    const auto& board = gencad_.board;
-    if (!board.outline.empty()) {
-      board_ += R"(<path d=")";
-      path_builder(board_, bounds_).add(board.outline, {});
-      board_ += "\"/>\n";
+  // What a path element is of: a data attribute and its value, "name" or "name.sub".
+  struct tag {
+    std::string_view attribute, name, sub;
+  };
+
+  // One path element: its tag (none when the attribute is empty), further attributes, and the
+  // geometry placed by `t`, whose extent, widened by `margin`, goes into `extent`.
+  void append_path(std::string& out, const tag& of, std::string_view attributes,
+                   const Geoarray& geometry, const transform& t, box& extent, double margin = 0) {
+    out += "<path";
+    if (!of.attribute.empty()) {
+      out += ' ';
+      out += of.attribute;
+      out += "=\"";
+      append_text(out, of.name);
+      if (!of.sub.empty()) {
+        out += '.';
+        append_text(out, of.sub);
+      }
+      out += '"';
     }
-    for (const auto& cutout : board.cutouts) {
-      cutouts_ += R"(<path d=")";
-      path_builder(cutouts_, bounds_).add(cutout.geometry, {});
-      cutouts_ += "\"/>\n";
-    }
+    out += attributes;
+    out += R"( d=")";
+    path_builder(out, extent).add(geometry, t, margin);
+    out += "\"/>\n";
   }
 
-  void open_element(std::string& out, std::string_view attribute, std::string_view a,
-                    std::string_view b = {}) {
-    out += "<path ";
-    out += attribute;
-    out += "=\"";
-    append_text(out, a);
-    if (!b.empty()) {
-      out += '.';
-      append_text(out, b);
+  void draw_board() {
+    const auto& board = gencad_.board;
+    if (!board.outline.empty()) append_path(board_, {}, {}, board.outline, {}, bounds_);
+    for (const auto& cutout : board.cutouts) {
+      append_path(cutouts_, {}, {}, cutout.geometry, {}, bounds_);
     }
-    out += '"';
   }
 
   // The pads of a padstack placed at `t`; a flipped padstack has its top and bottom swapped.
   void draw_padstack(const CadTypes::PADstacktype& stack, const transform& t, bool flip,
-                     std::string_view attribute, std::string_view a, std::string_view b,
-                     std::int32_t drill, box& extent) {
+                     const tag& of, std::int32_t drill, box& extent) {
     for (const auto& position : stack.pads) {
       const auto* pad = find(pads_, position.pad);
       if (pad == nullptr) continue;
@@ -377,21 +386,13 @@ class board_drawing {
           t * transform_of(placement_of(0, 0, position.rotation, position.mirror));
       const auto on = sides_of(flip ? flipped(position.layer) : position.layer);
       for (std::size_t s = 0; s < kSides; ++s) {
-        if (!on[s]) continue;
-        std::string& out = layers_[s].pads;
-        open_element(out, attribute, a, b);
-        out += R"( d=")";
-        path_builder(out, extent).add(pad->geometry, pad_t);
-        out += "\"/>\n";
+        if (on[s]) append_path(layers_[s].pads, of, {}, pad->geometry, pad_t, extent);
       }
     }
     if (drill > 0) {
       const point centre = t(0, 0);
-      Geoarray hole{{CadTypes::kCircle, 0, 0, drill / 2, 0, 0, 0}};
-      open_element(drills_, attribute, a, b);
-      drills_ += R"( d=")";
-      path_builder(drills_, extent).add(hole, transform{1, 0, 0, 1, centre.x, centre.y});
-      drills_ += "\"/>\n";
+      const Geoarray hole{{CadTypes::kCircle, 0, 0, drill / 2, 0, 0, 0}};
+      append_path(drills_, of, {}, hole, {1, 0, 0, 1, centre.x, centre.y}, extent);
     }
   }
 
@@ -403,11 +404,8 @@ class board_drawing {
     box extent;
     if (const auto* shape = find(shapes_, component.shape)) {
       if (!shape->geometry.empty()) {
-        std::string& out = layers_[on].outlines;
-        open_element(out, "data-ref", component.name);
-        out += R"( d=")";
-        path_builder(out, extent).add(shape->geometry, t);
-        out += "\"/>\n";
+        append_path(layers_[on].outlines, {"data-ref", component.name, {}}, {}, shape->geometry, t,
+                    extent);
       }
       for (const auto& pin : shape->pins) {
         const auto* stack = find(padstacks_, pin.padstack);
@@ -417,7 +415,7 @@ class board_drawing {
         const bool pin_flip = flip != (pin.layer == CadTypes::layer::bottom);
         draw_padstack(*stack,
                       t * transform_of(placement_of(pin.x, pin.y, pin.rotation, pin.mirror)),
-                      pin_flip, "data-pin", component.name, pin.name, stack->drill, extent);
+                      pin_flip, {"data-pin", component.name, pin.name}, stack->drill, extent);
       }
     }
     bounds_.add(extent);
@@ -452,28 +450,26 @@ class board_drawing {
     for (const auto& run : route.routs) {
       const auto* track = find(tracks_, run.track);
       const double width = track != nullptr ? track->width : run.width;
+      std::string stroke = R"( class="hairline")";
+      if (width >= kThinnestRun) {
+        stroke = R"( stroke-width=")";
+        append_mm(stroke, width);
+        stroke += '"';
+      }
       const auto on = sides_of(run.layer);
       for (std::size_t s = 0; s < kSides; ++s) {
-        if (!on[s]) continue;
-        std::string& out = layers_[s].runs;
-        open_element(out, "data-net", route.name);
-        if (width < kThinnestRun) {
-          out += R"( class="hairline")";
-        } else {
-          out += R"( stroke-width=")";
-          append_mm(out, width);
-          out += '"';
+        if (on[s]) {
+          append_path(layers_[s].runs, {"data-net", route.name, {}}, stroke, run.geometry, {},
+                      bounds_, std::max(width, 0.0) / 2);
         }
-        out += R"( d=")";
-        path_builder(out, bounds_).add(run.geometry, {}, std::max(width, 0.0) / 2);
-        out += "\"/>\n";
       }
     }
     for (const auto& via : route.vias) {
       const auto* stack = find(padstacks_, via.padstack);
       if (stack == nullptr) continue;
-      draw_padstack(*stack, transform_of(placement_of(via.x, via.y, 0, 0)), false, "data-via",
-                    via.via_name, {}, via.drill > 0 ? via.drill : stack->drill, bounds_);
+      draw_padstack(*stack, transform_of(placement_of(via.x, via.y, 0, 0)), false,
+                    {"data-via", via.via_name, {}}, via.drill > 0 ? via.drill : stack->drill,
+                    bounds_);
     }
   }
 
@@ -485,65 +481,69 @@ class board_drawing {
     shown.add(point{shown.min_x, shown.min_y}, margin);
     shown.add(point{shown.max_x, shown.max_y}, margin);
 
-    std::array<std::string, 4> view;  // x, y, width, height
-    append_mm(view[0], shown.min_x);
-    append_mm(view[1], -shown.max_y);
-    append_mm(view[2], shown.max_x - shown.min_x);
-    append_mm(view[3], shown.max_y - shown.min_y);
+    std::array<std::string, 4> view_box;  // x, y, width, height
+    append_mm(view_box[0], shown.min_x);
+    append_mm(view_box[1], -shown.max_y);
+    append_mm(view_box[2], shown.max_x - shown.min_x);
+    append_mm(view_box[3], shown.max_y - shown.min_y);
 
-    std::string svg = R"(<?xml version="1.0" encoding="UTF-8"?>)"
-                      "\n";
+    const std::string view =
+        view_box[0] + ' ' + view_box[1] + ' ' + view_box[2] + ' ' + view_box[3];
+
+    std::string svg;
+    svg.reserve(board_.size() + cutouts_.size() + drills_.size() + names_[0].size() +
+                names_[1].size() + 4096 +
+                std::accumulate(layers_.begin(), layers_.end(), std::size_t{0},
+                                [](std::size_t n, const layer_text& l) {
+                                  return n + l.runs.size() + l.pads.size() + l.outlines.size();
+                                }));
     // The background colour also fills what the view box leaves of the window.
-    svg += R"(<svg xmlns="http://www.w3.org/2000/svg" version="1.1" viewBox=")" + view[0] + ' ' +
-           view[1] + ' ' + view[2] + ' ' + view[3] +
-           R"(" style="background-color:#1e1e1e">)"
-           "\n";
-    svg += "<title>";
+    svg +=
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" viewBox=\"" +
+        view + "\" style=\"background-color:" + std::string(kBackground) + "\">\n<title>";
     append_text(svg, gencad_.header.drawing);
     svg += "</title>\n";
-    svg += R"(<rect id="background" fill="#1e1e1e" x=")" + view[0] + R"(" y=")" + view[1] +
-           R"(" width=")" + view[2] + R"(" height=")" + view[3] + "\"/>\n";
+    svg += "<rect id=\"background\" fill=\"" + std::string(kBackground) + "\" x=\"" + view_box[0] +
+           "\" y=\"" + view_box[1] + "\" width=\"" + view_box[2] + "\" height=\"" + view_box[3] +
+           "\"/>\n";
     svg += kStyle;
-    svg += R"(<g id="board" fill="#0c3a22" fill-rule="evenodd" stroke="#d8c468">)"
-           "\n" +
-           board_ + "</g>\n";
-    svg += R"(<g id="cutouts" fill="#1e1e1e" stroke="#d8c468">)"
-           "\n" +
-           cutouts_ + "</g>\n";
+    append_group(svg, R"(<g id="board" fill="#0c3a22" fill-rule="evenodd" stroke="#d8c468">)",
+                 board_);
+    append_group(svg,
+                 "<g id=\"cutouts\" fill=\"" + std::string(kBackground) + "\" stroke=\"#d8c468\">",
+                 cutouts_);
 
     static constexpr std::array<std::string_view, kSides> kNames{"inner", "bottom", "top"};
     static constexpr std::array<std::string_view, kSides> kCopper{"#7c7c52", "#3a78d8", "#d8423a"};
     static constexpr std::array<std::string_view, kSides> kOutline{"#7c7c52", "#a6c8f2", "#f0f0f0"};
     for (std::size_t s = 0; s < kSides; ++s) {
-      const layer_text& layer = layers_[s];
-      svg += R"(<g id=")";
-      svg += kNames[s];
-      svg += "\">\n";
-      svg += R"(<g class="runs" fill="none" stroke=")";
-      svg += kCopper[s];
-      svg += R"(" stroke-linecap="round" stroke-linejoin="round">)"
-             "\n" +
-             layer.runs + "</g>\n";
-      svg += R"(<g class="pads" fill=")";
-      svg += kCopper[s];
-      svg += "\">\n" + layer.pads + "</g>\n";
-      svg += R"(<g class="outlines" fill="none" stroke=")";
-      svg += kOutline[s];
-      svg += "\">\n" + layer.outlines + "</g>\n</g>\n";
+      const std::string copper(kCopper[s]), outline(kOutline[s]);
+      svg += "<g id=\"" + std::string(kNames[s]) + "\">\n";
+      append_group(svg,
+                   "<g class=\"runs\" fill=\"none\" stroke=\"" + copper +
+                       "\" stroke-linecap=\"round\" stroke-linejoin=\"round\">",
+                   layers_[s].runs);
+      append_group(svg, "<g class=\"pads\" fill=\"" + copper + "\">", layers_[s].pads);
+      append_group(svg, "<g class=\"outlines\" fill=\"none\" stroke=\"" + outline + "\">",
+                   layers_[s].outlines);
+      svg += "</g>\n";
     }
-    svg += R"(<g id="drills" fill="#1e1e1e">)"
-           "\n" +
-           drills_ + "</g>\n";
-    svg += R"(<g id="names" font-family="sans-serif" text-anchor="middle" )"
-           R"(dominant-baseline="central" pointer-events="none">)"
-           "\n";
-    svg += R"(<g fill=")";
-    svg += kOutline[bottom_side];
-    svg += "\">\n" + names_[0] + "</g>\n";
-    svg += R"(<g fill=")";
-    svg += kOutline[top_side];
-    svg += "\">\n" + names_[1] + "</g>\n</g>\n</svg>\n";
+    append_group(svg, "<g id=\"drills\" fill=\"" + std::string(kBackground) + "\">", drills_);
+    svg +=
+        "<g id=\"names\" font-family=\"sans-serif\" text-anchor=\"middle\" "
+        "dominant-baseline=\"central\" pointer-events=\"none\">\n";
+    append_group(svg, "<g fill=\"" + std::string(kOutline[bottom_side]) + "\">", names_[0]);
+    append_group(svg, "<g fill=\"" + std::string(kOutline[top_side]) + "\">", names_[1]);
+    svg += "</g>\n</svg>\n";
     return svg;
+  }
+
+  static void append_group(std::string& svg, std::string_view start, const std::string& body) {
+    svg += start;
+    svg += '\n';
+    svg += body;
+    svg += "</g>\n";
   }
 
   const CadTypes::GencadType& gencad_;
