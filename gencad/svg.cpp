@@ -2,15 +2,14 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <numeric>
 #include <string_view>
-#include <system_error>
 #include <unordered_map>
+
+#include "gencad/staged_file.hpp"
 
 namespace gencad_IO {
 
@@ -557,10 +556,6 @@ class board_drawing {
   std::array<std::string, 2> names_;  // bottom, top
 };
 
-[[noreturn]] void fail(int error, const std::string& what, const std::string& path) {
-  throw std::system_error(error, std::generic_category(), what + " " + path);
-}
-
 }  // namespace
 
 point place(const placement& where, point p) {
@@ -573,24 +568,9 @@ std::string board_svg(const CadTypes::GencadType& gencad) {
 
 void write_board_svg(const CadTypes::GencadType& gencad, const std::string& path) {
   const std::string text = board_svg(gencad);
-  const std::string temporary = path + ".tmp";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (file == nullptr) fail(errno, "cannot create", path);
-  bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  int error = written ? 0 : errno;
-  if (std::fclose(file) != 0 && written) {
-    written = false;
-    error = errno;
-  }
-  if (!written) {
-    std::remove(temporary.c_str());
-    fail(error != 0 ? error : EIO, "cannot write", path);
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    error = errno;
-    std::remove(temporary.c_str());
-    fail(error, "cannot write", path);
-  }
+  staged_file file(path);
+  file.write(text);
+  file.commit();
 }
 
 }  // namespace gencad_IO

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -141,7 +142,7 @@ TEST(WriteBoardSvg, WritesWholeFileOrThrowsWithPath) {
   std::stringstream text;
   text << in.rdbuf();
   EXPECT_EQ(text.str(), board_svg(sample::board()));
-  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);  // no leftovers
 
   const std::string missing = (dir / "no" / "board.svg").string();
   try {
