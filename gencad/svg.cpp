@@ -4,8 +4,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <limits>
-#include <numeric>
 #include <string_view>
 #include <unordered_map>
 
@@ -328,11 +328,69 @@ class board_drawing {
         shapes_(first_by_name(gencad.shapes)),
         tracks_(first_by_name(gencad.tracks)) {}
 
-  std::string draw() {
+  void draw() {
     draw_board();
     for (const auto& component : gencad_.components) draw_component(component);
     for (const auto& route : gencad_.routes) draw_route(route);
-    return assemble();
+  }
+
+  // Hands out the drawing in pieces, so that a big one need not be copied whole once more.
+  void emit(const std::function<void(std::string_view)>& put) const {
+    box shown = bounds_;
+    if (shown.empty()) shown.add(point{0, 0}, 5e6);
+    const double margin =
+        std::max(1e6, 0.03 * std::max(shown.max_x - shown.min_x, shown.max_y - shown.min_y));
+    shown.add(point{shown.min_x, shown.min_y}, margin);
+    shown.add(point{shown.max_x, shown.max_y}, margin);
+
+    std::array<std::string, 4> view_box;  // x, y, width, height
+    append_mm(view_box[0], shown.min_x);
+    append_mm(view_box[1], -shown.max_y);
+    append_mm(view_box[2], shown.max_x - shown.min_x);
+    append_mm(view_box[3], shown.max_y - shown.min_y);
+    const std::string background(kBackground);
+
+    // The background colour also fills what the view box leaves of the window.
+    std::string head =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" viewBox=\"" +
+        view_box[0] + ' ' + view_box[1] + ' ' + view_box[2] + ' ' + view_box[3] +
+        "\" style=\"background-color:" + background + "\">\n<title>";
+    append_text(head, gencad_.header.drawing);
+    head += "</title>\n<rect id=\"background\" fill=\"" + background + "\" x=\"" + view_box[0] +
+            "\" y=\"" + view_box[1] + "\" width=\"" + view_box[2] + "\" height=\"" + view_box[3] +
+            "\"/>\n";
+    head += kStyle;
+    put(head);
+
+    const auto group = [&](const std::string& start, const std::string& body) {
+      put(start);
+      put("\n");
+      put(body);
+      put("</g>\n");
+    };
+    group(R"(<g id="board" fill="#0c3a22" fill-rule="evenodd" stroke="#d8c468">)", board_);
+    group("<g id=\"cutouts\" fill=\"" + background + "\" stroke=\"#d8c468\">", cutouts_);
+
+    static constexpr std::array<std::string_view, kSides> kNames{"inner", "bottom", "top"};
+    static constexpr std::array<std::string_view, kSides> kCopper{"#7c7c52", "#3a78d8", "#d8423a"};
+    static constexpr std::array<std::string_view, kSides> kOutline{"#7c7c52", "#a6c8f2", "#f0f0f0"};
+    for (std::size_t s = 0; s < kSides; ++s) {
+      const std::string copper(kCopper[s]), outline(kOutline[s]);
+      put("<g id=\"" + std::string(kNames[s]) + "\">\n");
+      group("<g class=\"runs\" fill=\"none\" stroke=\"" + copper +
+                "\" stroke-linecap=\"round\" stroke-linejoin=\"round\">",
+            layers_[s].runs);
+      group("<g class=\"pads\" fill=\"" + copper + "\">", layers_[s].pads);
+      group("<g class=\"outlines\" fill=\"none\" stroke=\"" + outline + "\">", layers_[s].outlines);
+      put("</g>\n");
+    }
+    group("<g id=\"drills\" fill=\"" + background + "\">", drills_);
+    put("<g id=\"names\" font-family=\"sans-serif\" text-anchor=\"middle\" "
+        "dominant-baseline=\"central\" pointer-events=\"none\">\n");
+    group("<g fill=\"" + std::string(kOutline[bottom_side]) + "\">", names_[0]);
+    group("<g fill=\"" + std::string(kOutline[top_side]) + "\">", names_[1]);
+    put("</g>\n</svg>\n");
   }
 
  private:
@@ -472,79 +530,6 @@ class board_drawing {
     }
   }
 
-  std::string assemble() const {
-    box shown = bounds_;
-    if (shown.empty()) shown.add(point{0, 0}, 5e6);
-    const double margin =
-        std::max(1e6, 0.03 * std::max(shown.max_x - shown.min_x, shown.max_y - shown.min_y));
-    shown.add(point{shown.min_x, shown.min_y}, margin);
-    shown.add(point{shown.max_x, shown.max_y}, margin);
-
-    std::array<std::string, 4> view_box;  // x, y, width, height
-    append_mm(view_box[0], shown.min_x);
-    append_mm(view_box[1], -shown.max_y);
-    append_mm(view_box[2], shown.max_x - shown.min_x);
-    append_mm(view_box[3], shown.max_y - shown.min_y);
-
-    const std::string view =
-        view_box[0] + ' ' + view_box[1] + ' ' + view_box[2] + ' ' + view_box[3];
-
-    std::string svg;
-    svg.reserve(board_.size() + cutouts_.size() + drills_.size() + names_[0].size() +
-                names_[1].size() + 4096 +
-                std::accumulate(layers_.begin(), layers_.end(), std::size_t{0},
-                                [](std::size_t n, const layer_text& l) {
-                                  return n + l.runs.size() + l.pads.size() + l.outlines.size();
-                                }));
-    // The background colour also fills what the view box leaves of the window.
-    svg +=
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" viewBox=\"" +
-        view + "\" style=\"background-color:" + std::string(kBackground) + "\">\n<title>";
-    append_text(svg, gencad_.header.drawing);
-    svg += "</title>\n";
-    svg += "<rect id=\"background\" fill=\"" + std::string(kBackground) + "\" x=\"" + view_box[0] +
-           "\" y=\"" + view_box[1] + "\" width=\"" + view_box[2] + "\" height=\"" + view_box[3] +
-           "\"/>\n";
-    svg += kStyle;
-    append_group(svg, R"(<g id="board" fill="#0c3a22" fill-rule="evenodd" stroke="#d8c468">)",
-                 board_);
-    append_group(svg,
-                 "<g id=\"cutouts\" fill=\"" + std::string(kBackground) + "\" stroke=\"#d8c468\">",
-                 cutouts_);
-
-    static constexpr std::array<std::string_view, kSides> kNames{"inner", "bottom", "top"};
-    static constexpr std::array<std::string_view, kSides> kCopper{"#7c7c52", "#3a78d8", "#d8423a"};
-    static constexpr std::array<std::string_view, kSides> kOutline{"#7c7c52", "#a6c8f2", "#f0f0f0"};
-    for (std::size_t s = 0; s < kSides; ++s) {
-      const std::string copper(kCopper[s]), outline(kOutline[s]);
-      svg += "<g id=\"" + std::string(kNames[s]) + "\">\n";
-      append_group(svg,
-                   "<g class=\"runs\" fill=\"none\" stroke=\"" + copper +
-                       "\" stroke-linecap=\"round\" stroke-linejoin=\"round\">",
-                   layers_[s].runs);
-      append_group(svg, "<g class=\"pads\" fill=\"" + copper + "\">", layers_[s].pads);
-      append_group(svg, "<g class=\"outlines\" fill=\"none\" stroke=\"" + outline + "\">",
-                   layers_[s].outlines);
-      svg += "</g>\n";
-    }
-    append_group(svg, "<g id=\"drills\" fill=\"" + std::string(kBackground) + "\">", drills_);
-    svg +=
-        "<g id=\"names\" font-family=\"sans-serif\" text-anchor=\"middle\" "
-        "dominant-baseline=\"central\" pointer-events=\"none\">\n";
-    append_group(svg, "<g fill=\"" + std::string(kOutline[bottom_side]) + "\">", names_[0]);
-    append_group(svg, "<g fill=\"" + std::string(kOutline[top_side]) + "\">", names_[1]);
-    svg += "</g>\n</svg>\n";
-    return svg;
-  }
-
-  static void append_group(std::string& svg, std::string_view start, const std::string& body) {
-    svg += start;
-    svg += '\n';
-    svg += body;
-    svg += "</g>\n";
-  }
-
   const CadTypes::GencadType& gencad_;
   std::unordered_map<std::string_view, const CadTypes::PADtype*> pads_;
   std::unordered_map<std::string_view, const CadTypes::PADstacktype*> padstacks_;
@@ -563,13 +548,19 @@ point place(const placement& where, point p) {
 }
 
 std::string board_svg(const CadTypes::GencadType& gencad) {
-  return board_drawing(gencad).draw();
+  board_drawing drawing(gencad);
+  drawing.draw();
+  std::string svg;
+  drawing.emit([&svg](std::string_view piece) { svg += piece; });
+  return svg;
 }
 
 void write_board_svg(const CadTypes::GencadType& gencad, const std::string& path) {
-  const std::string text = board_svg(gencad);
+  // The output is created first, so that a path that cannot be written fails before the work.
   staged_file file(path);
-  file.write(text);
+  board_drawing drawing(gencad);
+  drawing.draw();
+  drawing.emit([&file](std::string_view piece) { file.write(piece); });
   file.commit();
 }
 
