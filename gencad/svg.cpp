@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <string_view>
+#include <system_error>
 #include <unordered_map>
 
 #include "gencad/staged_file.hpp"
