@@ -37,23 +37,32 @@ struct read_once {
 };
 
 // The package, value or footprint line of `key`, taken only when it stands before the part's
-// position line `s`.
+// position line `s`. A line that several parts share is given to each of them while the copies
+// fit in `repeat_budget`, so that a file of n bytes never holds much more than n bytes of names;
+// beyond that the part's name stays empty.
 class bounded_key {
  public:
-  bounded_key(std::string_view text, std::string_view key) : text_(text), finder_(text, key) {}
+  bounded_key(std::string_view text, std::string_view key, std::size_t& repeat_budget)
+      : text_(text), finder_(text, key), repeat_budget_(repeat_budget) {}
 
   // The line's value as `read` makes it from the line at a found position, or the empty text.
   template <class Read>
   std::string find(std::size_t from, std::size_t s, Read read) {
     const std::size_t at = finder_.find(from);
     if (at == 0 || at >= s) return {};
-    if (memo_.at != at) memo_ = {at, read(text_, at)};
+    if (memo_.at != at) {
+      memo_ = {at, read(text_, at)};
+      return memo_.value;
+    }
+    if (memo_.value.size() > repeat_budget_) return {};
+    repeat_budget_ -= memo_.value.size();
     return memo_.value;
   }
 
  private:
   std::string_view text_;
   key_finder finder_;
+  std::size_t& repeat_budget_;
   read_once<std::string> memo_;
 };
 
@@ -73,7 +82,9 @@ void read_parts(std::string_view text, FPCBTypes::designtype& design, console::C
   };
 
   key_finder positions(text, "pos:");
-  bounded_key packages(text, "package:"), values(text, "value:"), shapes(text, "shape:");
+  std::size_t repeat_budget = text.size();
+  bounded_key packages(text, "package:", repeat_budget), values(text, "value:", repeat_budget),
+      shapes(text, "shape:", repeat_budget);
   read_once<std::array<std::int32_t, 4>> position;  // x, y, side, angle
 
   std::int64_t count = 0;

@@ -82,5 +82,27 @@ TEST(ReadParts, ProgressLine) {
   EXPECT_EQ(progress, ">reading parts...done. 0 parts found.\n");
 }
 
+// Parts without position lines share the next part's names; a file must not be able to turn one
+// long shared name into a copy per part.
+TEST(ReadParts, SharedNamesStayProportionalToTheText) {
+  const std::string package(10000, 'P');
+  std::string text = "[parts]\r\n";
+  for (int i = 0; i < 2000; ++i) text += "part: A\r\n";
+  text += "package: \"" + package + "\"\r\nvalue: \"V\"\r\npos: 1 2 0 0\r\n";
+  std::ostringstream out;
+  console::Console console(out);
+  FPCBTypes::designtype design;
+  read_parts(text, design, console);
+  ASSERT_EQ(design.parts.size(), 2000u);
+  EXPECT_EQ(design.parts[0].package, package);
+  std::size_t held = 0;
+  for (const auto& p : design.parts) {
+    EXPECT_TRUE(p.package.empty() || p.package == package);
+    EXPECT_EQ(p.x, 1);
+    held += p.package.size();
+  }
+  EXPECT_LE(held, 2 * text.size());
+}
+
 }  // namespace
 }  // namespace FpcbIO
