@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "fpcb/FpcbIO.hpp"
+#include "fpcb/read_budget.hpp"
 #include "fpcb/text_search.hpp"
 #include "text/textstr.hpp"
 
@@ -170,13 +171,13 @@ area_array read_areas(std::string_view text, std::size_t start, error_recorder& 
   return areas;
 }
 
-// Declared counts are untrusted: the all-zero entries of nets without a body draw on one budget
+// Declared counts are untrusted: the all-zero entries of nets without a body draw on a budget
 // tied to the text's size, and a count that does not fit makes none.
 template <class Array>
-void add_placeholders(Array& entries, std::int32_t declared, std::size_t& budget) {
-  if (declared <= 0 || static_cast<std::size_t>(declared) > budget) return;
-  budget -= static_cast<std::size_t>(declared);
-  entries.resize(static_cast<std::size_t>(declared));
+void add_placeholders(Array& entries, std::int32_t declared, read_budget& budget) {
+  if (declared > 0 && budget.take(static_cast<std::size_t>(declared))) {
+    entries.resize(static_cast<std::size_t>(declared));
+  }
 }
 
 }  // namespace
@@ -187,7 +188,7 @@ void read_nets(std::string_view text, designtype& design, console::Console& cons
 
   const part_index parts = index_parts(design.parts);
   error_recorder errors(design, text.size());
-  std::size_t placeholder_budget = text.size();
+  read_budget placeholders(text);
   key_finder net_lines(text, kNetMarker), line_ends(text, "\r");
   field_list fields, numbers;
 
@@ -220,8 +221,8 @@ void read_nets(std::string_view text, designtype& design, console::Console& cons
     const std::size_t cr = line_ends.find(a + 1);
     const std::size_t b = cr != 0 ? cr + 2 : text.size() + 2;
     if (b >= e) {
-      add_placeholders(net.areas, net.nareas, placeholder_budget);
-      add_placeholders(net.connects, net.nconnects, placeholder_budget);
+      add_placeholders(net.areas, net.nareas, placeholders);
+      add_placeholders(net.connects, net.nconnects, placeholders);
       continue;
     }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "fpcb/FpcbIO.hpp"
+#include "fpcb/read_budget.hpp"
 #include "fpcb/text_search.hpp"
 #include "text/textstr.hpp"
 
@@ -38,12 +39,12 @@ struct read_once {
 
 // The package, value or footprint line of `key`, taken only when it stands before the part's
 // position line `s`. A line that several parts share is given to each of them while the copies
-// fit in `repeat_budget`, so that a file of n bytes never holds much more than n bytes of names;
-// beyond that the part's name stays empty.
+// fit in `repeats`, so that a file of n bytes holds O(n) bytes of names; beyond that the part's
+// name stays empty.
 class bounded_key {
  public:
-  bounded_key(std::string_view text, std::string_view key, std::size_t& repeat_budget)
-      : text_(text), finder_(text, key), repeat_budget_(repeat_budget) {}
+  bounded_key(std::string_view text, std::string_view key, read_budget& repeats)
+      : text_(text), finder_(text, key), repeats_(repeats) {}
 
   // The line's value as `read` makes it from the line at a found position, or the empty text.
   template <class Read>
@@ -54,15 +55,13 @@ class bounded_key {
       memo_ = {at, read(text_, at)};
       return memo_.value;
     }
-    if (memo_.value.size() > repeat_budget_) return {};
-    repeat_budget_ -= memo_.value.size();
-    return memo_.value;
+    return repeats_.take(memo_.value.size()) ? memo_.value : std::string();
   }
 
  private:
   std::string_view text_;
   key_finder finder_;
-  std::size_t& repeat_budget_;
+  read_budget& repeats_;
   read_once<std::string> memo_;
 };
 
@@ -82,9 +81,9 @@ void read_parts(std::string_view text, FPCBTypes::designtype& design, console::C
   };
 
   key_finder positions(text, "pos:");
-  std::size_t repeat_budget = text.size();
-  bounded_key packages(text, "package:", repeat_budget), values(text, "value:", repeat_budget),
-      shapes(text, "shape:", repeat_budget);
+  read_budget repeats(text);
+  bounded_key packages(text, "package:", repeats), values(text, "value:", repeats),
+      shapes(text, "shape:", repeats);
   read_once<std::array<std::int32_t, 4>> position;  // x, y, side, angle
 
   std::int64_t count = 0;

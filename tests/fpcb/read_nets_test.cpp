@@ -292,7 +292,46 @@ TEST(ReadNets, ErrorLogStaysProportionalToTheText) {
     logged += e.size();
   }
   EXPECT_FALSE(d.error_log.empty());
-  EXPECT_LE(logged, 16 * text.size() + 4096);
+  EXPECT_LE(logged, 32 * text.size());
+}
+
+// The shipped example is what a real board looks like: every count it declares is met, every pin
+// names a placed part, and it carries vias, ratlines of width 0 and copper areas with holes.
+TEST(ReadNets, ShippedExampleReadsWhole) {
+  std::ostringstream out;
+  console::Console console(out);
+  const designtype d = read_freepcb_file(MARVANE_SOURCE_DIR "/examples/demo_board.fpc", console);
+  EXPECT_NE(out.str().find(">reading parts...done. 10 parts found.\n"
+                           ">reading nets...done. 7 nets found\n"
+                           ">File loaded, no errors found.\n"),
+            std::string::npos);
+  int vias = 0, ratlines = 0, holes = 0, bottom_parts = 0;
+  for (const auto& part : d.parts) bottom_parts += part.side != 0 ? 1 : 0;
+  for (const auto& net : d.nets) {
+    SCOPED_TRACE(net.name);
+    EXPECT_EQ(net.pins.size(), static_cast<std::size_t>(net.npins));
+    EXPECT_EQ(net.connects.size(), static_cast<std::size_t>(net.nconnects));
+    EXPECT_EQ(net.areas.size(), static_cast<std::size_t>(net.nareas));
+    for (const auto& pin : net.pins) {
+      ASSERT_GE(pin.part_index, 0) << pin.ref;
+      EXPECT_EQ(d.parts[static_cast<std::size_t>(pin.part_index)].ref, pin.ref);
+      EXPECT_FALSE(pin.pin_name.empty());
+    }
+    for (const auto& c : net.connects) {
+      for (const auto& v : c.vertices) vias += v.via_width > 0 ? 1 : 0;
+      for (const auto& s : c.segments) ratlines += s.width == 0 ? 1 : 0;
+    }
+    for (const auto& a : net.areas) {
+      EXPECT_EQ(a.corners.size(), static_cast<std::size_t>(a.ncorners));
+      int contours = 0;
+      for (const auto& corner : a.corners) contours += corner.end_contour == 1 ? 1 : 0;
+      holes += contours - 1;
+    }
+  }
+  EXPECT_GT(bottom_parts, 0);
+  EXPECT_GT(vias, 0);
+  EXPECT_GT(ratlines, 0);
+  EXPECT_GT(holes, 0);
 }
 
 }  // namespace

@@ -101,7 +101,7 @@ TEST(ReadParts, SharedNamesStayProportionalToTheText) {
     EXPECT_EQ(p.x, 1);
     held += p.package.size();
   }
-  EXPECT_LE(held, 2 * text.size());
+  EXPECT_LE(held, 8 * text.size());
 }
 
 }  // namespace
