@@ -1,8 +1,9 @@
 #include "app/file_choice.hpp"
 
-// readline's headers use FILE without including <cstdio>.
+#include <unistd.h>
+
 #include <algorithm>
-#include <cstdio>
+#include <cstdio>  // before readline's headers, which use FILE without including it
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -59,7 +60,10 @@ char* next_completion(const char* typed, int state) {
     active->next = 0;
   }
   if (active->next == active->found.size()) return nullptr;
-  return ::strdup(active->found[active->next++].c_str());
+  std::string match = active->found[active->next++];
+  // readline marks folders itself, in the list and after a completed name.
+  if (match.size() > 1 && match.back() == '/') match.pop_back();
+  return ::strdup(match.c_str());
 }
 
 char** attempt_completion(const char* typed, int, int) {
@@ -73,7 +77,10 @@ int switch_filter(int, int) {
   active->current = active->current == filter::freepcb ? filter::all : filter::freepcb;
   active->prompt = prompt_for(active->current);
   rl_set_prompt(active->prompt.c_str());
-  rl_forced_update_display();
+  // The new type is shown on a line of its own, with what has been typed so far.
+  rl_crlf();
+  rl_on_new_line();
+  rl_redisplay();
   return 0;
 }
 
@@ -129,6 +136,8 @@ std::string choose_file(console::Console& console) {
   console.flush();
 
   rl_readline_name = "marvane";
+  // With standard output sent to a file, the question still reaches the one who must answer it.
+  rl_outstream = ::isatty(STDOUT_FILENO) == 1 ? stdout : stderr;
   rl_completer_word_break_characters = "";  // the whole answer is one path, blanks included
   rl_attempted_completion_function = attempt_completion;
   rl_bind_key(kSwitchKey, switch_filter);
