@@ -53,6 +53,7 @@ class Console {
 
   bool colours() const { return colours_; }
   bool quiet() const { return quiet_; }
+  // The stream itself; text written straight to it has neither colours nor the quiet rule.
   std::ostream& stream() { return out_; }
 
  private:

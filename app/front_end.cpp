@@ -65,6 +65,19 @@ int finish(console::Console& con, int status) {
   return status;
 }
 
+// The text of the exception being handled.
+std::string current_error_text() {
+  try {
+    throw;
+  } catch (const std::bad_alloc&) {
+    return "out of memory";
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "unknown error";
+  }
+}
+
 std::string failure_message(std::string_view what, const std::string& input,
                             const std::string& output) {
   if (what.find(input) != std::string_view::npos || what.find(output) != std::string_view::npos) {
@@ -93,10 +106,7 @@ environment system_environment() {
   env.colours = console::colours_wanted(STDOUT_FILENO);
   env.interactive = ::isatty(STDIN_FILENO) == 1;
   env.choose_file = file_choice::choose_file;
-  env.convert = [](const std::string& input, const std::string& output, console::Console& con,
-                   const Marvane::run_options& options) {
-    Marvane::run_conversion(input, output, con, options);
-  };
+  env.convert = Marvane::run_conversion;
   if (env.colours) {
     std::signal(SIGINT, reset_colours_and_stop);
     std::signal(SIGTERM, reset_colours_and_stop);
@@ -163,14 +173,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   con.flush();
   try {
     env.convert(input, output, con, Marvane::run_options{cl.strict, cl.svg_path});
-  } catch (const std::bad_alloc&) {
-    report(con, errors, failure_message("out of memory", input, output));
-    return finish(con, 1);
-  } catch (const std::exception& e) {
-    report(con, errors, failure_message(e.what(), input, output));
-    return finish(con, 1);
   } catch (...) {
-    report(con, errors, failure_message("unknown error", input, output));
+    report(con, errors, failure_message(current_error_text(), input, output));
     return finish(con, 1);
   }
   con.line(">Finished");
