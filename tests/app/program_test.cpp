@@ -89,7 +89,7 @@ TEST(Program, PromptOnATerminal) {
        {},
        {"\x14"
         "board.t\t\r"},
-       {"All files (*.*)", "board.txt"},
+       {" File name [All files (*.*)]: board.txt"},
        true},
       {"asked again",
        {},
