@@ -79,8 +79,11 @@ std::string whole_path(const std::uint8_t* data, std::size_t size) {
   const FPCBTypes::designtype design = FpcbIO::read_freepcb_text(input, console);
   const CadTypes::GencadType gencad = Marvane::convert_design("fuzz.fpc", design, console);
   std::string text = gencad_IO::gencad_text(gencad);
-  check(text.size() >= 14 && text.compare(text.size() - 14, 14, "$ENDMECH\r\n\r\n") == 0,
+  constexpr std::string_view kEnd = "$ENDMECH\r\n\r\n";
+  check(text.size() >= kEnd.size() &&
+            std::string_view(text).substr(text.size() - kEnd.size()) == kEnd,
         "the GenCAD text ends with its last section");
+  check(text.rfind("$HEADER\r\n", 0) == 0, "the GenCAD text starts with its header");
   return text;
 }
 
