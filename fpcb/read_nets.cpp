@@ -172,10 +172,13 @@ area_array read_areas(std::string_view text, std::size_t start, error_recorder& 
 }
 
 // Declared counts are untrusted: the all-zero entries of nets without a body draw on a budget
-// tied to the text's size, and a count that does not fit makes none.
+// tied to the text's size, and a count that does not fit makes none. Each entry is charged as
+// four characters of the budget: about one entry per character of the text, more than any file
+// of that size could list, as each connection or area takes a line of its own.
 template <class Array>
 void add_placeholders(Array& entries, std::int32_t declared, read_budget& budget) {
-  if (declared > 0 && budget.take(static_cast<std::size_t>(declared))) {
+  constexpr std::size_t kCharge = 4;
+  if (declared > 0 && budget.take(kCharge * static_cast<std::size_t>(declared))) {
     entries.resize(static_cast<std::size_t>(declared));
   }
 }
