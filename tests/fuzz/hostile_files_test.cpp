@@ -83,14 +83,17 @@ TEST(HostileFiles, NetDeclaringTwoBillionConnections) {
       "connect: 1 0 -1 1 0\r\nvtx: 1 0 0 12 0 0 0\r\nvtx: 2 100 0 12 0 0 0\r\nseg: 1 12 254000 0 "
       "0\r\n"
       "\r\n[texts]\r\n";
-  for (const std::string& input : {bodyless, with_body}) {
+  struct Case {
+    const std::string& input;
+    bool reported;
+  } cases[] = {{bodyless, false}, {with_body, true}};
+  for (const auto& [input, reported] : cases) {
     SCOPED_TRACE(input);
     const converted c = convert(input);
     ASSERT_EQ(c.design.nets.size(), 1u);
     EXPECT_LE(c.design.nets[0].connects.size() + c.design.nets[0].areas.size(), 8 * input.size());
     // A net without a body is not checked against its counts; one with a body is.
-    EXPECT_EQ(c.console.find(">Error(s) found in file : ") != std::string::npos,
-              &input == &with_body);
+    EXPECT_EQ(c.console.find(">Error(s) found in file : ") != std::string::npos, reported);
     expect_complete(c.text);
   }
 }
