@@ -15,8 +15,8 @@ constexpr std::int32_t kDefaultTrack = 254000, kDefaultVia = 508000, kDefaultVia
 constexpr std::array<std::string_view, 4> kDomains = {"GND", "+3V3", "+5V", "+1V8"};
 constexpr std::array<std::string_view, 9> kSignalPrefixes = {"N$",    "N$",   "N$", "NET",   "SIG_",
                                                              "/DATA", "CLK_", "A",  "RESET_"};
-// Signal nets being filled at once: pins are dealt among them, so a net joins neighbouring
-// parts instead of two pins of one part.
+// Signal nets being filled at once: pins are dealt among them, so that a net's pins come from
+// neighbouring parts rather than from one part in a row.
 constexpr std::size_t kOpenNets = 4;
 constexpr std::size_t kNoNet = std::numeric_limits<std::size_t>::max();
 

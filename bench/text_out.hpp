@@ -35,7 +35,8 @@ class text_out {
 
   // A blank, then a length given in nanometres, written in mils: a whole number when it is one,
   // else six decimals, as the editor writes metric sizes in MIL footprints ("62.992126").
-  void field_mil(std::int64_t nm) {
+  void field_mil(std::int32_t length_nm) {
+    const std::int64_t nm = length_nm;
     buf_.push_back(' ');
     if (nm % 25400 == 0) {
       put_int(nm / 25400);
