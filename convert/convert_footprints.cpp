@@ -1,7 +1,84 @@
+#include "convert/convert_footprints.hpp"
+
+#include <array>
+#include <utility>
+
 #include "convert/Marvane.hpp"
+#include "convert/catalogue.hpp"
+#include "convert/geometry.hpp"
+#include "fpcb/FpcbIO.hpp"
+#include "text/textstr.hpp"
 
 namespace Marvane {
 
-void convert_footprints(const FPCBTypes::designtype&, CadTypes::GencadType&, console::Console&) {}
+namespace {
+
+bool is_pad_shape(std::int32_t shape) {
+  return shape >= 1 && shape <= 6;
+}
+
+// Enters the pads of one pin (top, inner, bottom) and gives the pin's padstack.
+std::string pin_padstack(const FPCBTypes::padstacktype& pin, std::int32_t copper_layers,
+                         catalogue& pads) {
+  std::array<std::string, 3> names;
+  const FPCBTypes::padtype* layers[3] = {&pin.top_pad, &pin.inner_pad, &pin.bottom_pad};
+  for (std::size_t k = 0; k < 3; ++k) {
+    if (!is_pad_shape(layers[k]->shape)) continue;
+    made_pad pad = make_pad(*layers[k]);
+    pads.add_pad(pad);
+    names[k] = std::move(pad.name);
+  }
+  return pads.find_or_add_padstack(copper_layers, names, pin.hole);
+}
+
+}  // namespace
+
+CadTypes::Geoarray strokes_to_geometry(const FPCBTypes::strokesarray& strokes) {
+  CadTypes::Geoarray result;
+  result.reserve(strokes.size());
+  for (const auto& s : strokes) {
+    // Unlike outline corners, any style but 0 asks for an arc; a negative one has its centre at
+    // the start point and so survives only at zero length.
+    result.push_back(s.style != 0
+                         ? arc_element(s.x1, s.y1, s.x2, s.y2, s.style)
+                         : CadTypes::Geotype{CadTypes::kLine, s.x1, s.y1, s.x2, s.y2, 0, 0});
+  }
+  return result;
+}
+
+CadTypes::pintype make_pin(const std::string& name, const std::string& padstack, std::int32_t x,
+                           std::int32_t y, std::int32_t angle) {
+  return {name, padstack, x, y, CadTypes::layer::top, angle, CadTypes::mirror::none};
+}
+
+CadTypes::SHAPEtype make_shape(const std::string& name, const FPCBTypes::strokesarray& strokes,
+                               CadTypes::pinarraytype pins) {
+  CadTypes::SHAPEtype shape;
+  shape.name = textstr::blanks_to_underscores(name);
+  shape.geometry = strokes_to_geometry(strokes);
+  shape.pins = std::move(pins);
+  return shape;
+}
+
+void convert_footprints(const FPCBTypes::designtype& design, CadTypes::GencadType& gencad,
+                        console::Console& console) {
+  console.text(">converting footprints...");
+  console.flush();
+  const std::int32_t copper_layers =
+      textstr::parse_int(FpcbIO::lookup_option(design.options_text, "n_copper_layers:"));
+  catalogue pads(gencad);
+  gencad.shapes.clear();
+  gencad.shapes.reserve(design.footprints.size());
+  for (const auto& footprint : design.footprints) {
+    CadTypes::pinarraytype pins;
+    pins.reserve(footprint.pins.size());
+    for (const auto& pin : footprint.pins) {
+      pins.push_back(
+          make_pin(pin.name, pin_padstack(pin, copper_layers, pads), pin.x, pin.y, pin.angle));
+    }
+    gencad.shapes.push_back(make_shape(footprint.name, footprint.strokes, std::move(pins)));
+  }
+  console.line(" done.");
+}
 
 }  // namespace Marvane

@@ -1,7 +1,154 @@
+#include "convert/convert_nets.hpp"
+
+#include <algorithm>
+#include <limits>
+
 #include "convert/Marvane.hpp"
+#include "convert/geometry.hpp"
+#include "fpcb/FpcbIO.hpp"
+#include "text/textstr.hpp"
 
 namespace Marvane {
+namespace {
 
-void convert_nets(const FPCBTypes::designtype&, CadTypes::GencadType&, console::Console&) {}
+// Copper areas are drawn as their outlines with this thin track (10 µm, LD10).
+constexpr std::int32_t kAreaTrackWidth = 10000;
+
+}  // namespace
+
+track_table::track_table(CadTypes::TRACKStype& tracks) : tracks_(tracks) {
+  for (const CadTypes::Trackdef& t : tracks_) names_.insert(t.name);
+}
+
+std::string track_table::track_name(std::int32_t width) {
+  std::string name = "LD";
+  textstr::append_int(name, width / 1000);
+  if (names_.insert(name).second) tracks_.push_back({name, width});
+  return name;
+}
+
+std::int32_t map_layer(std::int32_t layer) {
+  switch (layer) {
+    case 7:
+      return CadTypes::layer::silkscreen_top;
+    case 8:
+      return CadTypes::layer::silkscreen_bottom;
+    case 9:
+      return CadTypes::layer::soldermask_top;
+    case 10:
+      return CadTypes::layer::soldermask_bottom;
+    case 11:
+      return CadTypes::layer::all;
+    case 12:
+      return CadTypes::layer::top;
+    case 13:
+      return CadTypes::layer::bottom;
+  }
+  return layer >= 14 ? layer - 3 : -1;
+}
+
+void add_signal(const std::string& name, const FPCBTypes::pin_array& pins,
+                CadTypes::SIGNALStype& signals) {
+  CadTypes::SIGNALtype signal;
+  signal.name = name;
+  signal.nodes.reserve(pins.size());
+  for (const FPCBTypes::pintype& pin : pins) signal.nodes.push_back({pin.ref, pin.pin_name});
+  signals.push_back(std::move(signal));
+}
+
+void add_segment_line(const FPCBTypes::vertextype& from, const FPCBTypes::vertextype& to,
+                      CadTypes::Geoarray& geometry) {
+  geometry.push_back({CadTypes::kLine, from.x, from.y, to.x, to.y, 0, 0});
+}
+
+void route_connections(const std::string& name, const FPCBTypes::connectarray& connects,
+                       track_table& tracks, CadTypes::routnettype& route) {
+  route.routs.clear();
+  for (const FPCBTypes::connecttype& connect : connects) {
+    route.name = name;
+    std::string current;  // track names are never empty, so a connection's first run starts anew
+    std::int32_t last_layer = -1;
+    for (std::size_t j = 0; j < connect.segments.size(); ++j) {
+      const FPCBTypes::segmenttype& segment = connect.segments[j];
+      if (segment.width <= 0) continue;
+      // A connection cut short in the file has fewer vertices than its segments need.
+      if (j + 1 >= connect.vertices.size()) continue;
+      std::string previous = std::move(current);
+      current = tracks.track_name(segment.width);
+      if (current != previous || segment.layer != last_layer) {
+        route.routs.push_back({current, segment.width, map_layer(segment.layer), {}});
+        last_layer = segment.layer;
+      }
+      add_segment_line(connect.vertices[j], connect.vertices[j + 1], route.routs.back().geometry);
+    }
+  }
+}
+
+std::string via_padstack(std::int32_t via_width, std::int32_t via_hole, via_context& context) {
+  FPCBTypes::padtype pad;
+  pad.shape = 1;  // round
+  pad.width = via_width;
+  const made_pad made = make_pad(pad);
+  // The top, inner and bottom pads are the same pad: entering it once is entering all three.
+  context.pads.add_pad(made);
+  return context.pads.find_or_add_padstack(context.copper_layers, {made.name, made.name, made.name},
+                                           via_hole);
+}
+
+void add_vias(const FPCBTypes::connectarray& connects, std::int32_t& via_count,
+              via_context& context, CadTypes::routnettype& route) {
+  for (const FPCBTypes::connecttype& connect : connects) {
+    for (const FPCBTypes::vertextype& v : connect.vertices) {
+      if (v.via_width <= 0) continue;
+      CadTypes::via via;
+      via.x = v.x;
+      via.y = v.y;
+      via.layer = CadTypes::layer::all;
+      via.drill = v.via_hole;
+      if (via_count < std::numeric_limits<std::int32_t>::max()) ++via_count;
+      via.via_name = "via";
+      textstr::append_int(via.via_name, via_count);
+      via.padstack = via_padstack(v.via_width, v.via_hole, context);
+      route.vias.push_back(std::move(via));
+    }
+  }
+}
+
+void add_area_routs(const std::string& name, std::int32_t nareas,
+                    const FPCBTypes::area_array& areas, track_table& tracks,
+                    CadTypes::routnettype& route) {
+  if (nareas <= 0) return;
+  const std::string track = tracks.track_name(kAreaTrackWidth);
+  // The declared count and the areas read can differ when the file was cut short.
+  const std::size_t count = std::min(static_cast<std::size_t>(nareas), areas.size());
+  for (std::size_t i = 0; i < count; ++i) {
+    route.name = name;
+    route.routs.push_back({track, kAreaTrackWidth, map_layer(areas[i].layer),
+                           contours_to_geometry(areas[i].corners)});
+  }
+}
+
+void convert_nets(const FPCBTypes::designtype& design, CadTypes::GencadType& gencad,
+                  console::Console& console) {
+  console.text(">converting nets...");
+  console.flush();
+  std::int32_t via_count = 0;
+  gencad.signals.clear();
+  gencad.signals.reserve(design.nets.size());
+  gencad.routes.assign(design.nets.size(), {});
+  track_table tracks(gencad.tracks);
+  catalogue pads(gencad);
+  via_context vias{
+      pads, textstr::parse_int(FpcbIO::lookup_option(design.options_text, "n_copper_layers:"))};
+  for (std::size_t i = 0; i < design.nets.size(); ++i) {
+    const FPCBTypes::nettype& net = design.nets[i];
+    CadTypes::routnettype& route = gencad.routes[i];
+    add_signal(net.name, net.pins, gencad.signals);
+    route_connections(net.name, net.connects, tracks, route);
+    add_vias(net.connects, via_count, vias, route);
+    add_area_routs(net.name, net.nareas, net.areas, tracks, route);
+  }
+  console.line(" done.");
+}
 
 }  // namespace Marvane

@@ -1,7 +1,61 @@
 #include "convert/Marvane.hpp"
+#include "convert/convert_devices.hpp"
+#include "fpcb/FpcbIO.hpp"
+#include "text/textstr.hpp"
 
 namespace Marvane {
+namespace {
 
-void convert_parts(const FPCBTypes::designtype&, CadTypes::GencadType&, console::Console&) {}
+struct placement {
+  std::int32_t layer, rotation, mirror, flip;
+};
+
+// normalize_angle(-angle), without negating the angle itself (which overflows for INT32_MIN).
+std::int32_t negated_angle(std::int32_t angle) {
+  return (360 - FpcbIO::normalize_angle(angle)) % 360;
+}
+
+placement place(std::int32_t side, std::int32_t angle) {
+  using namespace CadTypes;
+  if (side == 0) return {layer::top, negated_angle(angle), mirror::none, flip::none};
+  switch (angle) {
+    case 90:
+    case 270:
+      return {layer::bottom, angle, mirror::mirrorx, flip::flipped};
+    case 0:
+    case 180:
+      return {layer::bottom, angle, mirror::mirrory, flip::flipped};
+  }
+  // Angles the editor does not write itself (45, 360, -90): a whole turn changes nothing, and
+  // any other angle is placed mirrored about y and turned back, as the design shows the part.
+  const std::int32_t a = FpcbIO::normalize_angle(angle);
+  if (a % 90 == 0) return place(side, a);
+  return {layer::bottom, negated_angle(a), mirror::mirrory, flip::flipped};
+}
+
+}  // namespace
+
+void convert_parts(const FPCBTypes::designtype& design, CadTypes::GencadType& gencad,
+                   console::Console& console) {
+  console.text(">converting parts...");
+  console.flush();
+  gencad.components.clear();
+  gencad.components.reserve(design.parts.size());
+  for (const FPCBTypes::parttype& p : design.parts) {
+    CadTypes::COMPONENTtype c;
+    c.name = p.ref;
+    c.device = device_name(p.ref, p.package, p.value, p.shape);
+    c.x = p.x;
+    c.y = p.y;
+    const placement where = place(p.side, p.angle);
+    c.layer = where.layer;
+    c.rotation = where.rotation;
+    c.mirror = where.mirror;
+    c.flip = where.flip;
+    c.shape = textstr::blanks_to_underscores(p.shape);
+    gencad.components.push_back(std::move(c));
+  }
+  console.line("done.");
+}
 
 }  // namespace Marvane

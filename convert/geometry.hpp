@@ -2,15 +2,24 @@
 // ARC elements. Every ARC that leaves here runs counter-clockwise about its centre.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include "fpcb/FPCBTypes.hpp"
 #include "gencad/CadTypes.hpp"
 
 namespace Marvane {
 
+// A value computed in 64 bits, brought into the 32-bit range of the models.
+inline std::int32_t saturate(std::int64_t v) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+      v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+// 64-bit, since a chord between two 32-bit points can span more than the 32-bit range.
 struct offset {
-  std::int32_t ox = 0, oy = 0;
+  std::int64_t ox = 0, oy = 0;
 };
 
 CadTypes::Geoarray append_geometry(const CadTypes::Geoarray& first,
@@ -24,6 +33,11 @@ offset arc_centre(std::int32_t style, std::int64_t dx, std::int64_t dy);
 // An ARC with unequal radii becomes a LINE; any other ARC gets its ends in counter-clockwise
 // order. Other kinds are left alone.
 void normalise_arc(CadTypes::Geotype& element);
+
+// The ARC from (x1, y1) to (x2, y2) with the centre arc_centre gives for `style`, normalised:
+// a LINE when the chord allows no quarter circle.
+CadTypes::Geotype arc_element(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                              std::int32_t style);
 
 // One closed contour, one element per corner (end_contour is not looked at).
 CadTypes::Geoarray contour_to_geometry(const FPCBTypes::cornerstype& corners);

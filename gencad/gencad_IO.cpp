@@ -1,12 +1,409 @@
 #include "gencad/gencad_IO.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <system_error>
+
+#include "gencad/gencad_values.hpp"
+#include "text/textstr.hpp"
+
 namespace gencad_IO {
 
-std::string gencad_text(const CadTypes::GencadType&, const write_options&) {
-  return {};
+namespace {
+
+using namespace CadTypes;
+
+// The text is handed to the file in pieces of about this size, so memory stays small however
+// big the design, and the system sees few large writes.
+constexpr std::size_t kChunk = std::size_t{1} << 20;
+
+[[noreturn]] void fail(int error, const std::string& path) {
+  throw std::system_error(error, std::generic_category(), "cannot write " + path);
 }
 
-void write_gencad(const CadTypes::GencadType&, const std::string&, console::Console&,
-                  const write_options&) {}
+// The file a GenCAD text is written into: a fresh file beside the output, renamed over the
+// output once complete and closed. Until then the output path is not touched, and a file that
+// is not committed is removed.
+class staged_file {
+ public:
+  explicit staged_file(const std::string& output_path) : output_(output_path) {
+    const std::filesystem::path output(output_path);
+    const std::string folder = output.parent_path().string();
+    // A long output name keeps the temporary name within the file system's limit.
+    const std::string stem = (folder.empty() ? std::string() : folder + "/") + "." +
+                             output.filename().string().substr(0, 200) + ".tmp";
+    std::random_device seed;
+    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+      temporary_ = stem + std::to_string(seed() % 1000000);
+      fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd_ < 0 && errno != EEXIST) fail(errno, output_);
+    }
+    if (fd_ < 0) fail(EEXIST, output_);
+  }
+
+  staged_file(const staged_file&) = delete;
+  staged_file& operator=(const staged_file&) = delete;
+
+  ~staged_file() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!committed_) ::unlink(temporary_.c_str());
+  }
+
+  void write(std::string_view text) {
+    while (!text.empty()) {
+      const ssize_t n = ::write(fd_, text.data(), text.size());
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        fail(errno, output_);
+      }
+      text.remove_prefix(static_cast<std::size_t>(n));
+    }
+  }
+
+  void commit() {
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) fail(errno, output_);
+    if (std::rename(temporary_.c_str(), output_.c_str()) != 0) fail(errno, output_);
+    committed_ = true;
+  }
+
+ private:
+  std::string output_;
+  std::string temporary_;
+  int fd_ = -1;
+  bool committed_ = false;
+};
+
+// Builds the lines of one file into `out`, handing full chunks to `file` when there is one.
+struct line_writer {
+  std::string& out;
+  const write_options& options;
+  staged_file* file = nullptr;
+  length_scale scale{};
+
+  line_writer& operator<<(std::string_view s) {
+    out += s;
+    return *this;
+  }
+  line_writer& name(std::string_view s) {
+    append_name(out, s);
+    return *this;
+  }
+  // A free text, which strict output always puts between double quotes.
+  line_writer& free_text(std::string_view s) {
+    if (options.strict) {
+      append_quoted(out, s);
+    } else {
+      append_name(out, s);
+    }
+    return *this;
+  }
+  line_writer& length(std::int32_t nm) {
+    append_length(out, scale, nm);
+    return *this;
+  }
+  line_writer& integer(std::int32_t v) {
+    textstr::append_int(out, v);
+    return *this;
+  }
+  line_writer& layer(std::int32_t code) {
+    append_layer_name(out, code);
+    return *this;
+  }
+  void end() {
+    out += "\r\n";
+    if (file != nullptr && out.size() >= kChunk) {
+      file->write(out);
+      out.clear();
+    }
+  }
+  void line(std::string_view s) {
+    out += s;
+    end();
+  }
+  void section_end(std::string_view keyword) {
+    line(keyword);
+    end();
+  }
+
+  void geometry(const Geoarray& elements) {
+    for (const Geotype& g : elements) {
+      append_geometry(out, scale, g);
+      end();
+    }
+  }
+  void attributes(const Attributestype& texts) {
+    for (const std::string& text : texts) {
+      *this << "ATTRIBUTE " << text;
+      end();
+    }
+  }
+  void pin(std::string_view keyword, const pintype& p) {
+    *this << keyword;
+    name(p.name) << " ";
+    name(p.padstack) << " ";
+    length(p.x) << " ";
+    length(p.y) << " ";
+    layer(p.layer) << " ";
+    integer(p.rotation) << " " << mirror_name(p.mirror);
+    end();
+  }
+  void placed_artworks(const std::vector<ARTPOStype>& artworks) {
+    for (const ARTPOStype& a : artworks) {
+      *this << "ARTWORK ";
+      name(a.name) << " ";
+      length(a.x) << " ";
+      length(a.y) << " ";
+      integer(a.rotation) << " " << mirror_name(a.mirror);
+      end();
+    }
+  }
+};
+
+void write_header(line_writer& w, const HEADERtype& h) {
+  select_units(w.scale, h.units);
+  w.line("$HEADER");
+  w.line("GENCAD 1.4");
+  (w << "USER ").free_text(h.user).end();
+  (w << "DRAWING ").free_text(h.drawing).end();
+  (w << "REVISION ").free_text(h.revision).end();
+  if (!w.options.strict) (w << "CADID ").name(h.cadid).end();
+  (w << "UNITS " << h.units).end();
+  (w << "ORIGIN ").length(h.origin_x) << " ";
+  w.length(h.origin_y).end();
+  (w << "INTERTRACK ").integer(h.intertrack).end();
+  w.attributes(h.attributes);
+  w.section_end("$ENDHEADER");
+}
+
+void write_tracks(line_writer& w, const TRACKStype& tracks) {
+  w.line("$TRACKS");
+  for (const Trackdef& t : tracks) {
+    (w << "TRACK ").name(t.name) << " ";
+    w.length(t.width).end();
+  }
+  w.section_end("$ENDTRACKS");
+}
+
+void write_layers(line_writer& w) {
+  w.line("$LAYERS");
+  w.section_end("$ENDLAYERS");
+}
+
+void write_board(line_writer& w, const BOARDtype& board) {
+  w.line("$BOARD");
+  if (board.thickness > 0) (w << "THICKNESS ").length(board.thickness).end();
+  w.geometry(board.outline);
+  w.attributes(board.attributes);
+  for (const Cutouttype& c : board.cutouts) {
+    (w << "CUTOUT ").name(c.name).end();
+    w.geometry(c.geometry);
+    w.attributes(c.attributes);
+  }
+  for (const Masktype& m : board.masks) {
+    (w << "MASK ").name(m.name) << " ";
+    w.layer(m.layer).end();
+    w.geometry(m.geometry);
+    w.attributes(m.attributes);
+  }
+  w.section_end("$ENDBOARD");
+}
+
+void write_artworks(line_writer& w, const GencadType& gencad) {
+  w.line("$ARTWORKS");
+  for (const Artworktype& a : gencad.artworks) {
+    (w << "ARTWORK ").name(a.name).end();
+    (w << "LAYER ").layer(a.layer).end();
+    // An index outside the tracks names no track: written as the empty name.
+    const bool known = a.track >= 0 && static_cast<std::size_t>(a.track) < gencad.tracks.size();
+    (w << "TRACK ").name(known ? gencad.tracks[static_cast<std::size_t>(a.track)].name : "").end();
+    w.line(a.filled ? "FILLED YES" : "FILLED 0");
+    w.geometry(a.geometry);
+    w.attributes(a.attributes);
+  }
+  w.section_end("$ENDARTWORKS");
+}
+
+void write_pads(line_writer& w, const PADStype& pads) {
+  w.line("$PADS");
+  for (const PADtype& p : pads) {
+    (w << "PAD ").name(p.name) << " " << pad_shape_name(p.shape) << " ";
+    w.integer(p.drill).end();
+    w.geometry(p.geometry);
+    w.attributes(p.attributes);
+  }
+  w.section_end("$ENDPADS");
+}
+
+void write_padstacks(line_writer& w, const PADSTACKStype& padstacks) {
+  w.line("$PADSTACKS");
+  for (const PADstacktype& s : padstacks) {
+    (w << "PADSTACK ").name(s.name) << " ";
+    w.length(s.drill).end();
+    for (const padspostype& p : s.pads) {
+      (w << "PAD ").name(p.pad) << " ";
+      w.layer(p.layer) << " ";
+      w.integer(p.rotation) << " " << mirror_name(p.mirror);
+      w.end();
+    }
+  }
+  w.section_end("$ENDPADSTACKS");
+}
+
+void write_shapes(line_writer& w, const SHAPEStype& shapes) {
+  w.line("$SHAPES");
+  for (const SHAPEtype& s : shapes) {
+    (w << "SHAPE ").name(s.name).end();
+    w.attributes(s.attributes);
+    w.geometry(s.geometry);
+    if (!s.insert.empty()) (w << "INSERT ").name(s.insert).end();
+    if (s.height > 0) (w << "HEIGHT " << height_text(s.height) << "MM").end();
+    for (const pintype& f : s.fids) w.pin("FID ", f);
+    for (const pintype& p : s.pins) w.pin("PIN ", p);
+    w.placed_artworks(s.artworks);
+  }
+  w.section_end("$ENDSHAPES");
+}
+
+void write_devices(line_writer& w, const DEVICEStype& devices) {
+  w.line("$DEVICES");
+  for (const DEVICEtype& d : devices) {
+    (w << "DEVICE ").name(d.name).end();
+    struct text_line {
+      std::string_view keyword;
+      const std::string& text;
+      bool free;  // always quoted in strict output
+    };
+    const text_line texts[] = {
+        {"PART ", d.part, true},   {"TYPE ", d.type, true},  {"VALUE ", d.value, true},
+        {"STYLE ", d.style, true}, {"NTOL ", d.ntol, false}, {"PTOL ", d.ptol, false},
+        {"VOLTS ", d.volts, true}, {"DESC ", d.desc, true},  {"PACKAGE ", d.package, true},
+    };
+    for (const text_line& t : texts) {
+      if (t.text.empty()) continue;
+      w << t.keyword;
+      if (t.free) {
+        w.free_text(t.text).end();
+      } else {
+        w.name(t.text).end();
+      }
+    }
+    if (d.pincount != 0) (w << "PINCOUNT ").integer(d.pincount).end();
+    for (const pininfotype& info : d.pininfo) {
+      if (!info.desc.empty()) {
+        (w << "PINDESC ").name(info.pin) << " ";
+        w.free_text(info.desc).end();
+      }
+      if (!info.funct.empty()) {
+        (w << "PINFUNCT ").name(info.pin) << " ";
+        w.free_text(info.funct).end();
+      }
+    }
+  }
+  w.section_end("$ENDDEVICES");
+}
+
+void write_components(line_writer& w, const COMPONENTStype& components) {
+  w.line("$COMPONENTS");
+  for (const COMPONENTtype& c : components) {
+    (w << "COMPONENT ").name(c.name).end();
+    (w << "DEVICE ").name(c.device).end();
+    (w << "LAYER ").layer(c.layer).end();
+    (w << "ROTATION ").integer(c.rotation).end();
+    (w << "PLACE ").length(c.x) << " ";
+    w.length(c.y).end();
+    (w << "SHAPE ").name(c.shape) << " " << mirror_name(c.mirror) << " " << flip_name(c.flip);
+    w.end();
+    w.placed_artworks(c.artworks);
+    for (const pintype& f : c.fids) w.pin("FID ", f);
+    w.attributes(c.attributes);
+  }
+  w.section_end("$ENDCOMPONENTS");
+}
+
+void write_signals(line_writer& w, const SIGNALStype& signals) {
+  w.line("$SIGNALS");
+  for (const SIGNALtype& s : signals) {
+    (w << "SIGNAL ").name(s.name).end();
+    for (const nodetype& n : s.nodes) {
+      (w << "NODE ").name(n.component) << " ";
+      w.name(n.pin).end();
+    }
+  }
+  w.section_end("$ENDSIGNALS");
+}
+
+void write_routes(line_writer& w, const ROUTESNETStype& routes) {
+  w.line("$ROUTES");
+  for (const routnettype& r : routes) {
+    // Vias are holes in the board: a net with vias but no runs still gets its ROUTE.
+    if (r.routs.empty() && r.vias.empty()) continue;
+    (w << "ROUTE ").name(r.name).end();
+    for (const rout& run : r.routs) {
+      (w << "LAYER ").layer(run.layer).end();
+      (w << "TRACK ").name(run.track).end();
+      w.geometry(run.geometry);
+    }
+    for (const via& v : r.vias) {
+      (w << "VIA ").name(v.padstack) << " ";
+      w.length(v.x) << " ";
+      w.length(v.y) << " ";
+      w.layer(v.layer) << " ";
+      append_via_drill(w.out, w.scale, v.drill);
+      (w << " ").name(v.via_name).end();
+    }
+  }
+  w.section_end("$ENDROUTES");
+}
+
+void write_sections(line_writer& w, const GencadType& gencad) {
+  write_header(w, gencad.header);
+  write_tracks(w, gencad.tracks);
+  write_layers(w);
+  write_board(w, gencad.board);
+  write_artworks(w, gencad);
+  write_pads(w, gencad.pads);
+  write_padstacks(w, gencad.padstacks);
+  write_shapes(w, gencad.shapes);
+  write_devices(w, gencad.devices);
+  write_components(w, gencad.components);
+  write_signals(w, gencad.signals);
+  write_routes(w, gencad.routes);
+  // Test pins and power pins carry no fields: their sections stay empty.
+  w.line("$TESTPINS");
+  w.section_end("$ENDTESTPINS");
+  w.line("$POWERPINS");
+  w.section_end("$ENDPOWERPINS");
+  w.line("$MECH");
+  w.section_end("$ENDMECH");
+}
+
+}  // namespace
+
+std::string gencad_text(const GencadType& gencad, const write_options& options) {
+  std::string out;
+  line_writer w{out, options};
+  write_sections(w, gencad);
+  return out;
+}
+
+void write_gencad(const GencadType& gencad, const std::string& output_path,
+                  console::Console& console, const write_options& options) {
+  console.text(">writing GENCAD file....");
+  console.flush();
+  staged_file file(output_path);
+  std::string out;
+  out.reserve(kChunk + 4096);
+  line_writer w{out, options, &file};
+  write_sections(w, gencad);
+  file.write(out);
+  file.commit();
+  console.line("done.");
+}
 
 }  // namespace gencad_IO

@@ -1,0 +1,200 @@
+#include "convert/catalogue.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "convert/geometry.hpp"
+#include "text/textstr.hpp"
+
+namespace Marvane {
+
+namespace {
+
+using CadTypes::Geotype;
+
+// GenCAD codes 11 to 99 are the inner layers; a higher code would name a ground or power plane,
+// so a design cannot have more inner layers than these (and a bad layer count in the file does
+// not make a padstack of billions of entries).
+constexpr std::int64_t kMaxInnerLayers = 99 - 10;
+
+// Whole micrometres, truncated toward zero.
+std::string micrometres(std::int64_t nm) {
+  return textstr::int_to_text(nm / 1000);
+}
+
+Geotype element(std::int32_t kind, std::int64_t p1, std::int64_t p2, std::int64_t p3,
+                std::int64_t p4, std::int64_t p5 = 0, std::int64_t p6 = 0) {
+  return {kind, saturate(p1), saturate(p2), saturate(p3), saturate(p4), saturate(p5), saturate(p6)};
+}
+
+Geotype line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
+  return element(CadTypes::kLine, x1, y1, x2, y2);
+}
+
+Geotype arc(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, std::int64_t cx,
+            std::int64_t cy) {
+  return element(CadTypes::kArc, x1, y1, x2, y2, cx, cy);
+}
+
+// Nearest integer, an exact half going to the even one, whatever the floating-point rounding
+// mode is.
+std::int64_t round_half_even(double v) {
+  double whole = std::floor(v);
+  const double fraction = v - whole;
+  if (fraction > 0.5 || (fraction == 0.5 && std::fmod(whole, 2.0) != 0.0)) whole += 1.0;
+  return static_cast<std::int64_t>(whole);
+}
+
+// Counter-clockwise from the lower edge; arcs of radius r join the straight edges.
+CadTypes::Geoarray rounded_rectangle(std::int64_t hw, std::int64_t hl, std::int64_t r) {
+  return {line(-hl + r, -hw, hl - r, -hw), arc(hl - r, -hw, hl, -hw + r, hl - r, -hw + r),
+          line(hl, -hw + r, hl, hw - r),   arc(hl, hw - r, hl - r, hw, hl - r, hw - r),
+          line(hl - r, hw, -hl + r, hw),   arc(-hl + r, hw, -hl, hw - r, -hl + r, hw - r),
+          line(-hl, hw - r, -hl, -hw + r), arc(-hl, -hw + r, -hl + r, -hw, -hl + r, -hw + r)};
+}
+
+CadTypes::Geoarray oval(std::int64_t hw, std::int64_t hl) {
+  if (hl > hw) {  // long along x: round ends left and right
+    const std::int64_t e = hl - hw;
+    return {line(-e, -hw, e, -hw), arc(e, -hw, e, hw, e, 0), line(e, hw, -e, hw),
+            arc(-e, hw, -e, -hw, -e, 0)};
+  }
+  const std::int64_t e = hw - hl;  // long along y: round ends above and below
+  return {line(hl, -e, hl, e), arc(hl, e, -hl, e, 0, e), line(-hl, e, -hl, -e),
+          arc(-hl, -e, hl, -e, 0, -e)};
+}
+
+// A regular octagon as wide as the pad; its length plays no part.
+CadTypes::Geoarray octagon(std::int64_t hw) {
+  const double root2 = std::sqrt(2.0);
+  const std::int64_t c = round_half_even(root2 / (root2 + 1.0) * static_cast<double>(hw));
+  const std::int64_t points[8][2] = {{-hw + c, -hw}, {hw - c, -hw}, {hw, -hw + c}, {hw, hw - c},
+                                     {hw - c, hw},   {-hw + c, hw}, {-hw, hw - c}, {-hw, -hw + c}};
+  CadTypes::Geoarray result;
+  for (int i = 0; i < 8; ++i) {
+    const auto& from = points[i];
+    const auto& to = points[(i + 1) % 8];
+    result.push_back(line(from[0], from[1], to[0], to[1]));
+  }
+  return result;
+}
+
+void append_fixed(std::string& key, std::int64_t v) {
+  char bytes[sizeof v];
+  std::memcpy(bytes, &v, sizeof v);
+  key.append(bytes, sizeof v);
+}
+
+// A key that is equal for two padstacks exactly when their drills are equal and their pad lists
+// are equal by same_pad_layers: every field has a fixed width or a length in front of it.
+std::string padstack_key(std::int32_t drill, const CadTypes::padsposarray& pads) {
+  std::string key;
+  append_fixed(key, drill);
+  for (const auto& p : pads) {
+    append_fixed(key, static_cast<std::int64_t>(p.pad.size()));
+    key += p.pad;
+    append_fixed(key, p.layer);
+    append_fixed(key, p.rotation);
+    append_fixed(key, p.mirror);
+  }
+  return key;
+}
+
+}  // namespace
+
+made_pad make_pad(const FPCBTypes::padtype& pad) {
+  const std::int64_t w = pad.width;
+  const std::int64_t l1 = pad.len1;
+  const std::int64_t length = l1 + pad.len2;
+  const std::int64_t hw = w / 2;
+  const std::int64_t hl = length / 2;
+  const std::string sizes = micrometres(w) + "x" + micrometres(length) + "_" + micrometres(l1);
+
+  std::int32_t shape = pad.shape;
+  if (shape == 5 && length == w) shape = 1;  // an oval as long as it is wide is round
+
+  made_pad result;
+  switch (shape) {
+    case 1:
+      result = {"r" + micrometres(w),
+                {element(CadTypes::kCircle, 0, 0, hw, 0)},
+                CadTypes::padshape::round};
+      break;
+    case 2:
+      result = {"sqr" + micrometres(w),
+                {element(CadTypes::kRectangle, -hw, -hw, w, w)},
+                CadTypes::padshape::rectangular};
+      break;
+    case 3:  // the only pad placed off-centre: it reaches l1 towards -x
+      result = {"rect" + sizes,
+                {element(CadTypes::kRectangle, -l1, -hw, length, w)},
+                CadTypes::padshape::rectangular};
+      break;
+    case 4:
+      result = {"rrect" + sizes, rounded_rectangle(hw, hl, pad.radius),
+                CadTypes::padshape::polygon};
+      break;
+    case 5:
+      result = {"oval" + sizes, oval(hw, hl), CadTypes::padshape::finger};
+      break;
+    case 6:
+      result = {"oct" + sizes, octagon(hw), CadTypes::padshape::octagon};
+      break;
+    default:
+      break;
+  }
+  return result;
+}
+
+CadTypes::padsposarray pad_layer_list(std::int32_t copper_layers,
+                                      const std::array<std::string, 3>& pad_names) {
+  const auto& [top, inner, bottom] = pad_names;
+  CadTypes::padsposarray list;
+  if (!top.empty()) list.push_back({top, CadTypes::layer::top, 0, 0});
+  if (!bottom.empty()) list.push_back({bottom, CadTypes::layer::bottom, 0, 0});
+  if (!inner.empty()) {
+    const std::int64_t inner_layers = std::min(std::int64_t{copper_layers} - 2, kMaxInnerLayers);
+    for (std::int64_t k = 1; k <= inner_layers; ++k) {
+      list.push_back({inner, static_cast<std::int32_t>(10 + k), 0, 0});
+    }
+  }
+  return list;
+}
+
+bool same_pad_layers(const CadTypes::padsposarray& a, const CadTypes::padsposarray& b) {
+  return a == b;
+}
+
+catalogue::catalogue(CadTypes::GencadType& gencad) : gencad_(gencad) {
+  // emplace keeps the first entry under a key, as the lists themselves do.
+  for (std::size_t i = 0; i < gencad_.pads.size(); ++i) pads_.emplace(gencad_.pads[i].name, i);
+  for (std::size_t i = 0; i < gencad_.padstacks.size(); ++i) {
+    const auto& stack = gencad_.padstacks[i];
+    padstacks_.emplace(padstack_key(stack.drill, stack.pads), i);
+  }
+}
+
+void catalogue::add_pad(const CadTypes::Geoarray& geometry, const std::string& name,
+                        std::int32_t code) {
+  if (!pads_.emplace(name, gencad_.pads.size()).second) return;
+  gencad_.pads.push_back({name, code, 0, geometry, {}});
+}
+
+std::string catalogue::find_or_add_padstack(std::int32_t copper_layers,
+                                            const std::array<std::string, 3>& pad_names,
+                                            std::int32_t drill) {
+  CadTypes::padsposarray list = pad_layer_list(copper_layers, pad_names);
+  const auto [entry, added] =
+      padstacks_.emplace(padstack_key(drill, list), gencad_.padstacks.size());
+  if (added) {
+    gencad_.padstacks.push_back(
+        {"padstack" + textstr::int_to_text(static_cast<std::int64_t>(entry->second)), drill,
+         std::move(list)});
+  }
+  return gencad_.padstacks[entry->second].name;
+}
+
+}  // namespace Marvane

@@ -1,0 +1,31 @@
+// Devices: the distinct kinds of part a design uses, named from value and package.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+#include "gencad/CadTypes.hpp"
+
+namespace Marvane {
+
+// "<value or ref>_<package or shape>", each half taken whole (blanks stay).
+std::string device_name(std::string_view ref, std::string_view package, std::string_view value,
+                        std::string_view shape);
+
+// A design's device list with an index of its names beside it. The first part to give a name
+// decides that device's type, value and package.
+class device_list {
+ public:
+  explicit device_list(CadTypes::DEVICEStype& devices);
+
+  // Appends the device of a part unless a device of that name exists.
+  void add_device(std::string_view ref, std::string_view package, std::string_view value,
+                  std::string_view shape);
+
+ private:
+  CadTypes::DEVICEStype& devices_;
+  std::unordered_set<std::string> names_;
+};
+
+}  // namespace Marvane

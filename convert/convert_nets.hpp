@@ -1,0 +1,64 @@
+// Nets become signals (their pins) and routing entries (runs of track, vias, copper areas).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+
+#include "convert/catalogue.hpp"
+#include "fpcb/FPCBTypes.hpp"
+#include "gencad/CadTypes.hpp"
+
+namespace Marvane {
+
+// The design's track table with an index of its names beside it.
+class track_table {
+ public:
+  explicit track_table(CadTypes::TRACKStype& tracks);
+
+  // "LD" and the width in whole micrometres (truncated toward zero); the track is entered with
+  // this full width when its name is new, so the first width under a name keeps it.
+  std::string track_name(std::int32_t width);
+
+ private:
+  CadTypes::TRACKStype& tracks_;
+  std::unordered_set<std::string> names_;
+};
+
+// What a via needs from the design: its padstacks and pads, and the copper layer count.
+struct via_context {
+  catalogue& pads;
+  std::int32_t copper_layers = 0;
+};
+
+// GenCAD layer code of a FreePCB layer: copper 12/13 -> 1/2, pads 11 -> 3, silk and mask
+// 7..10 -> 4..7, inner 14 and up -> 11 and up; anything below 7 -> -1.
+std::int32_t map_layer(std::int32_t layer);
+
+void add_signal(const std::string& name, const FPCBTypes::pin_array& pins,
+                CadTypes::SIGNALStype& signals);
+
+// One LINE from `from` to `to`.
+void add_segment_line(const FPCBTypes::vertextype& from, const FPCBTypes::vertextype& to,
+                      CadTypes::Geoarray& geometry);
+
+// Replaces the runs of `route` by those of the connections: consecutive segments of one
+// connection with the same track name and FreePCB layer share a run. Segments of width 0 or
+// less, and segments without an end vertex, are left out.
+void route_connections(const std::string& name, const FPCBTypes::connectarray& connects,
+                       track_table& tracks, CadTypes::routnettype& route);
+
+// The padstack of a via: round pads of the via width on every copper layer, drilled `via_hole`.
+std::string via_padstack(std::int32_t via_width, std::int32_t via_hole, via_context& context);
+
+// One via per vertex with a positive via width; names via<N> count on from `via_count`.
+void add_vias(const FPCBTypes::connectarray& connects, std::int32_t& via_count,
+              via_context& context, CadTypes::routnettype& route);
+
+// One run on track LD10 per copper area, its outline as geometry; at most `nareas` areas, and
+// only those present.
+void add_area_routs(const std::string& name, std::int32_t nareas,
+                    const FPCBTypes::area_array& areas, track_table& tracks,
+                    CadTypes::routnettype& route);
+
+}  // namespace Marvane

@@ -1,0 +1,246 @@
+#include "gencad/gencad_values.hpp"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "text/textstr.hpp"
+
+namespace gencad_IO {
+
+namespace {
+
+struct unit_row {
+  std::string_view units;
+  double divisor;
+  int decimals;
+};
+
+constexpr std::array<unit_row, 4> kUnits = {{
+    {"INCH", 25400000.0, 6},
+    {"THOU", 25400.0, 3},
+    {"MM", 1000000.0, 5},
+    {"MM100", 10000.0, 2},
+}};
+
+constexpr std::array<std::string_view, 10> kLayerNames = {"TOP",
+                                                          "BOTTOM",
+                                                          "ALL",
+                                                          "SILKSCREEN_TOP",
+                                                          "SILKSCREEN_BOTTOM",
+                                                          "SOLDERMASK_TOP",
+                                                          "SOLDERMASK_BOTTOM",
+                                                          "SOLDERPASTE_TOP",
+                                                          "SOLDERPASTE_BOTTOM",
+                                                          "INNER"};
+
+constexpr std::array<std::string_view, 9> kPadShapeNames = {"FINGER",  "ROUND",       "ANNULAR",
+                                                            "BULLET",  "RECTANGULAR", "HEXAGON",
+                                                            "OCTAGON", "POLYGON",     "UNKNOWN"};
+
+bool is_quoted(std::string_view text) {
+  return text.size() >= 2 && text.front() == '"' && text.back() == '"';
+}
+
+void append_between_quotes(std::string& out, std::string_view text) {
+  out.push_back('"');
+  for (char c : text) {
+    if (c == '"') out.push_back('\\');
+    out.push_back(c);
+  }
+  out.push_back('"');
+}
+
+// The number of the kind's numbers that a drawing element writes, and its keyword.
+struct geometry_form {
+  std::string_view keyword;
+  int numbers;
+};
+
+geometry_form form_of(std::int32_t kind) {
+  switch (kind) {
+    case CadTypes::kLine:
+      return {"LINE", 4};
+    case CadTypes::kArc:
+      return {"ARC", 6};
+    case CadTypes::kCircle:
+      return {"CIRCLE", 3};
+    case CadTypes::kRectangle:
+      return {"RECTANGLE", 4};
+    default:
+      return {{}, 0};
+  }
+}
+
+}  // namespace
+
+void select_units(length_scale& scale, std::string_view units) {
+  for (const unit_row& row : kUnits) {
+    if (row.units != units) continue;
+    scale.unit_divisor = row.divisor;
+    scale.unit_decimals = row.decimals;
+    scale.exact_thou = row.units == "THOU";
+    return;
+  }
+}
+
+void append_length_by_division(std::string& out, double divisor, int decimals, std::int32_t nm) {
+  const double quotient = nm / divisor;
+  if (quotient < 0) out.push_back('-');
+  const double magnitude = std::fabs(quotient);
+  int precision = 17;
+  if (magnitude >= 10) {
+    // 18 significant digits: the exponent of the correctly rounded scientific text tells how
+    // many of them stand before the point.
+    char sci[40];
+    const auto s =
+        std::to_chars(sci, sci + sizeof sci, magnitude, std::chars_format::scientific, 17);
+    const std::string_view text(sci, static_cast<std::size_t>(s.ptr - sci));
+    const std::size_t e = text.find('e');
+    int exponent = 0;
+    if (e != std::string_view::npos) {
+      const char* first = text.data() + e + 1;
+      if (*first == '+') ++first;
+      std::from_chars(first, text.data() + text.size(), exponent);
+    }
+    precision = exponent >= 17 ? 0 : 17 - exponent;
+  }
+  char fixed[360];  // fits any finite double in fixed notation with 17 decimals
+  const auto f =
+      std::to_chars(fixed, fixed + sizeof fixed, magnitude, std::chars_format::fixed, precision);
+  textstr::append_rounded_decimal(
+      out, std::string_view(fixed, static_cast<std::size_t>(f.ptr - fixed)), decimals);
+}
+
+void append_thou_exact(std::string& out, std::int32_t nm) {
+  if (nm < 0) out.push_back('-');
+  const std::int64_t magnitude = std::llabs(std::int64_t{nm});
+  const std::int64_t thousandths = (magnitude * 10 + 127) / 254;
+  textstr::append_int(out, thousandths / 1000);
+  const auto fraction = static_cast<int>(thousandths % 1000);
+  const char digits[3] = {static_cast<char>('0' + fraction / 100),
+                          static_cast<char>('0' + fraction / 10 % 10),
+                          static_cast<char>('0' + fraction % 10)};
+  out.push_back('.');
+  out.append(digits, 3);
+}
+
+void append_length(std::string& out, const length_scale& scale, std::int32_t nm) {
+  if (scale.exact_thou) {
+    append_thou_exact(out, nm);
+  } else if (scale.unit_divisor > 0) {
+    append_length_by_division(out, scale.unit_divisor, scale.unit_decimals, nm);
+  } else {
+    textstr::append_int(out, nm);
+  }
+}
+
+std::string length_text(const length_scale& scale, std::int32_t nm) {
+  std::string out;
+  append_length(out, scale, nm);
+  return out;
+}
+
+std::string height_text(std::int32_t nm) {
+  return textstr::real_to_text(1, nm / 1000000.0);
+}
+
+void append_geometry(std::string& out, const length_scale& scale, const CadTypes::Geotype& g) {
+  const geometry_form form = form_of(g.kind);
+  out += form.keyword;
+  const std::int32_t numbers[6] = {g.p1, g.p2, g.p3, g.p4, g.p5, g.p6};
+  for (int k = 0; k < form.numbers; ++k) {
+    out.push_back(' ');
+    append_length(out, scale, numbers[k]);
+  }
+}
+
+std::string geometry_text(const length_scale& scale, const CadTypes::Geotype& g) {
+  std::string out;
+  append_geometry(out, scale, g);
+  return out;
+}
+
+void append_layer_name(std::string& out, std::int32_t code) {
+  if (code >= 1 && code <= 10) {
+    out += kLayerNames[static_cast<std::size_t>(code - 1)];
+  } else if (code < 100) {
+    out += "INNER";
+    textstr::append_int(out, std::int64_t{code} - 10);  // -2^31 - 10 must not wrap
+  } else if (code < 200) {
+    out += "GROUND";
+    textstr::append_int(out, code - 100);
+  } else {
+    out += "POWER";
+    textstr::append_int(out, code - 200);
+  }
+}
+
+std::string layer_name(std::int32_t code) {
+  std::string out;
+  append_layer_name(out, code);
+  return out;
+}
+
+std::string_view pad_shape_name(std::int32_t code) {
+  if (code < 1 || code > 9) return {};
+  return kPadShapeNames[static_cast<std::size_t>(code - 1)];
+}
+
+std::string_view mirror_name(std::int32_t code) {
+  switch (code) {
+    case CadTypes::mirror::none:
+      return "0";
+    case CadTypes::mirror::mirrorx:
+      return "MIRRORX";
+    case CadTypes::mirror::mirrory:
+      return "MIRRORY";
+    default:
+      return {};
+  }
+}
+
+std::string_view flip_name(std::int32_t code) {
+  switch (code) {
+    case CadTypes::flip::none:
+      return "0";
+    case CadTypes::flip::flipped:
+      return "FLIP";
+    default:
+      return {};
+  }
+}
+
+void append_via_drill(std::string& out, const length_scale& scale, std::int32_t nm) {
+  if (nm > 0) {
+    append_length(out, scale, nm);
+  } else {
+    textstr::append_int(out, nm);
+  }
+}
+
+std::string via_drill_text(const length_scale& scale, std::int32_t nm) {
+  std::string out;
+  append_via_drill(out, scale, nm);
+  return out;
+}
+
+void append_name(std::string& out, std::string_view text) {
+  const bool plain = !text.empty() && text.find_first_of(" \"") == std::string_view::npos;
+  if (plain || is_quoted(text)) {
+    out += text;
+  } else {
+    append_between_quotes(out, text);
+  }
+}
+
+void append_quoted(std::string& out, std::string_view text) {
+  if (is_quoted(text)) {
+    out += text;
+  } else {
+    append_between_quotes(out, text);
+  }
+}
+
+}  // namespace gencad_IO

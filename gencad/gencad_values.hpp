@@ -1,0 +1,63 @@
+// The texts of every value on a GenCAD line: lengths in the output unit, heights, drawing
+// elements, code keywords and the names of the design. Append…To forms write into the caller's
+// buffer so a writer builds its lines without allocating per number.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "gencad/CadTypes.hpp"
+
+namespace gencad_IO {
+
+// The length scale of one written file, chosen from the header's units text.
+struct length_scale {
+  double unit_divisor = 0;  // nanometres per output unit; 0: no unit chosen
+  int unit_decimals = 0;
+  bool exact_thou = false;  // "THOU": lengths through the integer method
+};
+
+// "INCH", "THOU", "MM" or "MM100", compared exactly; any other text leaves `scale` as it was.
+void select_units(length_scale& scale, std::string_view units);
+
+// A length in nm as text in the output unit: the quotient rounded half away from zero to the
+// unit's decimals, '-' for every negative length ("-0.000"). With no unit chosen the length is
+// written in whole nanometres.
+void append_length(std::string& out, const length_scale& scale, std::int32_t nm);
+std::string length_text(const length_scale& scale, std::int32_t nm);
+
+// The two methods behind append_length, both public so that their agreement can be checked.
+// By division: the quotient in double precision, its decimal text (17 decimals below 10, else
+// 18 significant digits) rounded half-up to `decimals`.
+void append_length_by_division(std::string& out, double divisor, int decimals, std::int32_t nm);
+// Thousandths of an inch exactly: nm * 10 / 254 thousandths in integers. A half step falls at
+// an odd multiple of 12.7 nm, never on a whole nanometre, so no tie ever arises.
+void append_thou_exact(std::string& out, std::int32_t nm);
+
+// A height in millimetres, one decimal, right-aligned in 12 characters.
+std::string height_text(std::int32_t nm);
+
+// One drawing-element line without line end; a kind outside 1001 to 1004 gives nothing.
+void append_geometry(std::string& out, const length_scale& scale, const CadTypes::Geotype& g);
+std::string geometry_text(const length_scale& scale, const CadTypes::Geotype& g);
+
+void append_layer_name(std::string& out, std::int32_t code);
+std::string layer_name(std::int32_t code);
+// Empty for a code outside the set.
+std::string_view pad_shape_name(std::int32_t code);
+std::string_view mirror_name(std::int32_t code);
+std::string_view flip_name(std::int32_t code);
+
+// A drill above 0 as a length, else the plain integer.
+void append_via_drill(std::string& out, const length_scale& scale, std::int32_t nm);
+std::string via_drill_text(const length_scale& scale, std::int32_t nm);
+
+// A name or text of the design as one GenCAD field: a text that is empty, or holds a blank or
+// a double quote, and is not already between double quotes, is put between double quotes with
+// each inner double quote written \". Any other text is written as it stands.
+void append_name(std::string& out, std::string_view text);
+// The same, but every text not already between double quotes is put between them.
+void append_quoted(std::string& out, std::string_view text);
+
+}  // namespace gencad_IO
