@@ -111,26 +111,28 @@ done
 
 printf '%s\n' "${rows[@]}" | awk '
   BEGIN {
-    printf "\n%-7s %9s %8s %8s %8s %9s %9s %8s %8s %9s %8s %8s\n", "design", "input MB",
-      "out MB", "wall s", "cpu s", "MB/s", "peak MB", "mem/in", "floor s", "x floor",
-      "x prev", "scaling"
+    printf "\n%-7s %9s %8s %8s %8s %8s %8s %7s %8s %8s %7s %8s %8s\n", "design", "input MB",
+      "out MB", "wall s", "cpu s", "MB/s", "peak MB", "mem/in", "floor s", "x floor", "x prev",
+      "scaling", "cpu scal"
   }
   {
     in_mb = $2 / 1e6; out_mb = $3 / 1e6; wall = $4; cpu = $5; peak = $6 * 1024 / 1e6
     floor = $7
     rate = wall > 0 ? in_mb / wall : 0
     ratio = floor > 0 ? wall / floor : 0
-    prev = "-"; scal = "-"
+    prev = "-"; scal = "-"; cscal = "-"
     if (NR > 1 && prev_wall > 0) {
       prev = sprintf("%.2f", wall / prev_wall)
       scal = sprintf("%.2f", (wall / prev_wall) / ($2 / prev_in))
+      if (prev_cpu > 0) cscal = sprintf("%.2f", (cpu / prev_cpu) / ($2 / prev_in))
     }
-    printf "%-7s %9.1f %8.1f %8.3f %8.3f %9.1f %9.1f %8.2f %8.3f %9.2f %8s %8s\n", $1 "MB",
-      in_mb, out_mb, wall, cpu, rate, peak, peak / in_mb, floor, ratio, prev, scal
-    prev_wall = wall; prev_in = $2
+    printf "%-7s %9.1f %8.1f %8.3f %8.3f %8.1f %8.1f %7.2f %8.3f %8.2f %7s %8s %8s\n", $1 "MB",
+      in_mb, out_mb, wall, cpu, rate, peak, peak / in_mb, floor, ratio, prev, scal, cscal
+    prev_wall = wall; prev_cpu = cpu; prev_in = $2
   }
   END {
-    print "\nx prev: wall time over that of the size before; scaling: the same divided by the"
-    print "input size ratio (1.00 is linear; the target is at most 1.10, 4.4 times for 4 times)."
+    print "\nx prev: wall time over that of the size before; scaling: the same divided by the ratio"
+    print "of input sizes (1.00 is linear; the target is at most 1.10, 4.4 times for 4 times);"
+    print "cpu scal: the same for CPU time, which other work on the machine disturbs less."
     print "Targets on the ~100 MB design: at least 200 MB/s, at most 4 x floor, mem/in at most 3."
   }'
