@@ -39,8 +39,10 @@ std::string_view colour_sequence(int attribute) {
   return sequences()[static_cast<std::size_t>(attribute & 0xFF)];
 }
 
-void Console::set_attribute(int attribute) {
-  if (colours_) out_ << colour_sequence(attribute);
+void Console::emit_colour() {
+  if (wanted_ == shown_) return;
+  if (colours_) out_ << colour_sequence(wanted_);
+  shown_ = wanted_;
 }
 
 bool colours_wanted(int fd) {

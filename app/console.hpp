@@ -22,29 +22,55 @@ class Console {
   explicit Console(std::ostream& out, bool colours = false, bool quiet = false)
       : out_(out), colours_(colours), quiet_(quiet) {}
 
-  // Text written after this shows in the colours of `attribute`.
-  void set_attribute(int attribute);
+  // Text written after this shows in the colours of `attribute`. The colour sequence goes out
+  // with the next text written (a return to kRestore also at the next flush), so a quiet run
+  // leaves no sequence for a colour it writes nothing in.
+  void set_attribute(int attribute) { wanted_ = attribute; }
   // Writes progress text without a line end (nothing when quiet).
   void text(std::string_view s) {
-    if (!quiet_) out_ << s;
+    if (!quiet_) write(s);
   }
   // Writes progress text and a line end (nothing when quiet).
   void line(std::string_view s = {}) {
-    if (!quiet_) out_ << s << '\n';
+    if (quiet_) return;
+    write(s);
+    write("\n");
   }
   // Writes an error or finding and a line end, also when quiet. When progress text without a
-  // line end stands on the current line, the caller ends that line first.
-  void alert(std::string_view s) { out_ << s << '\n'; }
-  void flush() { out_.flush(); }
+  // line end stands on the current line, the caller ends that line first (end_open_line).
+  void alert(std::string_view s) {
+    write(s);
+    write("\n");
+  }
+  // Ends the current line when progress text without a line end stands on it.
+  void end_open_line() {
+    if (line_open_) write("\n");
+  }
+  void flush() {
+    if (wanted_ == kRestore) emit_colour();
+    out_.flush();
+  }
 
   bool colours() const { return colours_; }
   bool quiet() const { return quiet_; }
+  // The stream itself; text written straight to it has neither colours nor the quiet rule.
   std::ostream& stream() { return out_; }
 
  private:
+  void emit_colour();
+  void write(std::string_view s) {
+    if (s.empty()) return;
+    emit_colour();
+    out_ << s;
+    line_open_ = s.back() != '\n';
+  }
+
   std::ostream& out_;
   bool colours_;
   bool quiet_;
+  int wanted_ = kRestore;   // the attribute set last
+  int shown_ = kRestore;    // the attribute the stream shows, as far as we have set it
+  bool line_open_ = false;  // text without a line end stands on the current line
 };
 
 // The terminal colour sequence of a console attribute.

@@ -1,19 +1,184 @@
 #include "app/front_end.hpp"
 
+#include <unistd.h>
+#include <csignal>
+#include <new>
 #include <ostream>
+#include <system_error>
 
-#include "app/console.hpp"
-#include "convert/Marvane.hpp"
+#include "app/command_line.hpp"
+#include "app/file_choice.hpp"
+#include "app/paths.hpp"
 
 namespace front_end {
 
-int run(const std::vector<std::string>& args, std::ostream& out, std::ostream&) {
-  console::Console con(out, false);
-  if (args.empty()) return 2;
+namespace {
+
+constexpr std::size_t kCreditWidth = 46;
+
+constexpr std::string_view kDisclaimer[] = {
+    " (Freeware disclaimer:",
+    "  the author takes no responsibility for any damage resulting from the use of",
+    "  this program and gives no warranty or representation, express or implied,",
+    "  including any implied warranty of merchantability or of fitness for a",
+    "  particular purpose. The software is provided \"AS IS\", and whoever uses it",
+    "  takes on all the risks of doing so.)",
+};
+
+void write_banner(console::Console& con) {
+  con.line();
+  con.set_attribute(console::kTitle);
+  con.text("     Marvane           ");
+  con.flush();
+  con.set_attribute(console::kCredit);
+  con.line(credit_text());
+  con.line();
+  con.set_attribute(console::kUsage);
+  con.line("  ");
+  con.line(" This program can also be run from the commandline:");
+  con.line(" MARVANE filename.fpc filename.cad  or MARVANE filename.fpc");
+  con.line("  ");
+  for (std::string_view line : kDisclaimer) con.line(line);
+}
+
+void write_prompt_block(console::Console& con) {
+  con.set_attribute(console::kPrompt);
+  con.line();
+  con.line(" Chose a FreePCB (.fpc) file to convert to GenCad 1.4");
+  con.line(" Output file name will be : <filename .CAD )");
+  con.line(" ");
+}
+
+// Errors go to standard error in the terminal's own colours, after whatever standard output
+// holds, so the two streams read in order on one terminal.
+void report(console::Console& con, console::Console& errors, std::string_view message) {
+  con.end_open_line();
+  con.set_attribute(console::kRestore);
+  con.flush();
+  errors.alert("marvane: " + std::string(message));
+  errors.flush();
+}
+
+int finish(console::Console& con, int status) {
+  con.set_attribute(console::kRestore);
+  con.flush();
+  return status;
+}
+
+// The text of the exception being handled.
+std::string current_error_text() {
+  try {
+    throw;
+  } catch (const std::bad_alloc&) {
+    return "out of memory";
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "unknown error";
+  }
+}
+
+std::string failure_message(std::string_view what, const std::string& input,
+                            const std::string& output) {
+  if (what.find(input) != std::string_view::npos || what.find(output) != std::string_view::npos) {
+    return std::string(what);
+  }
+  return "converting " + input + " to " + output + ": " + std::string(what);
+}
+
+extern "C" void reset_colours_and_stop(int sig) {
+  constexpr char kReset[] = "\x1b[0m\n";
+  [[maybe_unused]] const auto written = ::write(STDOUT_FILENO, kReset, sizeof kReset - 1);
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+}  // namespace
+
+std::string credit_text() {
+  std::string credit = "   FreePCB to GenCAD 1.4, version " MARVANE_VERSION;
+  credit.resize(kCreditWidth, ' ');
+  return credit;
+}
+
+environment system_environment() {
+  environment env;
+  env.colours = console::colours_wanted(STDOUT_FILENO);
+  env.interactive = ::isatty(STDIN_FILENO) == 1;
+  env.choose_file = file_choice::choose_file;
+  env.convert = Marvane::run_conversion;
+  if (env.colours) {
+    std::signal(SIGINT, reset_colours_and_stop);
+    std::signal(SIGTERM, reset_colours_and_stop);
+  }
+  return env;
+}
+
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  return run(args, out, err, system_environment());
+}
+
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+        const environment& env) {
+  console::Console errors(err);
+  const command_line cl = parse_command_line(args, file_exists);
+  if (!cl.error.empty()) {
+    errors.alert("marvane: " + cl.error);
+    errors.alert("Try 'marvane --help' for more information.");
+    return 2;
+  }
+  if (cl.help || cl.version) {
+    console::Console plain(out);
+    plain.text(cl.help ? help_text() : "marvane " MARVANE_VERSION "\n");
+    plain.flush();
+    return 0;
+  }
+
+  console::Console con(out, env.colours && !cl.no_colour, cl.quiet);
+  write_banner(con);
+
+  std::string input;
+  std::string output;
+  if (!cl.files.empty() && file_exists(cl.files[0])) {
+    input = cl.files[0];
+    if (cl.files.size() >= 2) output = cl.files[1];
+  } else {
+    if (!cl.files.empty()) report(con, errors, "file not found: " + cl.files[0]);
+    if (!env.interactive || !env.choose_file) {
+      report(con, errors,
+             "no input file given or found; name an existing FreePCB (.fpc) file on the "
+             "command line");
+      return finish(con, 2);
+    }
+    write_prompt_block(con);
+    con.flush();
+    input = env.choose_file(con);
+    if (!file_exists(input)) return finish(con, 0);
+  }
+
+  output = cad_file_name(output.empty() ? input : output);
+  if (same_file(output, input)) {
+    report(con, errors, "the output file " + output + " is the input file itself; not converting");
+    return finish(con, 1);
+  }
+  if (!cl.svg_path.empty() && (same_file(cl.svg_path, input) || same_file(cl.svg_path, output))) {
+    report(con, errors,
+           "the picture file " + cl.svg_path + " is the input or the output file; not converting");
+    return finish(con, 1);
+  }
+
+  con.line(" ");
+  con.set_attribute(console::kMessages);
   con.line(">Starting");
-  Marvane::run_conversion(args[0], args.size() > 1 ? args[1] : args[0] + ".CAD", con);
+  con.flush();
+  try {
+    env.convert(input, output, con, Marvane::run_options{cl.strict, cl.svg_path});
+  } catch (...) {
+    report(con, errors, failure_message(current_error_text(), input, output));
+    return finish(con, 1);
+  }
   con.line(">Finished");
-  return 0;
+  return finish(con, 0);
 }
 
 }  // namespace front_end

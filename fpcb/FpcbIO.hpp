@@ -15,8 +15,9 @@ namespace FpcbIO {
 FPCBTypes::designtype read_freepcb_file(const std::string& path, console::Console& console);
 
 // Reads a design from the text of a file as loaded (the Ctrl-Z cut and the line-end repair are
-// applied here), printing the reading progress.
-FPCBTypes::designtype read_freepcb_text(std::string text, console::Console& console);
+// applied here), printing the reading progress; `path` is the name shown in the first line.
+FPCBTypes::designtype read_freepcb_text(std::string text, console::Console& console,
+                                        std::string_view path = {});
 
 // The section readers, in the order the driver runs them. Each appends to `design` and writes
 // its progress line. `text` is the whole file text with CR LF line ends.

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "text/textstr.hpp"
+
 namespace FpcbIO {
 
 // The position of the first occurrence of `key` that begins at or after `start` (a start below
@@ -41,5 +43,22 @@ class key_finder {
   std::size_t found_ = 0;
   bool searched_ = false;
 };
+
+// The line at `position` (as extract_line takes it) cut just before its `n`-th `separator`.
+// Splitting the cut line at `separator` gives the same first n fields as splitting the whole
+// line, while reading only those fields: a line holding many keys then costs each key only the
+// stretch up to the next separator, not the rest of the line.
+inline std::string_view line_head(std::string_view text, std::size_t position, char separator,
+                                  int n) {
+  if (position < 1 || position > text.size()) return {};
+  const std::size_t from = position - 1;
+  const char stops[] = {separator, textstr::CR};
+  std::size_t i = from;
+  for (int seen = 0;; ++i) {
+    i = text.find_first_of(std::string_view(stops, 2), i);
+    if (i == std::string_view::npos) return text.substr(from);
+    if (text[i] == textstr::CR || ++seen == n) return text.substr(from, i - from);
+  }
+}
 
 }  // namespace FpcbIO

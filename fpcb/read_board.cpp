@@ -1,0 +1,65 @@
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "fpcb/FpcbIO.hpp"
+#include "fpcb/read_budget.hpp"
+#include "fpcb/text_search.hpp"
+#include "text/textstr.hpp"
+
+namespace FpcbIO {
+namespace {
+
+// Appends the run of corner lines that starts at `c` to `outline`, up to the first line that is
+// not a corner line. Returns false when the budget ran out on the way.
+bool read_corner_run(std::string_view text, std::size_t c, FPCBTypes::areatype& outline,
+                     read_budget& budget) {
+  textstr::field_list line_fields, numbers;
+  std::size_t next = c;
+  for (;;) {
+    const std::string_view line = textstr::extract_line(text, next, next);
+    textstr::split_fields(line, ':', line_fields);
+    if (line_fields[1] != "corner") return true;
+    // A corner line can itself hold "outline:"; the next outline then starts inside this run
+    // and reads its rest again. The budget keeps such files linear.
+    if (!budget.take(line.size() + 2)) return false;
+    textstr::split_fields(line_fields[2], ' ', numbers);
+    outline.corners.push_back({textstr::parse_int(numbers[2]), textstr::parse_int(numbers[3]),
+                               textstr::parse_int(numbers[4]), 0});
+  }
+}
+
+}  // namespace
+
+void read_board(std::string_view text, FPCBTypes::designtype& design, console::Console& console) {
+  console.text(">reading boardsection...");
+  console.flush();
+  read_budget budget(text);
+  std::size_t count = 0;
+  std::size_t p = find_from(text, "[board]", 1);
+  // Outlines are looked for only before the cutouts marker; without it there are none.
+  const std::size_t marker = find_from(text, "[solder_mask_cutouts]", p);
+  const std::size_t limit = marker == 0 ? 0 : marker - 1;
+  for (;;) {
+    p = find_from(text, "outline:", p);
+    if (p == 0 || p >= limit) break;
+    ++count;
+    FPCBTypes::areatype& outline = design.board_outlines.emplace_back();
+    // The corner search is not bounded by the next outline line: an outline without corners
+    // takes those of the outline after it, and the next search starts at its first corner.
+    const std::size_t c = find_from(text, "corner:", p);
+    if (c != 0 && c < limit && !read_corner_run(text, c, outline, budget)) budget.drain();
+    outline.ncorners = static_cast<std::int32_t>(
+        std::min<std::size_t>(outline.corners.size(), std::numeric_limits<std::int32_t>::max()));
+    if (c == 0) break;
+    p = c;
+  }
+  std::string done = "done. ";
+  textstr::append_int(done, static_cast<std::int64_t>(count));
+  done += " outline(s) found.";
+  console.line(done);
+}
+
+}  // namespace FpcbIO

@@ -1,0 +1,33 @@
+// A bound on what one reader may create and scan for a text. Counts and positions in a design
+// file are untrusted: a footprint may declare a million pins, and keys missing from many items
+// make their searches share lines far ahead. Charging both the entries made and the text read
+// again to one budget tied to the text's length keeps any file of n bytes at O(n) entries and
+// O(n) work, while a well-formed file never comes near the bound.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace FpcbIO {
+
+class read_budget {
+ public:
+  // Room for every character of the text to be read a few times over, plus a small allowance so
+  // that a tiny text may still declare a few placeholder entries.
+  explicit read_budget(std::string_view text) : left_(4 * text.size() + 64) {}
+
+  // Takes `units` when that many are left; otherwise takes nothing and says so.
+  bool take(std::size_t units) {
+    if (units > left_) return false;
+    left_ -= units;
+    return true;
+  }
+  // Gives up what is left: the reader stops creating entries from here on.
+  void drain() { left_ = 0; }
+  bool exhausted() const { return left_ == 0; }
+
+ private:
+  std::size_t left_;
+};
+
+}  // namespace FpcbIO

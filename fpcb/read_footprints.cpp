@@ -1,0 +1,310 @@
+#include "fpcb/read_footprints.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <string>
+#include <utility>
+
+#include "fpcb/FpcbIO.hpp"
+#include "fpcb/read_budget.hpp"
+#include "fpcb/text_search.hpp"
+#include "text/textstr.hpp"
+
+namespace FpcbIO {
+namespace {
+
+using FPCBTypes::footprinttype;
+using FPCBTypes::padstacktype;
+using textstr::field_list;
+
+constexpr std::string_view kNameKey = "name: \"";
+constexpr std::string_view kPinKey = "pin: \"";
+constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+
+// The line at `position` up to (not including) its `count`-th `separator`, or up to its CR.
+// Splitting this head at `separator` gives the same first `count` fields as splitting the whole
+// line, but costs no more than the distance to that separator: keys found many times on one
+// long line then do not read the rest of the line again for each find.
+std::string_view line_head(std::string_view text, std::size_t position, char separator, int count) {
+  if (position < 1 || position > text.size()) return {};
+  const std::size_t from = position - 1;
+  int seen = 0;
+  for (std::size_t i = from; i < text.size(); ++i) {
+    if (text[i] == textstr::CR || (text[i] == separator && ++seen == count)) {
+      return text.substr(from, i - from);
+    }
+  }
+  return text.substr(from);
+}
+
+// The first N numbers after the colon of the key line at `position`, as read (not scaled).
+template <std::size_t N>
+std::array<double, N> numbers_after_colon(std::string_view text, std::size_t position) {
+  field_list key, numbers;
+  textstr::split_fields(line_head(text, position, ':', 2), ':', key);
+  textstr::split_fields(key[2], ' ', numbers);
+  std::array<double, N> raw{};
+  for (std::size_t k = 0; k < N; ++k)
+    raw[k] = textstr::parse_real(numbers[static_cast<int>(k + 1)]);
+  return raw;
+}
+
+// The value read from a key line, kept for the line's position. When later footprints lack the
+// key, their searches all end at the same line far ahead; it is read once.
+template <typename T>
+class line_cache {
+ public:
+  template <typename Read>
+  const T& get(std::size_t position, Read read) {
+    if (position != position_) {
+      value_ = read(position);
+      position_ = position;
+    }
+    return value_;
+  }
+
+ private:
+  std::size_t position_ = kNone;
+  T value_{};
+};
+
+// Reads the pin line at `q` (a position of 'pin: "') into `pin`, pads included. Returns the
+// index just past the last character it looked at.
+std::size_t read_pin(std::string_view text, std::size_t q, std::int32_t factor, padstacktype& pin) {
+  field_list quoted, numbers;
+  const std::string_view head = line_head(text, q, '"', 3);
+  textstr::split_fields(head, '"', quoted);
+  pin.name = std::string(quoted[2]);
+  textstr::split_fields(quoted[3], ' ', numbers);
+  pin.hole = scale_length(textstr::parse_real(numbers[1]), factor);
+  pin.x = scale_length(textstr::parse_real(numbers[2]), factor);
+  pin.y = scale_length(textstr::parse_real(numbers[3]), factor);
+  pin.angle = textstr::parse_int(numbers[4]);
+  std::size_t end = q - 1 + head.size();
+
+  // The pad lines follow the closing quote of the name, up to the next double quote: the one
+  // that opens the next pin's or footprint's name. Without a closing quote on the pin line the
+  // pin has no pads.
+  std::size_t close = kNone;
+  for (std::size_t i = q - 1 + kPinKey.size(); i < text.size() && text[i] != textstr::CR; ++i) {
+    if (text[i] == '"') {
+      close = i;
+      break;
+    }
+  }
+  std::string_view block;
+  if (close != kNone) {
+    const std::size_t quote = text.find('"', close + 1);
+    const std::size_t block_end = quote == std::string_view::npos ? text.size() : quote + 1;
+    block = text.substr(close + 1, block_end - (close + 1));
+    end = std::max(end, block_end);
+  }
+  const std::pair<std::string_view, FPCBTypes::padtype padstacktype::*> pads[] = {
+      {"top_pad:", &padstacktype::top_pad},
+      {"inner_pad:", &padstacktype::inner_pad},
+      {"bottom_pad:", &padstacktype::bottom_pad},
+  };
+  for (const auto& [key, member] : pads) {
+    pin.*member = {};
+    const std::size_t at = find_from(block, key, 1);
+    if (at == 0) continue;
+    std::size_t next = 0;
+    pin.*member = read_pad(factor, textstr::extract_line(block, at, next));
+  }
+  return end;
+}
+
+class footprint_section_reader {
+ public:
+  explicit footprint_section_reader(std::string_view text)
+      : text_(text),
+        units_(text, "units:"),
+        sel_rect_(text, "sel_rect:"),
+        ref_text_(text, "ref_text:"),
+        n_pins_(text, "n_pins:"),
+        budget_(text) {
+    const std::size_t last = text.rfind(kPinKey);
+    last_pin_line_ = last == std::string_view::npos ? 0 : last + 1;
+  }
+
+  // Fills `f` from the footprint whose name line is at `p`.
+  void read(std::size_t p, footprinttype& f) {
+    field_list quoted;
+    textstr::split_fields(line_head(text_, p, '"', 2), '"', quoted);
+    f.name = textstr::collapse_blanks(quoted[2]);
+
+    const std::int32_t factor = factor_cache_.get(units_.find(p + 1), [&](std::size_t at) {
+      field_list key;
+      textstr::split_fields(line_head(text_, at, ':', 2), ':', key);
+      return units_factor(key[2]);
+    });
+
+    const auto& rect = sel_rect_cache_.get(
+        sel_rect_.find(p + 1), [&](std::size_t at) { return numbers_after_colon<4>(text_, at); });
+    f.sel_rect_x1 = scale_length(rect[0], factor);
+    f.sel_rect_y1 = scale_length(rect[1], factor);
+    f.sel_rect_x2 = scale_length(rect[2], factor);
+    f.sel_rect_y2 = scale_length(rect[3], factor);
+
+    const std::size_t r = ref_text_.find(p + 1);
+    const auto& ref =
+        ref_text_cache_.get(r, [&](std::size_t at) { return numbers_after_colon<5>(text_, at); });
+    f.ref_text_height = scale_length(ref[0], factor);
+    f.ref_text_x = scale_length(ref[1], factor);
+    f.ref_text_y = scale_length(ref[2], factor);
+    f.ref_text_angle = scale_length(ref[3], factor);
+    f.ref_text_width = scale_length(ref[4], factor);
+
+    const std::size_t n = n_pins_.find(r + 1);
+    // The outline is read from the "ref_text:" line up to just before "n_pins:". Without a
+    // "ref_text:" line the region starts at the top of the text and, as positions go, runs
+    // through the first character of "n_pins:".
+    if (n != 0) {
+      const std::size_t start = r == 0 ? 0 : r - 1;
+      const std::string_view region = text_.substr(start, n - r);
+      if (budget_.take(region.size() + 1)) f.strokes = read_outline(factor, region);
+    }
+
+    f.n_pins = n_pins_cache_.get(n, [&](std::size_t at) {
+      field_list key;
+      textstr::split_fields(line_head(text_, at, ':', 2), ':', key);
+      return textstr::parse_int(textstr::collapse_blanks(key[2]));
+    });
+    if (f.n_pins > 0) read_pins(n, factor, f);
+  }
+
+ private:
+  // The pin lines after "n_pins:" fill the footprint's pins in order. A footprint that lists
+  // fewer pin lines than it declares takes the pin lines that follow, those of the next
+  // footprint included, and keeps empty placeholders for the pins not found.
+  void read_pins(std::size_t n, std::int32_t factor, footprinttype& f) {
+    const auto declared = static_cast<std::size_t>(f.n_pins);
+    const bool placeholders = budget_.take(declared);
+    if (placeholders) f.pins.resize(declared);
+    std::size_t filled = 0;
+    std::size_t q = n;
+    while (filled < declared && !budget_.exhausted() && q < last_pin_line_) {
+      const std::size_t from = q;
+      q = find_from(text_, kPinKey, q + 1);
+      padstacktype pin;
+      const std::size_t end = read_pin(text_, q, factor, pin);
+      if (!budget_.take(end - from + 1)) {
+        budget_.drain();
+        break;
+      }
+      if (placeholders) {
+        f.pins[filled] = std::move(pin);
+      } else {
+        f.pins.push_back(std::move(pin));
+      }
+      ++filled;
+    }
+  }
+
+  std::string_view text_;
+  key_finder units_, sel_rect_, ref_text_, n_pins_;
+  line_cache<std::int32_t> factor_cache_;
+  line_cache<std::array<double, 4>> sel_rect_cache_;
+  line_cache<std::array<double, 5>> ref_text_cache_;
+  line_cache<std::int32_t> n_pins_cache_;
+  read_budget budget_;
+  std::size_t last_pin_line_ = 0;  // position of the last 'pin: "' in the text, 0 when none
+};
+
+}  // namespace
+
+std::int32_t units_factor(std::string_view units_word) {
+  if (units_word == "MIL") return 25400;
+  if (units_word == "MM") return 1000000;
+  return 1;
+}
+
+std::int32_t scale_length(double value, std::int32_t factor) {
+  const long double product = static_cast<long double>(value) * factor;
+  if (std::isnan(product)) return 0;
+  constexpr long double kMin = std::numeric_limits<std::int32_t>::min();
+  constexpr long double kMax = std::numeric_limits<std::int32_t>::max();
+  if (product <= kMin) return std::numeric_limits<std::int32_t>::min();
+  if (product >= kMax) return std::numeric_limits<std::int32_t>::max();
+  long double whole = std::floor(product);
+  const long double rest = product - whole;
+  if (rest > 0.5L || (rest == 0.5L && std::fmod(whole, 2.0L) != 0)) whole += 1;
+  return static_cast<std::int32_t>(whole);
+}
+
+FPCBTypes::padtype read_pad(std::int32_t factor, std::string_view line) {
+  field_list f;
+  textstr::split_fields(line, ' ', f);
+  FPCBTypes::padtype pad;
+  pad.shape = textstr::parse_int(f[2]);
+  pad.width = scale_length(textstr::parse_real(f[3]), factor);
+  pad.len1 = scale_length(textstr::parse_real(f[4]), factor);
+  pad.len2 = scale_length(textstr::parse_real(f[5]), factor);
+  pad.radius = scale_length(textstr::parse_real(f[6]), factor);
+  return pad;
+}
+
+FPCBTypes::strokesarray read_outline(std::int32_t factor, std::string_view region) {
+  FPCBTypes::strokesarray strokes;
+  std::size_t b = find_from(region, "outline_polyline:", 1);
+  if (b == 0) return strokes;
+  field_list f;
+  std::size_t next = 0;
+  textstr::split_fields(textstr::extract_line(region, b, next), ' ', f);
+  std::int32_t width = scale_length(textstr::parse_real(f[2]), factor);
+  std::int32_t x = scale_length(textstr::parse_real(f[3]), factor);
+  std::int32_t y = scale_length(textstr::parse_real(f[4]), factor);
+  std::size_t first = 0;  // index of the current polyline's first stroke
+  // Every line after the first "outline_polyline:" is looked at in turn; the last pass, once no
+  // CR is left, looks at the region's first line (the "ref_text:" line, which matches nothing).
+  do {
+    const std::size_t cr = region.find(textstr::CR, b);
+    b = cr == std::string_view::npos ? 0 : cr + 1;
+    textstr::split_fields(textstr::extract_line(region, b + 1, next), ' ', f);
+    if (f[1] == "next_corner:") {
+      FPCBTypes::stroketype s{width,
+                              x,
+                              y,
+                              scale_length(textstr::parse_real(f[2]), factor),
+                              scale_length(textstr::parse_real(f[3]), factor),
+                              textstr::parse_int(f[4])};
+      x = s.x2;
+      y = s.y2;
+      strokes.push_back(s);
+    } else if (f[1] == "close_polyline:") {
+      // Closing right after "outline_polyline:" the first stroke is this one: it ends where it
+      // starts.
+      const bool has_first = first < strokes.size();
+      strokes.push_back({width, x, y, has_first ? strokes[first].x1 : x,
+                         has_first ? strokes[first].y1 : y, textstr::parse_int(f[2])});
+    } else if (f[1] == "outline_polyline:") {
+      width = scale_length(textstr::parse_real(f[2]), factor);
+      x = scale_length(textstr::parse_real(f[3]), factor);
+      y = scale_length(textstr::parse_real(f[4]), factor);
+      first = strokes.size();
+    }
+  } while (b != 0);
+  return strokes;
+}
+
+void read_footprints(std::string_view text, FPCBTypes::designtype& design,
+                     console::Console& console) {
+  console.text(">reading footprints...");
+  console.flush();
+  footprint_section_reader reader(text);
+  std::size_t count = 0;
+  std::size_t p = find_from(text, "[footprints]", 1);
+  while ((p = find_from(text, kNameKey, p + 1)) != 0) {
+    ++count;
+    reader.read(p, design.footprints.emplace_back());
+  }
+  std::string done = "done. ";
+  textstr::append_int(done, static_cast<std::int64_t>(count));
+  done += " footprints found. ";
+  console.line(done);
+}
+
+}  // namespace FpcbIO

@@ -1,0 +1,27 @@
+// The pieces of the footprint reader that are worth calling on their own.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "fpcb/FPCBTypes.hpp"
+
+namespace FpcbIO {
+
+// Nanometres per footprint unit for a units word: "MIL" 25400, "MM" 1000000, anything else 1
+// (the word is compared exactly, so "mil" is 1).
+std::int32_t units_factor(std::string_view units_word);
+
+// A footprint length in nanometres: `value` times `factor`, rounded to the nearest integer with
+// halves to even, saturated to the 32-bit range (NaN gives 0).
+std::int32_t scale_length(double value, std::int32_t factor);
+
+// The outline strokes in `region` (the text from a footprint's "ref_text:" line up to its
+// "n_pins:" line): one stroke per "next_corner:" and "close_polyline:" line after the first
+// "outline_polyline:" line.
+FPCBTypes::strokesarray read_outline(std::int32_t factor, std::string_view region);
+
+// One pad from a pad line "key: shape width len1 len2 radius ...".
+FPCBTypes::padtype read_pad(std::int32_t factor, std::string_view line);
+
+}  // namespace FpcbIO

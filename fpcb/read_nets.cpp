@@ -1,0 +1,251 @@
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "fpcb/FpcbIO.hpp"
+#include "fpcb/read_budget.hpp"
+#include "fpcb/text_search.hpp"
+#include "text/textstr.hpp"
+
+namespace FpcbIO {
+
+namespace {
+
+using namespace FPCBTypes;
+using textstr::field_list;
+using textstr::parse_int;
+
+constexpr std::string_view kNetMarker = "net: \"";
+constexpr std::string_view kVerticesError =
+    "Error reading nets: number segments/ vertices does not match in net :";
+constexpr std::string_view kCornersError =
+    "Error reading copper areas : number areas does not match in net :";
+constexpr std::string_view kConnectsError =
+    "Error reading nets: number of connections does not match in net :";
+constexpr std::string_view kAreasError =
+    "Error reading nets: number of areas does not match in net :";
+
+// Records read errors: `read_errors` keeps the last, `error_log` all of them in order. Every
+// error names a net, and a file can repeat one long net name in many faulty connections, so
+// the log stops growing once it holds several times the text's size; `read_errors` stays exact.
+class error_recorder {
+ public:
+  error_recorder(designtype& design, std::size_t text_size)
+      : design_(design), log_budget_(16 * text_size + 4096) {}
+
+  // Records the error `head` + `net` `times` times in a row.
+  void record(std::string_view head, std::string_view net, std::int64_t times = 1) {
+    if (times < 1) return;
+    design_.read_errors.assign(head);
+    design_.read_errors.append(net);
+    for (; times > 0 && design_.read_errors.size() <= log_budget_; --times) {
+      log_budget_ -= design_.read_errors.size();
+      design_.error_log.push_back(design_.read_errors);
+    }
+  }
+
+ private:
+  designtype& design_;
+  std::size_t log_budget_;
+};
+
+using part_index = std::unordered_map<std::string_view, std::int32_t>;
+
+// Each ref maps to its last part, as a pin's part is the last one with the pin's ref.
+part_index index_parts(const partsarray& parts) {
+  part_index index;
+  index.reserve(parts.size());
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    index[parts[i].ref] = static_cast<std::int32_t>(i);
+  }
+  return index;
+}
+
+// The pins of one net's region: every "pin:" line whose text after the colon is exactly a
+// running number and REF.PIN. The pin name is everything after the first full stop.
+pin_array read_net_pins(std::string_view region, const part_index& parts) {
+  pin_array pins;
+  field_list fields, words;
+  for (std::size_t p = 0; (p = find_from(region, "pin:", p + 1)) != 0;) {
+    textstr::split_fields(line_head(region, p, ':', 2), ':', fields);
+    textstr::split_fields(fields[2], ' ', words);
+    if (words.count != 2) continue;
+    const std::string_view ref_pin = words[2];
+    const std::size_t stop = ref_pin.find('.');
+    pintype& pin = pins.emplace_back();
+    pin.ref = std::string(ref_pin.substr(0, stop));
+    if (stop != std::string_view::npos) pin.pin_name = std::string(ref_pin.substr(stop + 1));
+    const auto found = parts.find(std::string_view(pin.ref));
+    pin.part_index = found == parts.end() ? -1 : found->second;
+  }
+  return pins;
+}
+
+// Reads the lines from `p` on whose first field (at the colon) is one of the two item keys,
+// handing each line's numbers to `take`. Leaves `p` at the first other line and returns it.
+template <class Take>
+std::string_view read_items(std::string_view text, std::size_t& p, std::string_view key_a,
+                            std::string_view key_b, Take take) {
+  field_list fields, numbers;
+  for (;;) {
+    std::size_t next = p;
+    const std::string_view line = textstr::extract_line(text, p, next);
+    textstr::split_fields(line, ':', fields);
+    const bool is_a = fields[1] == key_a, is_b = !key_b.empty() && fields[1] == key_b;
+    if (!is_a && !is_b) return line;
+    textstr::split_fields(fields[2], ' ', numbers);
+    take(is_a, numbers);
+    p = next;
+  }
+}
+
+// The connections from `start` on. The scan ends at the end of `text` (the caller passes the
+// text up to the end of the net's region), or at an empty line or an area line that follows a
+// connection's vertex and segment lines.
+connectarray read_connects(std::string_view text, std::size_t start, error_recorder& errors,
+                           std::string_view current_net) {
+  connectarray connects;
+  std::int64_t mismatches = 0;
+  field_list fields, numbers;
+  for (std::size_t p = start; p <= text.size();) {
+    const std::string_view line = textstr::extract_line(text, p, p);
+    textstr::split_fields(line, ':', fields);
+    if (fields[1] != "connect") continue;
+    connecttype& c = connects.emplace_back();
+    textstr::split_fields(fields[2], ' ', numbers);
+    c.start_pin = parse_int(numbers[2]);
+    c.end_pin = parse_int(numbers[3]);
+    c.nsegs = parse_int(numbers[4]);
+    c.locked = parse_int(numbers[5]);
+    const std::string_view end =
+        read_items(text, p, "vtx", "seg", [&c](bool vertex, const field_list& n) {
+          if (vertex) {
+            c.vertices.push_back({parse_int(n[2]), parse_int(n[3]), parse_int(n[4]),
+                                  parse_int(n[5]), parse_int(n[6]), parse_int(n[7]),
+                                  n.count == 9 ? parse_int(n[9]) : 0});
+          } else {
+            c.segments.push_back({parse_int(n[2]), parse_int(n[3])});
+          }
+        });
+    const std::int64_t nsegs = c.nsegs;
+    if (static_cast<std::int64_t>(c.segments.size()) != nsegs ||
+        static_cast<std::int64_t>(c.vertices.size()) != nsegs + 1) {
+      ++mismatches;
+    }
+    if (end.empty()) break;
+    textstr::split_fields(end, ':', fields);
+    if (fields[1] == "area") break;
+  }
+  // Each faulty connection sets the same text; recording them together spares building a text
+  // with the net's name once per connection.
+  errors.record(kVerticesError, current_net, mismatches);
+  return connects;
+}
+
+// The copper areas from `start` on. The scan ends at the end of `text` or at an empty line
+// that follows an area's corner lines; an empty line at `start` means the net has no areas.
+area_array read_areas(std::string_view text, std::size_t start, error_recorder& errors,
+                      std::string_view current_net) {
+  area_array areas;
+  std::size_t unused = 0;
+  if (textstr::extract_line(text, start, unused).empty()) return areas;
+  std::int64_t mismatches = 0;
+  field_list fields, numbers;
+  for (std::size_t p = start; p <= text.size();) {
+    const std::string_view line = textstr::extract_line(text, p, p);
+    textstr::split_fields(line, ':', fields);
+    if (fields[1] != "area") continue;
+    areatype& a = areas.emplace_back();
+    textstr::split_fields(fields[2], ' ', numbers);
+    a.ncorners = parse_int(numbers[2]);
+    a.layer = parse_int(numbers[3]);
+    a.hatch = parse_int(numbers[4]);
+    const std::string_view end = read_items(text, p, "corner", {}, [&a](bool, const field_list& n) {
+      a.corners.push_back({parse_int(n[2]), parse_int(n[3]), parse_int(n[4]), parse_int(n[5])});
+    });
+    if (static_cast<std::int64_t>(a.corners.size()) != a.ncorners) ++mismatches;
+    if (end.empty()) break;
+  }
+  errors.record(kCornersError, current_net, mismatches);
+  return areas;
+}
+
+// Declared counts are untrusted: the all-zero entries of nets without a body draw on a budget
+// tied to the text's size, and a count that does not fit makes none. Each entry is charged as
+// four characters of the budget: about one entry per character of the text, more than any file
+// of that size could list, as each connection or area takes a line of its own.
+template <class Array>
+void add_placeholders(Array& entries, std::int32_t declared, read_budget& budget) {
+  constexpr std::size_t kCharge = 4;
+  if (declared > 0 && budget.take(kCharge * static_cast<std::size_t>(declared))) {
+    entries.resize(static_cast<std::size_t>(declared));
+  }
+}
+
+}  // namespace
+
+void read_nets(std::string_view text, designtype& design, console::Console& console) {
+  console.text(">reading nets...");
+  console.flush();
+
+  const part_index parts = index_parts(design.parts);
+  error_recorder errors(design, text.size());
+  read_budget placeholders(text);
+  key_finder net_lines(text, kNetMarker), line_ends(text, "\r");
+  field_list fields, numbers;
+
+  std::int64_t count = 0;
+  const std::size_t texts = find_from(text, "[texts]", 1);
+  for (std::size_t a = find_from(text, "[nets]", 1); (a = net_lines.find(a + 1)) != 0;) {
+    // The region of this net: up to the next net line, or "[texts]" for the last net, or the end
+    // of the text when that marker is absent.
+    std::size_t e = net_lines.find(a + 1);
+    if (e == 0) e = texts != 0 ? texts : text.size() + 1;
+
+    textstr::split_fields(line_head(text, a, '"', 3), '"', fields);
+    textstr::split_fields(fields[3], ' ', numbers);
+    if (fields[2].empty() || fields[3].empty() || numbers.count != 7) continue;
+
+    ++count;
+    nettype& net = design.nets.emplace_back();
+    net.name = std::string(fields[2]);
+    design.current_net = net.name;
+    net.npins = parse_int(numbers[1]);
+    net.nconnects = parse_int(numbers[2]);
+    net.nareas = parse_int(numbers[3]);
+    net.width = parse_int(numbers[4]);
+    net.via_width = parse_int(numbers[5]);
+    net.via_hole = parse_int(numbers[6]);
+    net.visible = parse_int(numbers[7]);
+
+    // The body starts on the line after the net line. A net line without a line end has no
+    // body: reading one from the start of the text would take other nets' lines.
+    const std::size_t cr = line_ends.find(a + 1);
+    const std::size_t b = cr != 0 ? cr + 2 : text.size() + 2;
+    if (b >= e) {
+      add_placeholders(net.areas, net.nareas, placeholders);
+      add_placeholders(net.connects, net.nconnects, placeholders);
+      continue;
+    }
+
+    net.pins = read_net_pins(text.substr(b - 1, e - b), parts);
+    // The scans for connections and areas see a line that starts at the region's end as the
+    // end of the text, so a net never takes the connections or areas of the nets after it.
+    const std::string_view upto_end = text.substr(0, e - 1);
+    if (net.nconnects > 0) net.connects = read_connects(upto_end, b, errors, net.name);
+    if (static_cast<std::int64_t>(net.connects.size()) != net.nconnects) {
+      errors.record(kConnectsError, net.name);
+    }
+    if (net.nareas > 0) net.areas = read_areas(upto_end, b, errors, net.name);
+    if (static_cast<std::int64_t>(net.areas.size()) != net.nareas) {
+      errors.record(kAreasError, net.name);
+    }
+  }
+
+  console.text("done. ");
+  console.text(textstr::int_to_text(count));
+  console.line(" nets found");
+}
+
+}  // namespace FpcbIO

@@ -1,0 +1,121 @@
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "fpcb/FpcbIO.hpp"
+#include "fpcb/read_budget.hpp"
+#include "fpcb/text_search.hpp"
+#include "text/textstr.hpp"
+
+namespace FpcbIO {
+
+namespace {
+
+using FPCBTypes::parttype;
+
+// The text after the key's colon of the line at `position`, blanks collapsed and trimmed (the
+// line's second field at the colon). Only the stretch up to the next colon is read.
+std::string_view value_after_key(std::string_view text, std::size_t position,
+                                 textstr::field_list& fields) {
+  textstr::split_fields(line_head(text, position, ':', 2), ':', fields);
+  return fields[2];
+}
+
+// A package or footprint name: the value without its first and last character, whatever they
+// are (in files as the editor writes them, the double quotes around the name).
+std::string without_ends(std::string_view value) {
+  if (!value.empty()) value.remove_prefix(1);
+  if (!value.empty()) value.remove_suffix(1);
+  return std::string(value);
+}
+
+// A line read once and kept: parts without lines of their own share a later part's lines, and
+// reading a shared line only once keeps the whole read linear.
+template <class T>
+struct read_once {
+  std::size_t at = 0;
+  T value{};
+};
+
+// The package, value or footprint line of `key`, taken only when it stands before the part's
+// position line `s`. A line that several parts share is given to each of them while the copies
+// fit in `repeats`, so that a file of n bytes holds O(n) bytes of names; beyond that the part's
+// name stays empty.
+class bounded_key {
+ public:
+  bounded_key(std::string_view text, std::string_view key, read_budget& repeats)
+      : text_(text), finder_(text, key), repeats_(repeats) {}
+
+  // The line's value as `read` makes it from the line at a found position, or the empty text.
+  template <class Read>
+  std::string find(std::size_t from, std::size_t s, Read read) {
+    const std::size_t at = finder_.find(from);
+    if (at == 0 || at >= s) return {};
+    if (memo_.at != at) {
+      memo_ = {at, read(text_, at)};
+      return memo_.value;
+    }
+    return repeats_.take(memo_.value.size()) ? memo_.value : std::string();
+  }
+
+ private:
+  std::string_view text_;
+  key_finder finder_;
+  read_budget& repeats_;
+  read_once<std::string> memo_;
+};
+
+}  // namespace
+
+void read_parts(std::string_view text, FPCBTypes::designtype& design, console::Console& console) {
+  console.text(">reading parts...");
+  console.flush();
+
+  textstr::field_list fields, numbers;
+  auto name_between_ends = [&](std::string_view t, std::size_t at) {
+    return without_ends(value_after_key(t, at, fields));
+  };
+  auto quoted_value = [&](std::string_view t, std::size_t at) {
+    textstr::split_fields(value_after_key(t, at, fields), '"', numbers);
+    return std::string(numbers[2]);
+  };
+
+  key_finder positions(text, "pos:");
+  read_budget repeats(text);
+  bounded_key packages(text, "package:", repeats), values(text, "value:", repeats),
+      shapes(text, "shape:", repeats);
+  read_once<std::array<std::int32_t, 4>> position;  // x, y, side, angle
+
+  std::int64_t count = 0;
+  std::size_t p = find_from(text, "[parts]", 1);
+  while ((p = find_from(text, "part:", p + 1)) != 0) {
+    ++count;
+    parttype& part = design.parts.emplace_back();
+    part.ref = std::string(value_after_key(text, p, fields));
+
+    // A part without a position line of its own takes the next part's: its numbers, and the
+    // package, value and footprint lines that stand before it.
+    const std::size_t s = positions.find(p + 1);
+    if (s != 0) {
+      if (position.at != s) {
+        textstr::split_fields(value_after_key(text, s, fields), ' ', numbers);
+        position = {s,
+                    {textstr::parse_int(numbers[1]), textstr::parse_int(numbers[2]),
+                     textstr::parse_int(numbers[3]), textstr::parse_int(numbers[4])}};
+      }
+      part.x = position.value[0];
+      part.y = position.value[1];
+      part.side = position.value[2];
+      part.angle = position.value[3];
+    }
+    part.package = packages.find(p + 1, s, name_between_ends);
+    part.value = values.find(p + 1, s, quoted_value);
+    part.shape = shapes.find(p + 1, s, name_between_ends);
+  }
+
+  console.text("done. ");
+  console.text(textstr::int_to_text(count));
+  console.line(" parts found.");
+}
+
+}  // namespace FpcbIO

@@ -1,0 +1,74 @@
+#include "app/command_line.hpp"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace front_end {
+namespace {
+
+// A dump of the parsed line, so that one comparison shows every difference.
+std::string dump(const command_line& cl) {
+  std::string s;
+  if (cl.help) s += "help ";
+  if (cl.version) s += "version ";
+  if (cl.quiet) s += "quiet ";
+  if (cl.no_colour) s += "no-colour ";
+  if (cl.strict) s += "strict ";
+  if (!cl.svg_path.empty()) s += "svg=" + cl.svg_path + " ";
+  for (const auto& f : cl.files) s += "[" + f + "]";
+  if (!cl.error.empty()) s += " error: " + cl.error;
+  return s;
+}
+
+TEST(ParseCommandLine, Table) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string expected;
+    bool strict_is_a_file = false;  // a file named "--strict" exists
+  } cases[] = {
+      {{}, ""},
+      {{"board.fpc"}, "[board.fpc]"},
+      {{"board.fpc", "out.cad", "third"}, "[board.fpc][out.cad][third]"},
+      {{"--quiet", "--no-color", "--strict", "board.fpc"}, "quiet no-colour strict [board.fpc]"},
+      {{"board.fpc", "--quiet", "out.cad"}, "quiet [board.fpc][out.cad]"},
+      {{"--svg", "pic.svg", "board.fpc"}, "svg=pic.svg [board.fpc]"},
+      {{"--svg=pic.svg", "board.fpc"}, "svg=pic.svg [board.fpc]"},
+      {{"--svg", "board.fpc"}, "svg=board.fpc "},
+      {{"-h"}, "help "},
+      {{"--help", "board.fpc"}, "help [board.fpc]"},
+      {{"--version"}, "version "},
+      // Existing files win over options; "--" ends the options; "-" is a name.
+      {{"-odd.fpc"}, "[-odd.fpc]"},
+      {{"--strict"}, "[--strict]", true},
+      {{"--strict"}, "strict "},
+      {{"--", "--quiet", "-x"}, "[--quiet][-x]"},
+      {{"-"}, "[-]"},
+      {{""}, "[]"},
+      // Errors.
+      {{"--bogus", "board.fpc"}, " error: unknown option '--bogus'"},
+      {{"-q"}, " error: unknown option '-q'"},
+      {{"board.fpc", "--svg"}, "[board.fpc] error: option '--svg' needs a file name"},
+      {{"--svg="}, " error: option '--svg' needs a file name"},
+  };
+  for (const auto& c : cases) {
+    std::string trace;
+    for (const auto& a : c.args) trace += "'" + a + "' ";
+    SCOPED_TRACE(trace);
+    const auto exists = [&](const std::string& p) {
+      return p == "board.fpc" || p == "-odd.fpc" || (c.strict_is_a_file && p == "--strict");
+    };
+    EXPECT_EQ(dump(parse_command_line(c.args, exists)), c.expected);
+  }
+}
+
+TEST(HelpText, NamesEveryOption) {
+  for (const char* option :
+       {"--quiet", "--no-color", "--strict", "--svg", "--help", "--version", "NO_COLOR"}) {
+    EXPECT_NE(help_text().find(option), std::string_view::npos) << option;
+  }
+}
+
+}  // namespace
+}  // namespace front_end

@@ -1,0 +1,41 @@
+// Running the built program as its users do: with plain pipes, or on a pseudo-terminal with
+// answers typed at its prompts. Also scratch folders to run it in.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct process_result {
+  int status = -1;  // the exit status; 128 + the signal when a signal ended it
+  std::string out;  // standard output, or everything the terminal showed
+  std::string err;  // standard error (empty on a terminal, where it shows in `out`)
+  bool timed_out = false;
+};
+
+// Runs the program in `dir` with standard input from /dev/null, so not on a terminal.
+process_result run_program(const std::vector<std::string>& args, const std::string& dir);
+
+// Runs the program in `dir` on a pseudo-terminal (TERM=dumb, colours allowed). Each answer is
+// typed once the prompt has shown one more time than before it.
+process_result run_on_terminal(const std::vector<std::string>& args, const std::string& dir,
+                               const std::vector<std::string>& answers, const std::string& prompt);
+
+// A fresh folder that is removed with everything in it at the end of the scope.
+class scratch_dir {
+ public:
+  scratch_dir();
+  ~scratch_dir();
+  scratch_dir(const scratch_dir&) = delete;
+  scratch_dir& operator=(const scratch_dir&) = delete;
+
+  const std::string& path() const { return path_; }
+  // Writes a file (and its folders) under the scratch folder; returns its full path.
+  std::string write(const std::string& name, const std::string& content = "") const;
+
+ private:
+  std::string path_;
+};
+
+}  // namespace testing_support

@@ -1,0 +1,243 @@
+#include <cstdint>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "fpcb/FpcbIO.hpp"
+#include "fpcb/dump.hpp"
+#include "tests/fpcb/fixture.hpp"
+
+namespace FpcbIO {
+namespace {
+
+using testing::crlf;
+
+// A small design with one footprint and one board outline, and no parts or nets.
+const std::string kDesign =
+    "[options]\n"
+    "project_name: \"amp\"\n"
+    "n_copper_layers: 4\n"
+    "\n"
+    "[footprints]\n"
+    "\n"
+    "name: \"R\"\n"
+    "  units: MIL\n"
+    "  ref_text: 50 0 0 0 7\n"
+    "  outline_polyline: 10 0 0\n"
+    "    next_corner: 100 0 0\n"
+    "  n_pins: 1\n"
+    "    pin: \"GND_TAB\" 0 0 0 0\n"
+    "      top_pad: 1 60 0 0 0\n"
+    "\n"
+    "[board]\n"
+    "\n"
+    "outline: 3 0\n"
+    "  corner: 1 0 0 0\n"
+    "  corner: 2 1000 0 1\n"
+    "  corner: 3 0 1000 0\n"
+    "\n"
+    "[solder_mask_cutouts]\n"
+    "\n"
+    "[parts]\n"
+    "\n"
+    "[nets]\n"
+    "\n"
+    "[texts]\n"
+    "\n"
+    "[end]\n";
+
+struct run_result {
+  FPCBTypes::designtype design;
+  std::string console;
+};
+
+run_result read_text(std::string text, bool quiet = false) {
+  std::ostringstream out;
+  console::Console console(out, false, quiet);
+  run_result result;
+  result.design = read_freepcb_text(std::move(text), console, "demo.fpc");
+  result.console = out.str();
+  return result;
+}
+
+TEST(ReadFreepcbText, SevenProgressLines) {
+  const auto result = read_text(crlf(kDesign));
+  EXPECT_EQ(result.console,
+            ">Reading demo.fpc...\n"
+            ">reading options...done.\n"
+            ">reading footprints...done. 1 footprints found. \n"
+            ">reading boardsection...done. 1 outline(s) found.\n"
+            ">reading parts...done. 0 parts found.\n"
+            ">reading nets...done. 0 nets found\n"
+            ">File loaded, no errors found.\n");
+  EXPECT_EQ(lookup_option(result.design.options_text, "n_copper_layers:"), "4");
+  ASSERT_EQ(result.design.footprints.size(), 1u);
+  EXPECT_EQ(result.design.footprints[0].pins[0].top_pad.width, 1524000);
+  EXPECT_EQ(read_text(crlf(kDesign), true).console, "");
+}
+
+// Files that went through other tools may end their lines with LF or CR alone, or mix them:
+// they read exactly like the CR LF file.
+TEST(ReadFreepcbText, AnyLineEndsReadLikeCrLf) {
+  const std::string expected = dump_design(read_text(crlf(kDesign)).design);
+  std::string cr_only = kDesign;
+  for (char& c : cr_only) {
+    if (c == '\n') c = '\r';
+  }
+  std::string mixed =
+      crlf(kDesign.substr(0, kDesign.size() / 2)) + kDesign.substr(kDesign.size() / 2);
+  struct Case {
+    std::string name, text;
+  } cases[] = {{"LF", kDesign}, {"CR", cr_only}, {"mixed", mixed}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(dump_design(read_text(c.text).design), expected);
+  }
+}
+
+TEST(ReadFreepcbText, NothingAfterCtrlZIsRead) {
+  const std::string text = crlf(kDesign);
+  const std::size_t board = text.find("[board]");
+  const auto result = read_text(text.substr(0, board) + '\x1a' + text.substr(board));
+  EXPECT_EQ(result.design.footprints.size(), 1u);
+  EXPECT_TRUE(result.design.board_outlines.empty());
+}
+
+TEST(ReadFreepcbFile, MissingFileReadsAsEmpty) {
+  std::ostringstream out;
+  console::Console console(out);
+  const auto design = read_freepcb_file("/nonexistent/board.fpc", console);
+  EXPECT_EQ(out.str(),
+            ">Reading /nonexistent/board.fpc...\n"
+            ">reading options...done.\n"
+            ">reading footprints...done. 0 footprints found. \n"
+            ">reading boardsection...done. 0 outline(s) found.\n"
+            ">reading parts...done. 0 parts found.\n"
+            ">reading nets...done. 0 nets found\n"
+            ">File loaded, no errors found.\n");
+  EXPECT_EQ(dump_design(design), dump_design(FPCBTypes::designtype{}));
+}
+
+TEST(ReadOptions, OptionsTextRunsUpToFootprints) {
+  const std::string filler(500 - 1 - 10, 'x');  // "[footprints]" lands at position 500
+  struct Case {
+    std::string name, text, expected;
+  } cases[] = {
+      {"from the top", "[options]\n" + filler + "[footprints]", "[options]\n" + filler},
+      {"text before [options] is left out", "junk\n[options]\nkey: 1\n[footprints]\n",
+       "[options]\nkey: 1\n"},
+      {"without [options] everything before [footprints]", "key: 1\n[footprints]\n", "key: 1\n"},
+      {"without [footprints] nothing", "[options]\nkey: 1\n", ""},
+      {"[footprints] before [options]", "[footprints]\n[options]\nkey: 1\n", ""},
+      {"[footprints] right after [options]", "[options][footprints]", "[options]"},
+      {"empty text", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto result = testing::run_section(read_options, c.text);
+    EXPECT_EQ(result.design.options_text, c.expected);
+    EXPECT_EQ(result.console, ">reading options...done.\n");
+  }
+  EXPECT_EQ(cases[0].expected.size(), 499u);
+}
+
+}  // namespace
+}  // namespace FpcbIO
+
+namespace FpcbIO {
+namespace {
+
+class ShippedExample : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    std::ostringstream out;
+    console::Console console(out);
+    design_ = new FPCBTypes::designtype(
+        read_freepcb_file(MARVANE_SOURCE_DIR "/examples/demo_board.fpc", console));
+    console_ = new std::string(out.str());
+  }
+  static void TearDownTestSuite() {
+    delete design_;
+    delete console_;
+  }
+  static const FPCBTypes::footprinttype& footprint(const std::string& name) {
+    for (const auto& f : design_->footprints) {
+      if (f.name == name) return f;
+    }
+    ADD_FAILURE() << "no footprint " << name;
+    static const FPCBTypes::footprinttype none;
+    return none;
+  }
+  static FPCBTypes::designtype* design_;
+  static std::string* console_;
+};
+FPCBTypes::designtype* ShippedExample::design_ = nullptr;
+std::string* ShippedExample::console_ = nullptr;
+
+TEST_F(ShippedExample, OptionsAndProgress) {
+  EXPECT_EQ(console_->substr(0, console_->find(">reading parts")),
+            ">Reading " MARVANE_SOURCE_DIR
+            "/examples/demo_board.fpc...\n"
+            ">reading options...done.\n"
+            ">reading footprints...done. 6 footprints found. \n"
+            ">reading boardsection...done. 1 outline(s) found.\n");
+  EXPECT_NE(console_->find(">File loaded, no errors found.\n"), std::string::npos);
+  EXPECT_EQ(lookup_option(design_->options_text, "project_name:"), "\"demo_board\"");
+  EXPECT_EQ(lookup_option(design_->options_text, "n_copper_layers:"), "4");
+}
+
+TEST_F(ShippedExample, Footprints) {
+  std::string names;
+  std::set<std::int32_t> shapes;
+  for (const auto& f : design_->footprints) {
+    names += f.name + " ";
+    ASSERT_EQ(f.pins.size(), static_cast<std::size_t>(f.n_pins)) << f.name;
+    for (const auto& p : f.pins) {
+      for (const auto* pad : {&p.top_pad, &p.inner_pad, &p.bottom_pad}) shapes.insert(pad->shape);
+    }
+  }
+  EXPECT_EQ(names, "DIP8 SOT23 0805 HDR_1X3 TESTPOINT MTG_HOLE ");
+  EXPECT_EQ(shapes, (std::set<std::int32_t>{0, 1, 2, 3, 4, 5, 6}));
+
+  // MIL lengths with six decimals land on whole nanometres.
+  const auto& dip = footprint("DIP8");
+  ASSERT_EQ(dip.pins.size(), 8u);
+  EXPECT_EQ(dip.pins[0].hole, 711200);
+  EXPECT_EQ(dip.pins[0].top_pad.width, 1600000);
+  EXPECT_EQ(dip.pins[0].top_pad.len1, 800000);
+  EXPECT_EQ(dip.pins[3].y, -7620000);
+  EXPECT_EQ(dip.pins[7].bottom_pad.shape, 5);
+  ASSERT_EQ(dip.strokes.size(), 6u);
+  EXPECT_EQ(dip.strokes[1].style, 2);
+  EXPECT_EQ(dip.strokes[5].x2, -1016000);
+
+  const auto& sot = footprint("SOT23");
+  ASSERT_EQ(sot.pins.size(), 3u);
+  EXPECT_EQ(sot.pins[0].x, -950000);
+  EXPECT_EQ(sot.pins[0].angle, 90);
+  EXPECT_EQ(sot.pins[0].inner_pad.shape, 0);
+  EXPECT_EQ(sot.strokes.size(), 4u);  // two open polylines
+
+  const auto& hole = footprint("MTG_HOLE");
+  ASSERT_EQ(hole.pins.size(), 1u);
+  EXPECT_EQ(hole.pins[0].name, "MOUNT1");
+  EXPECT_EQ(hole.pins[0].inner_pad.width, 5080000);
+  EXPECT_EQ(hole.pins[0].bottom_pad.shape, 1);
+}
+
+TEST_F(ShippedExample, BoardOutlineWithArcCorners) {
+  ASSERT_EQ(design_->board_outlines.size(), 1u);
+  const auto& outline = design_->board_outlines[0];
+  EXPECT_EQ(outline.ncorners, 8);
+  ASSERT_EQ(outline.corners.size(), 8u);
+  EXPECT_EQ(outline.corners[2].x, 50800000);
+  EXPECT_EQ(outline.corners[2].y, 2540000);
+  int arcs = 0;
+  for (const auto& c : outline.corners) arcs += c.style == 2 ? 1 : 0;
+  EXPECT_EQ(arcs, 4);
+}
+
+}  // namespace
+}  // namespace FpcbIO

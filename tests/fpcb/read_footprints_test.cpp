@@ -1,0 +1,308 @@
+#include "fpcb/read_footprints.hpp"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fpcb/FpcbIO.hpp"
+#include "fpcb/dump.hpp"
+#include "tests/fpcb/fixture.hpp"
+
+namespace FpcbIO {
+namespace {
+
+using testing::crlf;
+
+testing::section_result read(std::string_view text) {
+  return testing::run_section(read_footprints, text);
+}
+
+TEST(ReadFootprints, MilAndNanometreFootprints) {
+  const std::string text = crlf(
+      "[options]\n"
+      "project_name: \"amp\"\n"
+      "\n"
+      "[footprints]\n"
+      "\n"
+      "name: \"DIP2\"\n"
+      "  units: MIL\n"
+      "  sel_rect: -50 -50 350 150\n"
+      "  ref_text: 50 0 100 0 7\n"
+      "  outline_polyline: 10 -40 -40\n"
+      "    next_corner: 340 -40 0\n"
+      "    next_corner: 340 140 1\n"
+      "    close_polyline: 0\n"
+      "  outline_polyline: 5 0 0\n"
+      "    next_corner: 10 0 0\n"
+      "    close_polyline: 2\n"
+      "  n_pins: 2\n"
+      "    pin: \"1\" 28 0 -100 0\n"
+      "      top_pad: 2 60 30 30 0 0\n"
+      "      inner_pad: 1 60 0 0 0\n"
+      "      bottom_pad: 1 60 0 0 0\n"
+      "    pin: \"2\" 28 300 0 90\n"
+      "      top_pad: 5 60 30 12.5 0\n"
+      "\n"
+      "name: \"SMD\"\n"
+      "  units: NM\n"
+      "  sel_rect: 0 0 1000 500\n"
+      "  ref_text: 1000000 0 0 0 100000\n"
+      "  n_pins: 1\n"
+      "    pin: \"1\" 0 -762000 0 270\n"
+      "      top_pad: 4 1000000 500000 500000 250000\n"
+      "\n"
+      "[board]\n");
+  const auto result = read(text);
+  EXPECT_EQ(result.console, ">reading footprints...done. 2 footprints found. \n");
+  EXPECT_EQ(dump_footprints(result.design.footprints),
+            "footprints count=2\n"
+            "  footprint \"DIP2\" sel_rect_x1=-1270000 sel_rect_y1=-1270000 sel_rect_x2=8890000 "
+            "sel_rect_y2=3810000 ref_text_height=1270000 ref_text_x=0 ref_text_y=2540000 "
+            "ref_text_angle=0 ref_text_width=177800 n_pins=2\n"
+            "    stroke width=254000 x1=-1016000 y1=-1016000 x2=8636000 y2=-1016000 style=0\n"
+            "    stroke width=254000 x1=8636000 y1=-1016000 x2=8636000 y2=3556000 style=1\n"
+            "    stroke width=254000 x1=8636000 y1=3556000 x2=-1016000 y2=-1016000 style=0\n"
+            "    stroke width=127000 x1=0 y1=0 x2=254000 y2=0 style=0\n"
+            "    stroke width=127000 x1=254000 y1=0 x2=0 y2=0 style=2\n"
+            "    pin \"1\" hole=711200 x=0 y=-2540000 angle=0\n"
+            "      top_pad shape=2 width=1524000 len1=762000 len2=762000 radius=0\n"
+            "      inner_pad shape=1 width=1524000 len1=0 len2=0 radius=0\n"
+            "      bottom_pad shape=1 width=1524000 len1=0 len2=0 radius=0\n"
+            "    pin \"2\" hole=711200 x=7620000 y=0 angle=90\n"
+            "      top_pad shape=5 width=1524000 len1=762000 len2=317500 radius=0\n"
+            "      inner_pad shape=0 width=0 len1=0 len2=0 radius=0\n"
+            "      bottom_pad shape=0 width=0 len1=0 len2=0 radius=0\n"
+            "  footprint \"SMD\" sel_rect_x1=0 sel_rect_y1=0 sel_rect_x2=1000 sel_rect_y2=500 "
+            "ref_text_height=1000000 ref_text_x=0 ref_text_y=0 ref_text_angle=0 "
+            "ref_text_width=100000 n_pins=1\n"
+            "    pin \"1\" hole=0 x=-762000 y=0 angle=270\n"
+            "      top_pad shape=4 width=1000000 len1=500000 len2=500000 radius=250000\n"
+            "      inner_pad shape=0 width=0 len1=0 len2=0 radius=0\n"
+            "      bottom_pad shape=0 width=0 len1=0 len2=0 radius=0\n");
+}
+
+TEST(ReadFootprints, UnitsAndScaling) {
+  struct Case {
+    std::string units_line, value;
+    std::int32_t expected;
+  } cases[] = {
+      {"units: MIL", "12.5", 317500},
+      {"units: MIL", "62.992126", 1600000},
+      {"units: MIL ", "1", 25400},
+      {"units: MM", "1.5", 1500000},  // millimetre footprints are not read as nanometres
+      {"units: MM", "0.0001", 100},
+      {"units: NM", "0.5", 0},
+      {"units: NM", "1.5", 2},
+      {"units: NM", "2.5", 2},
+      {"units: NM", "-2.5", -2},
+      {"units: mil", "3", 3},
+      {"units: mm", "3", 3},
+      {"units: MILS", "3", 3},
+      {"", "3", 3},
+      {"units: NM", "12.5x", 125},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.units_line + " / " + c.value);
+    const auto result = read(crlf("[footprints]\nname: \"F\"\n  " + c.units_line +
+                                  "\n  sel_rect: " + c.value + " 0 0 0\n  n_pins: 0\n"));
+    ASSERT_EQ(result.design.footprints.size(), 1u);
+    EXPECT_EQ(result.design.footprints[0].sel_rect_x1, c.expected);
+  }
+}
+
+TEST(ScaleLength, RoundsHalfToEvenAndSaturates) {
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  struct Case {
+    double value;
+    std::int32_t factor, expected;
+  } cases[] = {
+      {0.5, 1, 0},
+      {1.5, 1, 2},
+      {-0.5, 1, 0},
+      {-1.5, 1, -2},
+      {0.1, 25400, 2540},
+      {2147483647.4, 1, kMax},
+      {1e12, 25400, kMax},
+      {-1e12, 25400, kMin},
+      {std::numeric_limits<double>::infinity(), 1, kMax},
+      {-std::numeric_limits<double>::infinity(), 1, kMin},
+      {std::nan(""), 25400, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(scale_length(c.value, c.factor), c.expected);
+  }
+}
+
+// The pin names of every footprint read, "name: pin pin ..." per footprint, placeholders as "".
+std::string pin_names(const FPCBTypes::footprintsarray& footprints) {
+  std::string out;
+  for (const auto& f : footprints) {
+    out += f.name + ":";
+    for (const auto& p : f.pins) out += " \"" + p.name + "\"";
+    out += "\n";
+  }
+  return out;
+}
+
+TEST(ReadFootprints, PinCountsAgainstPinLines) {
+  struct Case {
+    std::string name, text, expected;
+  } cases[] = {
+      {"short of pins: takes the next footprint's first pin, which still reads its own",
+       "name: \"A\"\n ref_text: 0\n n_pins: 3\n pin: \"a1\" 0 0 0 0\n pin: \"a2\" 0 0 0 0\n"
+       "name: \"B\"\n ref_text: 0\n n_pins: 2\n pin: \"b1\" 0 0 0 0\n pin: \"b2\" 0 0 0 0\n",
+       "A: \"a1\" \"a2\" \"b1\"\nB: \"b1\" \"b2\"\n"},
+      {"more pin lines than declared",
+       "name: \"A\"\n ref_text: 0\n n_pins: 2\n pin: \"1\" 0 0 0 0\n pin: \"2\" 0 0 0 0\n pin: "
+       "\"3\" 0 0 0 0\n",
+       "A: \"1\" \"2\"\n"},
+      {"last footprint short of pins keeps placeholders",
+       "name: \"A\"\n ref_text: 0\n n_pins: 4\n pin: \"1\" 0 0 0 0\n pin: \"2\" 0 0 0 0\n pin: "
+       "\"3\" 0 0 0 0\n",
+       "A: \"1\" \"2\" \"3\" \"\"\n"},
+      {"zero, negative and missing counts give no pins",
+       "name: \"A\"\n ref_text: 0\n n_pins: 0\n pin: \"1\" 0 0 0 0\nname: \"B\"\n ref_text: 0\n "
+       "n_pins: -3\n"
+       " pin: \"1\" 0 0 0 0\nname: \"C\"\n ref_text: 0\n",
+       "A:\nB:\nC:\n"},
+      {"without ref_text the pin count is searched from the top of the text",
+       "name: \"A\"\n ref_text: 0\n n_pins: 1\n pin: \"a1\" 0 0 0 0\n"
+       "name: \"B\"\n n_pins: 2\n pin: \"b1\" 0 0 0 0\n pin: \"b2\" 0 0 0 0\n",
+       "A: \"a1\"\nB: \"a1\"\n"},
+      {"pin lines before n_pins are not the footprint's",
+       "name: \"A\"\n ref_text: 0\n pin: \"x\" 0 0 0 0\n n_pins: 1\n pin: \"y\" 0 0 0 0\n",
+       "A: \"y\"\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(pin_names(read(crlf("[footprints]\n" + c.text)).design.footprints), c.expected);
+  }
+}
+
+TEST(ReadFootprints, PinNamesAndTheirPads) {
+  const std::string long_name(39, 'P');
+  struct Case {
+    std::string pin_line, name;
+    std::int32_t top, inner, bottom;
+  } cases[] = {
+      {"pin: \"1\" 0 0 0 0", "1", 1, 2, 3},
+      {"pin: \"12345\" 0 0 0 0", "12345", 1, 2, 3},
+      {"pin: \"GND_TAB\" 0 0 0 0", "GND_TAB", 1, 2, 3},
+      {"pin: \"" + long_name + "\" 0 0 0 0", long_name, 1, 2, 3},
+      {"pin: \"A.3\" 0 0 0 0", "A.3", 1, 2, 3},
+      {"pin: \"\" 0 0 0 0", "", 1, 2, 3},
+      {"pin: \"  two   words \" 0 0 0 0", "two words", 1, 2, 3},
+      // Without the closing quote on its line the pin has no pads.
+      {"pin: \"OPEN 0 0 0 0", "OPEN 0 0 0 0", 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pin_line);
+    const auto result = read(crlf("[footprints]\nname: \"F\"\n n_pins: 1\n " + c.pin_line +
+                                  "\n  top_pad: 1 10 5 5 0\n  inner_pad: 2 10 5 5 0\n"
+                                  "  bottom_pad: 3 10 5 5 0\n\nname: \"G\"\n"));
+    ASSERT_EQ(result.design.footprints.size(), 2u);
+    ASSERT_EQ(result.design.footprints[0].pins.size(), 1u);
+    const auto& pin = result.design.footprints[0].pins[0];
+    EXPECT_EQ(pin.name, c.name);
+    EXPECT_EQ(pin.top_pad.shape, c.top);
+    EXPECT_EQ(pin.inner_pad.shape, c.inner);
+    EXPECT_EQ(pin.bottom_pad.shape, c.bottom);
+  }
+}
+
+TEST(ReadFootprints, LongFootprintNameIsKeptWhole) {
+  const std::string name(300, 'N');
+  const auto result = read(crlf("[footprints]\nname: \"" + name + "\"\n"));
+  ASSERT_EQ(result.design.footprints.size(), 1u);
+  EXPECT_EQ(result.design.footprints[0].name, name);
+}
+
+TEST(ReadFootprints, WithoutSectionMarkerNameLinesAreFoundFromTheTop) {
+  const auto result = read(crlf("[options]\nproject_name: \"amp\"\nunits: MIL\n"));
+  EXPECT_EQ(result.console, ">reading footprints...done. 1 footprints found. \n");
+  ASSERT_EQ(result.design.footprints.size(), 1u);
+  EXPECT_EQ(result.design.footprints[0].name, "amp");
+}
+
+TEST(ReadFootprints, EmptyTextFindsNothing) {
+  const auto result = read("");
+  EXPECT_EQ(result.console, ">reading footprints...done. 0 footprints found. \n");
+  EXPECT_TRUE(result.design.footprints.empty());
+}
+
+std::string strokes_text(const FPCBTypes::strokesarray& strokes) {
+  std::string out;
+  for (const auto& s : strokes) {
+    out += std::to_string(s.width) + " (" + std::to_string(s.x1) + "," + std::to_string(s.y1) +
+           ")-(" + std::to_string(s.x2) + "," + std::to_string(s.y2) + ") " +
+           std::to_string(s.style) + "\n";
+  }
+  return out;
+}
+
+TEST(ReadOutline, Table) {
+  struct Case {
+    std::string name, region, expected;
+  } cases[] = {
+      {"no outline", "ref_text: 1 2 3 4 5\n  next_corner: 1 1 0\n", ""},
+      {"open polyline", "ref_text: 1\n outline_polyline: 2 0 0\n  next_corner: 5 0 0\n  ",
+       "2 (0,0)-(5,0) 0\n"},
+      {"closed right after its start",
+       "ref_text: 1\n outline_polyline: 2 3 4\n close_polyline: 1\n", "2 (3,4)-(3,4) 1\n"},
+      {"lines before the first polyline are passed over",
+       "ref_text: 1\n next_corner: 9 9 0\n close_polyline: 0\n outline_polyline: 1 0 0\n"
+       " junk: 1 2\n next_corner: 0 7 2",
+       "1 (0,0)-(0,7) 2\n"},
+      {"blank separated fields, tabs and odd indentation",
+       "ref_text: 1\n\toutline_polyline:  1   2 3\n\t\tnext_corner:\t4 5 0\n", "1 (2,3)-(4,5) 0\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(strokes_text(read_outline(1, crlf(c.region))), c.expected);
+  }
+}
+
+TEST(ReadPad, FieldsAndMissingFields) {
+  const FPCBTypes::padtype pad = read_pad(25400, "top_pad: 3 60 30.5 30 10 0");
+  EXPECT_EQ(pad.shape, 3);
+  EXPECT_EQ(pad.width, 1524000);
+  EXPECT_EQ(pad.len1, 774700);
+  EXPECT_EQ(pad.len2, 762000);
+  EXPECT_EQ(pad.radius, 254000);
+  const FPCBTypes::padtype partial = read_pad(1, "  bottom_pad:  1 60");
+  EXPECT_EQ(partial.shape, 1);
+  EXPECT_EQ(partial.width, 60);
+  EXPECT_EQ(partial.len1, 0);
+  EXPECT_EQ(partial.radius, 0);
+}
+
+// Declared pin counts cannot make the model grow faster than the file.
+TEST(ReadFootprints, HugePinCountsStayBoundedByTheText) {
+  const auto single =
+      read(crlf("[footprints]\nname: \"A\"\n n_pins: 2147483647\n"
+                " pin: \"1\" 0 0 0 0\n"));
+  ASSERT_EQ(single.design.footprints.size(), 1u);
+  EXPECT_EQ(pin_names(single.design.footprints), "A: \"1\"\n");
+
+  std::string text = "[footprints]\n";
+  for (int i = 0; i < 2000; ++i) text += "name: \"F\"\n ref_text: 0\n n_pins: 1000\n";
+  // Every footprint is short of pins and reaches for the same far pin lines.
+  text += std::string(100000, ' ') + "\n pin: \"1\" 0 0 0 0\n pin: \"2\" 0 0 0 0\n";
+  text = crlf(text);
+  const auto many = read(text);
+  ASSERT_EQ(many.design.footprints.size(), 2000u);
+  EXPECT_EQ(many.design.footprints[0].pins.size(), 1000u);
+  EXPECT_EQ(many.design.footprints[0].pins[0].name, "1");
+  std::size_t entries = 0;
+  for (const auto& f : many.design.footprints) entries += f.pins.size();
+  EXPECT_LE(entries, 4 * text.size() + 64);
+}
+
+}  // namespace
+}  // namespace FpcbIO
