@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "fpcb/FpcbIO.hpp"
 
 namespace bench {
 namespace {
@@ -251,6 +254,41 @@ TEST(GenerateDesign, ReadsFullyAndConsistently) {
   EXPECT_GT(check.areas_with_holes, 0u);
   EXPECT_GT(check.long_pin_names, 0u);
   EXPECT_EQ(c.board_outlines, 2u);
+}
+
+// The benchmark measures the whole conversion only if the converter's own reader takes in all
+// of a generated design, without finding anything amiss.
+TEST(GenerateDesign, TheReaderTakesInEverything) {
+  design_summary summary;
+  std::string text = generate(1.5, 5, &summary);
+  std::ostringstream progress;
+  console::Console console(progress, false, true);
+  const FPCBTypes::designtype design = FpcbIO::read_freepcb_text(std::move(text), console);
+  EXPECT_EQ(design.read_errors, "");
+  EXPECT_EQ(progress.str(), "");
+  EXPECT_EQ(design.footprints.size(), summary.footprints);
+  EXPECT_EQ(design.parts.size(), summary.parts);
+  EXPECT_EQ(design.board_outlines.size(), summary.board_outlines);
+  ASSERT_EQ(design.nets.size(), summary.nets);
+
+  design_summary read;
+  for (const auto& net : design.nets) {
+    read.net_pins += net.pins.size();
+    for (const auto& pin : net.pins) EXPECT_GE(pin.part_index, 0) << net.name << " " << pin.ref;
+    read.connections += net.connects.size();
+    for (const auto& c : net.connects) {
+      read.vertices += c.vertices.size();
+      for (const auto& v : c.vertices) read.vias += v.via_width > 0;
+    }
+    read.areas += net.areas.size();
+    for (const auto& a : net.areas) read.area_corners += a.corners.size();
+  }
+  EXPECT_EQ(read.net_pins, summary.net_pins);
+  EXPECT_EQ(read.connections, summary.connections);
+  EXPECT_EQ(read.vertices, summary.vertices);
+  EXPECT_EQ(read.vias, summary.vias);
+  EXPECT_EQ(read.areas, summary.areas);
+  EXPECT_EQ(read.area_corners, summary.area_corners);
 }
 
 TEST(GenerateDesign, SameSeedSameBytes) {
