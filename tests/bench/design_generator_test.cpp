@@ -29,6 +29,19 @@ std::string generate(double mb, std::uint64_t seed, design_summary* summary = nu
   return out.buffered();
 }
 
+void expect_same_counts(const design_summary& got, const design_summary& want) {
+  EXPECT_EQ(got.footprints, want.footprints);
+  EXPECT_EQ(got.parts, want.parts);
+  EXPECT_EQ(got.board_outlines, want.board_outlines);
+  EXPECT_EQ(got.nets, want.nets);
+  EXPECT_EQ(got.net_pins, want.net_pins);
+  EXPECT_EQ(got.connections, want.connections);
+  EXPECT_EQ(got.vertices, want.vertices);
+  EXPECT_EQ(got.vias, want.vias);
+  EXPECT_EQ(got.areas, want.areas);
+  EXPECT_EQ(got.area_corners, want.area_corners);
+}
+
 std::vector<std::string_view> words(std::string_view line) {
   std::vector<std::string_view> w;
   std::size_t i = 0;
@@ -231,16 +244,7 @@ TEST(GenerateDesign, ReadsFullyAndConsistently) {
 
   // What the summary claims is what the file holds.
   const design_summary& c = check.counted;
-  EXPECT_EQ(c.footprints, summary.footprints);
-  EXPECT_EQ(c.parts, summary.parts);
-  EXPECT_EQ(c.board_outlines, summary.board_outlines);
-  EXPECT_EQ(c.nets, summary.nets);
-  EXPECT_EQ(c.net_pins, summary.net_pins);
-  EXPECT_EQ(c.connections, summary.connections);
-  EXPECT_EQ(c.vertices, summary.vertices);
-  EXPECT_EQ(c.vias, summary.vias);
-  EXPECT_EQ(c.areas, summary.areas);
-  EXPECT_EQ(c.area_corners, summary.area_corners);
+  expect_same_counts(c, summary);
 
   // The variety a converter must meet.
   EXPECT_EQ(check.units, (std::set<std::string>{"MIL", "NM"}));
@@ -266,12 +270,12 @@ TEST(GenerateDesign, TheReaderTakesInEverything) {
   const FPCBTypes::designtype design = FpcbIO::read_freepcb_text(std::move(text), console);
   EXPECT_EQ(design.read_errors, "");
   EXPECT_EQ(progress.str(), "");
-  EXPECT_EQ(design.footprints.size(), summary.footprints);
-  EXPECT_EQ(design.parts.size(), summary.parts);
-  EXPECT_EQ(design.board_outlines.size(), summary.board_outlines);
-  ASSERT_EQ(design.nets.size(), summary.nets);
 
   design_summary read;
+  read.footprints = design.footprints.size();
+  read.parts = design.parts.size();
+  read.board_outlines = design.board_outlines.size();
+  read.nets = design.nets.size();
   for (const auto& net : design.nets) {
     read.net_pins += net.pins.size();
     for (const auto& pin : net.pins) EXPECT_GE(pin.part_index, 0) << net.name << " " << pin.ref;
@@ -283,12 +287,7 @@ TEST(GenerateDesign, TheReaderTakesInEverything) {
     read.areas += net.areas.size();
     for (const auto& a : net.areas) read.area_corners += a.corners.size();
   }
-  EXPECT_EQ(read.net_pins, summary.net_pins);
-  EXPECT_EQ(read.connections, summary.connections);
-  EXPECT_EQ(read.vertices, summary.vertices);
-  EXPECT_EQ(read.vias, summary.vias);
-  EXPECT_EQ(read.areas, summary.areas);
-  EXPECT_EQ(read.area_corners, summary.area_corners);
+  expect_same_counts(read, summary);
 }
 
 TEST(GenerateDesign, SameSeedSameBytes) {
