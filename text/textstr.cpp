@@ -95,12 +95,11 @@ std::string read_text_file(const std::string& path) {
   if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
   std::unique_ptr<std::FILE, file_closer> file(std::fopen(path.c_str(), "rb"));
   if (!file) throw std::system_error(errno, std::generic_category(), "cannot open " + path);
+  // Reserved, not resized: the text is written once, by the reads, and not cleared first. The
+  // size may have changed since stat: whatever there is gets read.
   std::string text;
-  text.resize(static_cast<std::size_t>(st.st_size));
-  std::size_t got = std::fread(text.data(), 1, text.size(), file.get());
-  text.resize(got);
-  // The size may have changed since stat: read whatever else there is.
-  char chunk[65536];
+  text.reserve(static_cast<std::size_t>(st.st_size));
+  char chunk[1 << 17];
   while (!std::ferror(file.get()) && !std::feof(file.get())) {
     std::size_t n = std::fread(chunk, 1, sizeof chunk, file.get());
     text.append(chunk, n);
@@ -118,7 +117,30 @@ std::string_view cut_at_ctrl_z(std::string_view text) {
   return text.substr(0, static_cast<std::size_t>(static_cast<const char*>(z) - text.data()));
 }
 
+namespace {
+
+// True when every CR is followed by LF and every LF preceded by CR. Counting branch-free lets
+// the compiler check many characters per step: the text is sound exactly when the CR LF pairs
+// account for all of its CRs and all of its LFs.
+bool all_line_ends_paired(std::string_view text) {
+  const std::size_t n = text.size();
+  if (n == 0) return true;
+  std::size_t crs = 0, lfs = 0, pairs = 0;
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    const bool cr = text[i] == CR;
+    crs += cr;
+    lfs += text[i] == LF;
+    pairs += cr & (text[i + 1] == LF);
+  }
+  crs += text[n - 1] == CR;
+  lfs += text[n - 1] == LF;
+  return crs == pairs && lfs == pairs;
+}
+
+}  // namespace
+
 std::string normalize_line_ends(std::string text) {
+  if (all_line_ends_paired(text)) return text;
   const std::size_t n = text.size();
   auto lone = [&](std::size_t i) {
     return (text[i] == LF && (i == 0 || text[i - 1] != CR)) ||
@@ -131,7 +153,6 @@ std::string normalize_line_ends(std::string text) {
       break;
     }
   }
-  if (first == n) return text;
   std::string out;
   out.reserve(n + n / 16 + 2);
   out.append(text, 0, first);
@@ -154,8 +175,12 @@ std::string collapse_blanks(std::string_view text) {
 }
 
 void split_fields(std::string_view text, char separator, field_list& fields) {
-  std::string_view t = text;
-  if (!already_collapsed(text)) {
+  // The collapse drops leading blanks; past them most lines (indented ones included) are
+  // already collapsed and are split where they stand, without a copy.
+  std::size_t lead = 0;
+  while (lead < text.size() && is_collapsible(text[lead])) ++lead;
+  std::string_view t = text.substr(lead);
+  if (!already_collapsed(t)) {
     collapse_into(text, fields.buffer);
     t = fields.buffer;
   }
