@@ -30,17 +30,6 @@ bool is_collapsible(char c) {
   return c == ' ' || c == '\t' || c == LF || c == CR;
 }
 
-// True when collapse_blanks would return the text unchanged.
-bool already_collapsed(std::string_view text) {
-  char previous = ' ';  // a blank at the start is not allowed either
-  for (char c : text) {
-    if (c == '\t' || c == LF || c == CR) return false;
-    if (c == ' ' && previous == ' ') return false;
-    previous = c;
-  }
-  return true;
-}
-
 void collapse_into(std::string_view text, std::string& out) {
   out.clear();
   out.reserve(text.size());
@@ -119,22 +108,24 @@ std::string_view cut_at_ctrl_z(std::string_view text) {
 
 namespace {
 
-// True when every CR is followed by LF and every LF preceded by CR. Counting branch-free lets
-// the compiler check many characters per step: the text is sound exactly when the CR LF pairs
-// account for all of its CRs and all of its LFs.
+// True when every CR is followed by LF and every LF preceded by CR: when, at every pair of
+// neighbours, "this is a CR" and "the next is an LF" agree. That test, folded with a plain OR,
+// lets the compiler check many characters per step.
 bool all_line_ends_paired(std::string_view text) {
   const std::size_t n = text.size();
   if (n == 0) return true;
-  std::size_t crs = 0, lfs = 0, pairs = 0;
-  for (std::size_t i = 0; i + 1 < n; ++i) {
-    const bool cr = text[i] == CR;
-    crs += cr;
-    lfs += text[i] == LF;
-    pairs += cr & (text[i + 1] == LF);
+  if (text.front() == LF || text.back() == CR) return false;
+  const auto* t = reinterpret_cast<const unsigned char*>(text.data());
+  constexpr std::size_t kBlock = 4096;  // stop soon after the first lone line end
+  for (std::size_t from = 0; from + 1 < n; from += kBlock) {
+    const std::size_t to = std::min(n - 1, from + kBlock);
+    unsigned char lone = 0;
+    for (std::size_t i = from; i < to; ++i) {
+      lone |= static_cast<unsigned char>((t[i] == '\r') ^ (t[i + 1] == '\n'));
+    }
+    if (lone != 0) return false;
   }
-  crs += text[n - 1] == CR;
-  lfs += text[n - 1] == LF;
-  return crs == pairs && lfs == pairs;
+  return true;
 }
 
 }  // namespace
@@ -174,16 +165,12 @@ std::string collapse_blanks(std::string_view text) {
   return out;
 }
 
-void split_fields(std::string_view text, char separator, field_list& fields) {
-  // The collapse drops leading blanks; past them most lines (indented ones included) are
-  // already collapsed and are split where they stand, without a copy.
-  std::size_t lead = 0;
-  while (lead < text.size() && is_collapsible(text[lead])) ++lead;
-  std::string_view t = text.substr(lead);
-  if (!already_collapsed(t)) {
-    collapse_into(text, fields.buffer);
-    t = fields.buffer;
-  }
+namespace {
+
+// Splits `t` at `separator` as split_fields does once the text is collapsed. With `check` set
+// it gives up, returning false, at the first TAB, CR, LF or second blank in a row: text that
+// only a collapse makes splittable.
+bool split_collapsed(std::string_view t, char separator, field_list& fields, bool check) {
   fields.field.fill(std::string_view{});
   int number = 1;
   std::size_t start = 0;
@@ -194,14 +181,34 @@ void split_fields(std::string_view text, char separator, field_list& fields) {
     if (!f.empty() && f.back() == ' ') f.remove_suffix(1);
     fields.field[static_cast<std::size_t>(number - 1)] = f;
   };
+  char previous = 0;
   for (std::size_t i = 0; i < t.size(); ++i) {
-    if (t[i] != separator) continue;
+    const char c = t[i];
+    if (check && static_cast<unsigned char>(c) <= ' ' &&
+        (c == ' ' ? previous == ' ' : c == '\t' || c == LF || c == CR)) {
+      return false;
+    }
+    previous = c;
+    if (c != separator) continue;
     store(i);
     if (number < std::numeric_limits<int>::max()) ++number;
     start = i + 1;
   }
   store(t.size());
   fields.count = number;
+  return true;
+}
+
+}  // namespace
+
+void split_fields(std::string_view text, char separator, field_list& fields) {
+  // The collapse drops leading blanks; past them most lines (indented ones included) are
+  // already collapsed and are split where they stand, in one pass and without a copy.
+  std::size_t lead = 0;
+  while (lead < text.size() && is_collapsible(text[lead])) ++lead;
+  if (split_collapsed(text.substr(lead), separator, fields, true)) return;
+  collapse_into(text, fields.buffer);
+  split_collapsed(fields.buffer, separator, fields, false);
 }
 
 std::string_view extract_line(std::string_view text, std::size_t position,
@@ -278,11 +285,19 @@ std::int32_t parse_int(std::string_view text) {
   // Accumulate with saturation just above the int32 range, so both limits stay reachable.
   std::int64_t magnitude = 0;
   std::size_t digits = 0;
-  for (; i < n; ++i) {
-    int d = base == 16 ? hex_value(text[i]) : (is_digit(text[i]) ? text[i] - '0' : -1);
-    if (d < 0) break;
-    magnitude = std::min<std::int64_t>(magnitude * base + d, kLimit);
-    ++digits;
+  if (base == 10) {
+    for (; i < n && is_digit(text[i]); ++i) {
+      magnitude = magnitude * 10 + (text[i] - '0');
+      if (magnitude > kLimit) magnitude = kLimit;
+      ++digits;
+    }
+  } else {
+    for (; i < n; ++i) {
+      const int d = hex_value(text[i]);
+      if (d < 0) break;
+      magnitude = std::min<std::int64_t>(magnitude * base + d, kLimit);
+      ++digits;
+    }
   }
   constexpr std::int64_t kMax = kLimit - 1;
   if (digits > 0 && i == n) {
