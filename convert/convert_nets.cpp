@@ -21,9 +21,13 @@ track_table::track_table(CadTypes::TRACKStype& tracks) : tracks_(tracks) {
 }
 
 std::string track_table::track_name(std::int32_t width) {
+  // A width gives the same name every time, and only its first time can enter a track.
+  const auto known = by_width_.find(width);
+  if (known != by_width_.end()) return known->second;
   std::string name = "LD";
   textstr::append_int(name, width / 1000);
   if (names_.insert(name).second) tracks_.push_back({name, width});
+  by_width_.emplace(width, name);
   return name;
 }
 
@@ -85,14 +89,21 @@ void route_connections(const std::string& name, const FPCBTypes::connectarray& c
 }
 
 std::string via_padstack(std::int32_t via_width, std::int32_t via_hole, via_context& context) {
+  // The same sizes give the same padstack, and entering them again adds nothing.
+  const std::uint64_t key = std::uint64_t{static_cast<std::uint32_t>(via_width)} << 32 |
+                            static_cast<std::uint32_t>(via_hole);
+  const auto known = context.padstacks.find(key);
+  if (known != context.padstacks.end()) return known->second;
   FPCBTypes::padtype pad;
   pad.shape = 1;  // round
   pad.width = via_width;
   const made_pad made = make_pad(pad);
   // The top, inner and bottom pads are the same pad: entering it once is entering all three.
   context.pads.add_pad(made);
-  return context.pads.find_or_add_padstack(context.copper_layers, {made.name, made.name, made.name},
-                                           via_hole);
+  std::string name = context.pads.find_or_add_padstack(context.copper_layers,
+                                                       {made.name, made.name, made.name}, via_hole);
+  context.padstacks.emplace(key, name);
+  return name;
 }
 
 void add_vias(const FPCBTypes::connectarray& connects, std::int32_t& via_count,

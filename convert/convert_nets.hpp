@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "convert/catalogue.hpp"
@@ -23,12 +24,15 @@ class track_table {
  private:
   CadTypes::TRACKStype& tracks_;
   std::unordered_set<std::string> names_;
+  std::unordered_map<std::int32_t, std::string> by_width_;  // names already given, by width
 };
 
 // What a via needs from the design: its padstacks and pads, and the copper layer count.
 struct via_context {
   catalogue& pads;
   std::int32_t copper_layers = 0;
+  // Padstack names already given, by via width and hole: most vias repeat a few sizes.
+  std::unordered_map<std::uint64_t, std::string> padstacks{};
 };
 
 // GenCAD layer code of a FreePCB layer: copper 12/13 -> 1/2, pads 11 -> 3, silk and mask

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -100,6 +101,19 @@ std::string_view read_items(std::string_view text, std::size_t& p, std::string_v
   }
 }
 
+// Room for the declared vertices and segments, so that they are not copied as they grow and
+// hold no spare room after. The count is untrusted: never more than the `rest` of the text can
+// hold (a vertex and a segment line take at least 12 characters), nor more than a bound that
+// keeps any one guess small; a connection longer still grows as it is read.
+void reserve_items(connecttype& c, std::size_t rest) {
+  constexpr std::int64_t kMost = 1 << 16;
+  const std::int64_t room =
+      std::min({static_cast<std::int64_t>(c.nsegs), static_cast<std::int64_t>(rest / 12), kMost});
+  if (room <= 0) return;
+  c.segments.reserve(static_cast<std::size_t>(room));
+  c.vertices.reserve(static_cast<std::size_t>(room) + 1);
+}
+
 // The connections from `start` on. The scan ends at the end of `text` (the caller passes the
 // text up to the end of the net's region), or at an empty line or an area line that follows a
 // connection's vertex and segment lines.
@@ -118,6 +132,7 @@ connectarray read_connects(std::string_view text, std::size_t start, error_recor
     c.end_pin = parse_int(numbers[3]);
     c.nsegs = parse_int(numbers[4]);
     c.locked = parse_int(numbers[5]);
+    reserve_items(c, text.size() - std::min(text.size(), p));
     const std::string_view end =
         read_items(text, p, "vtx", "seg", [&c](bool vertex, const field_list& n) {
           if (vertex) {
@@ -132,6 +147,8 @@ connectarray read_connects(std::string_view text, std::size_t start, error_recor
     if (static_cast<std::int64_t>(c.segments.size()) != nsegs ||
         static_cast<std::int64_t>(c.vertices.size()) != nsegs + 1) {
       ++mismatches;
+      c.segments.shrink_to_fit();
+      c.vertices.shrink_to_fit();
     }
     if (end.empty()) break;
     textstr::split_fields(end, ':', fields);
