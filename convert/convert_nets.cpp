@@ -65,11 +65,14 @@ void add_segment_line(const FPCBTypes::vertextype& from, const FPCBTypes::vertex
   geometry.push_back({CadTypes::kLine, from.x, from.y, to.x, to.y, 0, 0});
 }
 
-void route_connections(const std::string& name, const FPCBTypes::connectarray& connects,
-                       track_table& tracks, CadTypes::routnettype& route) {
-  route.routs.clear();
+namespace {
+
+// Walks the segments that are drawn, in order, handing each to `visit` with its connection,
+// its index, its track name and whether it starts a new run: consecutive segments of one
+// connection with the same track name and FreePCB layer share a run.
+template <class Visit>
+void walk_runs(const FPCBTypes::connectarray& connects, track_table& tracks, Visit visit) {
   for (const FPCBTypes::connecttype& connect : connects) {
-    route.name = name;
     std::string current;  // track names are never empty, so a connection's first run starts anew
     std::int32_t last_layer = -1;
     for (std::size_t j = 0; j < connect.segments.size(); ++j) {
@@ -79,13 +82,40 @@ void route_connections(const std::string& name, const FPCBTypes::connectarray& c
       if (j + 1 >= connect.vertices.size()) continue;
       std::string previous = std::move(current);
       current = tracks.track_name(segment.width);
-      if (current != previous || segment.layer != last_layer) {
-        route.routs.push_back({current, segment.width, map_layer(segment.layer), {}});
-        last_layer = segment.layer;
-      }
-      add_segment_line(connect.vertices[j], connect.vertices[j + 1], route.routs.back().geometry);
+      const bool starts = current != previous || segment.layer != last_layer;
+      if (starts) last_layer = segment.layer;
+      visit(connect, j, current, starts);
     }
   }
+}
+
+}  // namespace
+
+void route_connections(const std::string& name, const FPCBTypes::connectarray& connects,
+                       track_table& tracks, CadTypes::routnettype& route) {
+  route.routs.clear();
+  if (!connects.empty()) route.name = name;
+  // Counted first, so that the runs and their lines are made in place, without spare room:
+  // the routes are most of what the conversion holds. A name is entered in the track table by
+  // the first of the two walks, in the same order as the second would.
+  std::vector<std::size_t> lines;  // of each run
+  walk_runs(connects, tracks,
+            [&](const FPCBTypes::connecttype&, std::size_t, const std::string&, bool starts) {
+              if (starts) lines.push_back(0);
+              ++lines.back();
+            });
+  route.routs.reserve(lines.size());
+  walk_runs(connects, tracks,
+            [&](const FPCBTypes::connecttype& connect, std::size_t j, const std::string& track,
+                bool starts) {
+              const FPCBTypes::segmenttype& segment = connect.segments[j];
+              if (starts) {
+                route.routs.push_back({track, segment.width, map_layer(segment.layer), {}});
+                route.routs.back().geometry.reserve(lines[route.routs.size() - 1]);
+              }
+              add_segment_line(connect.vertices[j], connect.vertices[j + 1],
+                               route.routs.back().geometry);
+            });
 }
 
 std::string via_padstack(std::int32_t via_width, std::int32_t via_hole, via_context& context) {

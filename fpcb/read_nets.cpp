@@ -65,8 +65,13 @@ part_index index_parts(const partsarray& parts) {
 
 // The pins of one net's region: every "pin:" line whose text after the colon is exactly a
 // running number and REF.PIN. The pin name is everything after the first full stop.
-pin_array read_net_pins(std::string_view region, const part_index& parts) {
+pin_array read_net_pins(std::string_view region, std::int32_t declared, const part_index& parts) {
   pin_array pins;
+  // Room for the declared pins, never more than the region has room for (a pin takes at least
+  // 6 characters) nor than a bound on any one guess; an exact guess leaves no spare room.
+  constexpr std::int64_t kMost = 1 << 16;
+  pins.reserve(static_cast<std::size_t>(std::clamp<std::int64_t>(
+      declared, 0, std::min(static_cast<std::int64_t>(region.size() / 6), kMost))));
   field_list fields, words;
   for (std::size_t p = 0; (p = find_from(region, "pin:", p + 1)) != 0;) {
     textstr::split_fields(line_head(region, p, ':', 2), ':', fields);
@@ -80,6 +85,7 @@ pin_array read_net_pins(std::string_view region, const part_index& parts) {
     const auto found = parts.find(std::string_view(pin.ref));
     pin.part_index = found == parts.end() ? -1 : found->second;
   }
+  if (pins.size() != pins.capacity()) pins.shrink_to_fit();
   return pins;
 }
 
@@ -246,7 +252,7 @@ void read_nets(std::string_view text, designtype& design, console::Console& cons
       continue;
     }
 
-    net.pins = read_net_pins(text.substr(b - 1, e - b), parts);
+    net.pins = read_net_pins(text.substr(b - 1, e - b), net.npins, parts);
     // The scans for connections and areas see a line that starts at the region's end as the
     // end of the text, so a net never takes the connections or areas of the nets after it.
     const std::string_view upto_end = text.substr(0, e - 1);
