@@ -114,16 +114,19 @@ void append_length_by_division(std::string& out, double divisor, int decimals, s
 }
 
 void append_thou_exact(std::string& out, std::int32_t nm) {
-  if (nm < 0) out.push_back('-');
+  // Built in place and appended once: this is the writer's most frequent number.
+  char text[24];
+  char* end = text;
+  if (nm < 0) *end++ = '-';
   const std::int64_t magnitude = std::llabs(std::int64_t{nm});
   const std::int64_t thousandths = (magnitude * 10 + 127) / 254;
-  textstr::append_int(out, thousandths / 1000);
+  end = std::to_chars(end, text + sizeof text, thousandths / 1000).ptr;
   const auto fraction = static_cast<int>(thousandths % 1000);
-  const char digits[3] = {static_cast<char>('0' + fraction / 100),
-                          static_cast<char>('0' + fraction / 10 % 10),
-                          static_cast<char>('0' + fraction % 10)};
-  out.push_back('.');
-  out.append(digits, 3);
+  *end++ = '.';
+  *end++ = static_cast<char>('0' + fraction / 100);
+  *end++ = static_cast<char>('0' + fraction / 10 % 10);
+  *end++ = static_cast<char>('0' + fraction % 10);
+  out.append(text, end);
 }
 
 void append_length(std::string& out, const length_scale& scale, std::int32_t nm) {
