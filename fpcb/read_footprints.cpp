@@ -130,8 +130,9 @@ class footprint_section_reader {
     last_pin_line_ = last == std::string_view::npos ? 0 : last + 1;
   }
 
-  // Fills `f` from the footprint whose name line is at `p`.
-  void read(std::size_t p, footprinttype& f) {
+  // Fills the last of `footprints` from the footprint whose name line is at `p`.
+  void read(std::size_t p, FPCBTypes::footprintsarray& footprints) {
+    footprinttype& f = footprints.back();
     field_list quoted;
     textstr::split_fields(line_head(text_, p, '"', 2), '"', quoted);
     f.name = textstr::collapse_blanks(quoted[2]);
@@ -159,21 +160,44 @@ class footprint_section_reader {
     f.ref_text_width = scale_length(ref[4], factor);
 
     const std::size_t n = n_pins_.find(r + 1);
-    // The outline is read from the "ref_text:" line up to just before "n_pins:". Without a
-    // "ref_text:" line the region starts at the top of the text and, as positions go, runs
-    // through the first character of "n_pins:".
-    if (n != 0) {
-      const std::size_t start = r == 0 ? 0 : r - 1;
-      const std::string_view region = text_.substr(start, n - r);
-      if (budget_.take(region.size() + 1)) f.strokes = read_outline(factor, region);
-    }
-
     f.n_pins = n_pins_cache_.get(n, [&](std::size_t at) {
       field_list key;
       textstr::split_fields(line_head(text_, at, ':', 2), ':', key);
       return textstr::parse_int(textstr::collapse_blanks(key[2]));
     });
-    if (f.n_pins > 0) read_pins(n, factor, f);
+
+    // Footprints that lack their own "ref_text:" or "n_pins:" line find a later footprint's, or
+    // without any "ref_text:" the top of the text: they then share one outline region and one
+    // start of pins. These come one after another, so the previous footprint holds what they
+    // read; copying it costs the entries copied, not the text read again.
+    const shared_key key{r, n, factor, f.n_pins};
+    const footprinttype* previous =
+        footprints.size() > 1 ? &footprints[footprints.size() - 2] : nullptr;
+    const bool same_outline = previous != nullptr && key.same_outline(previous_);
+    const bool same_pins = same_outline && key.n_pins == previous_.n_pins;
+    const std::size_t pin_charge = previous_.pin_charge;
+    previous_ = key;
+
+    // The outline is read from the "ref_text:" line up to just before "n_pins:". Without a
+    // "ref_text:" line the region starts at the top of the text and, as positions go, runs
+    // through the first character of "n_pins:".
+    if (same_outline) {
+      if (budget_.take(previous->strokes.size())) f.strokes = previous->strokes;
+    } else if (n != 0) {
+      const std::size_t start = r == 0 ? 0 : r - 1;
+      const std::string_view region = text_.substr(start, n - r);
+      if (budget_.take(region.size() + 1)) f.strokes = read_outline(factor, region);
+    }
+
+    if (f.n_pins <= 0) return;
+    if (same_pins) {
+      previous_.pin_charge = pin_charge;
+      if (budget_.take(pin_charge)) f.pins = previous->pins;
+    } else {
+      read_pins(n, factor, f);
+      previous_.pin_charge = f.pins.size();
+      for (const padstacktype& pin : f.pins) previous_.pin_charge += pin.name.size();
+    }
   }
 
  private:
@@ -204,7 +228,18 @@ class footprint_section_reader {
     }
   }
 
+  // What a footprint's outline and pins are read from.
+  struct shared_key {
+    std::size_t r = 0, n = 0;
+    std::int32_t factor = 0, n_pins = 0;
+    std::size_t pin_charge = 0;  // the pins read from here: entries and bytes of names
+    bool same_outline(const shared_key& other) const {
+      return r == other.r && n == other.n && factor == other.factor;
+    }
+  };
+
   std::string_view text_;
+  shared_key previous_;
   key_finder units_, sel_rect_, ref_text_, n_pins_;
   line_cache<std::int32_t> factor_cache_;
   line_cache<std::array<double, 4>> sel_rect_cache_;
@@ -299,7 +334,8 @@ void read_footprints(std::string_view text, FPCBTypes::designtype& design,
   std::size_t p = find_from(text, "[footprints]", 1);
   while ((p = find_from(text, kNameKey, p + 1)) != 0) {
     ++count;
-    reader.read(p, design.footprints.emplace_back());
+    design.footprints.emplace_back();
+    reader.read(p, design.footprints);
   }
   std::string done = "done. ";
   textstr::append_int(done, static_cast<std::int64_t>(count));
