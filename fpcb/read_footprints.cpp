@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "fpcb/FpcbIO.hpp"
 #include "fpcb/read_budget.hpp"
@@ -168,36 +169,37 @@ class footprint_section_reader {
 
     // Footprints that lack their own "ref_text:" or "n_pins:" line find a later footprint's, or
     // without any "ref_text:" the top of the text: they then share one outline region and one
-    // start of pins. These come one after another, so the previous footprint holds what they
-    // read; copying it costs the entries copied, not the text read again.
-    const shared_key key{r, n, factor, f.n_pins};
-    const footprinttype* previous =
-        footprints.size() > 1 ? &footprints[footprints.size() - 2] : nullptr;
-    const bool same_outline = previous != nullptr && key.same_outline(previous_);
-    const bool same_pins = same_outline && key.n_pins == previous_.n_pins;
-    const std::size_t pin_charge = previous_.pin_charge;
-    previous_ = key;
+    // start of pins, and come one after another. Each units factor reads the shared lines once;
+    // the footprints after it copy what it read, at the cost of the entries copied rather than
+    // of the text read again.
+    if (r != shared_r_ || n != shared_n_) {
+      shared_r_ = r;
+      shared_n_ = n;
+      sources_.clear();
+    }
+    const source* same = nullptr;
+    for (const source& s : sources_) {
+      if (s.factor == factor) same = &s;
+    }
+    if (same != nullptr) {
+      const footprinttype& from = footprints[same->index];
+      if (budget_.take(from.strokes.size())) f.strokes = from.strokes;
+      if (f.n_pins > 0 && budget_.take(same->pin_charge)) f.pins = from.pins;
+      return;
+    }
 
     // The outline is read from the "ref_text:" line up to just before "n_pins:". Without a
     // "ref_text:" line the region starts at the top of the text and, as positions go, runs
     // through the first character of "n_pins:".
-    if (same_outline) {
-      if (budget_.take(previous->strokes.size())) f.strokes = previous->strokes;
-    } else if (n != 0) {
+    if (n != 0) {
       const std::size_t start = r == 0 ? 0 : r - 1;
       const std::string_view region = text_.substr(start, n - r);
       if (budget_.take(region.size() + 1)) f.strokes = read_outline(factor, region);
     }
-
-    if (f.n_pins <= 0) return;
-    if (same_pins) {
-      previous_.pin_charge = pin_charge;
-      if (budget_.take(pin_charge)) f.pins = previous->pins;
-    } else {
-      read_pins(n, factor, f);
-      previous_.pin_charge = f.pins.size();
-      for (const padstacktype& pin : f.pins) previous_.pin_charge += pin.name.size();
-    }
+    if (f.n_pins > 0) read_pins(n, factor, f);
+    std::size_t pin_charge = f.pins.size();
+    for (const padstacktype& pin : f.pins) pin_charge += pin.name.size();
+    sources_.push_back({factor, footprints.size() - 1, pin_charge});
   }
 
  private:
@@ -228,18 +230,16 @@ class footprint_section_reader {
     }
   }
 
-  // What a footprint's outline and pins are read from.
-  struct shared_key {
-    std::size_t r = 0, n = 0;
-    std::int32_t factor = 0, n_pins = 0;
-    std::size_t pin_charge = 0;  // the pins read from here: entries and bytes of names
-    bool same_outline(const shared_key& other) const {
-      return r == other.r && n == other.n && factor == other.factor;
-    }
+  // A footprint that read the current shared region itself, with its units factor.
+  struct source {
+    std::int32_t factor = 0;
+    std::size_t index = 0;       // in the footprints
+    std::size_t pin_charge = 0;  // its pins as entries: one per pin and per byte of name
   };
 
   std::string_view text_;
-  shared_key previous_;
+  std::size_t shared_r_ = kNone, shared_n_ = kNone;  // the "ref_text:" and "n_pins:" shared
+  std::vector<source> sources_;                      // one per units factor met
   key_finder units_, sel_rect_, ref_text_, n_pins_;
   line_cache<std::int32_t> factor_cache_;
   line_cache<std::array<double, 4>> sel_rect_cache_;

@@ -283,7 +283,8 @@ TEST(ReadPad, FieldsAndMissingFields) {
 }
 
 // Without any "ref_text:" line, every footprint reads its outline from the top of the text up to
-// the first "n_pins:" and its pins from there: a long options section must not cut that short.
+// the first "n_pins:" and its pins from there, each in its own units: a long options section must
+// not cut that short.
 TEST(ReadFootprints, FootprintsWithoutRefTextAllReadTheFirstOutlineAndPins) {
   std::string text = "[options]\n";
   for (int i = 0; i < 60; ++i) text += "layer_info: \"layer " + std::to_string(i) + "\" 1 2 3 4\n";
@@ -292,16 +293,24 @@ TEST(ReadFootprints, FootprintsWithoutRefTextAllReadTheFirstOutlineAndPins) {
       "name: \"FIRST\"\n units: NM\n outline_polyline: 1 0 0\n  next_corner: 5 0 0\n"
       "  close_polyline: 0\n n_pins: 2\n  pin: \"1\" 0 0 0 0\n   top_pad: 1 9 0 0 0\n"
       "  pin: \"2\" 0 1 0 0\n   top_pad: 2 9 0 0 0\n\n";
-  for (int i = 0; i < 20; ++i) text += "name: \"F" + std::to_string(i) + "\"\n\n";
+  for (int i = 0; i < 20; ++i) {
+    text += "name: \"F" + std::to_string(i) + "\"\n units: " + (i % 2 == 0 ? "MIL" : "NM") + "\n\n";
+  }
   const auto result = read(crlf(text));
-  ASSERT_EQ(result.design.footprints.size(), 21u);
-  const std::string first = dump_footprints({result.design.footprints[0]});
-  EXPECT_NE(first.find("top_pad shape=2"), std::string::npos);
-  for (const auto& f : result.design.footprints) {
-    SCOPED_TRACE(f.name);
-    FPCBTypes::footprinttype same = f;
-    same.name = "FIRST";
-    EXPECT_EQ(dump_footprints({same}), first);
+  const auto& footprints = result.design.footprints;
+  ASSERT_EQ(footprints.size(), 21u);
+  const auto dump_as = [](FPCBTypes::footprinttype f, const std::string& name) {
+    f.name = name;
+    return dump_footprints({f});
+  };
+  const std::string in_nm = dump_as(footprints[0], "FIRST");
+  const std::string in_mil = dump_as(footprints[1], "F0");
+  EXPECT_NE(in_nm.find("top_pad shape=2 width=9 "), std::string::npos);
+  EXPECT_NE(in_mil.find("top_pad shape=2 width=228600 "), std::string::npos);
+  EXPECT_NE(in_mil.find("stroke width=25400 x1=0 y1=0 x2=127000"), std::string::npos);
+  for (std::size_t i = 1; i < footprints.size(); ++i) {
+    SCOPED_TRACE(footprints[i].name);
+    EXPECT_EQ(dump_as(footprints[i], i % 2 == 1 ? "F0" : "FIRST"), i % 2 == 1 ? in_mil : in_nm);
   }
 }
 
