@@ -1,14 +1,7 @@
 #include "gencad/gencad_IO.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-#include <cerrno>
-#include <cstdio>
-#include <filesystem>
-#include <random>
-#include <system_error>
-
 #include "gencad/gencad_values.hpp"
+#include "gencad/staged_file.hpp"
 #include "text/textstr.hpp"
 
 namespace gencad_IO {
@@ -20,64 +13,6 @@ using namespace CadTypes;
 // The text is handed to the file in pieces of about this size, so memory stays small however
 // big the design, and the system sees few large writes.
 constexpr std::size_t kChunk = std::size_t{1} << 20;
-
-[[noreturn]] void fail(int error, const std::string& path) {
-  throw std::system_error(error, std::generic_category(), "cannot write " + path);
-}
-
-// The file a GenCAD text is written into: a fresh file beside the output, renamed over the
-// output once complete and closed. Until then the output path is not touched, and a file that
-// is not committed is removed.
-class staged_file {
- public:
-  explicit staged_file(const std::string& output_path) : output_(output_path) {
-    const std::filesystem::path output(output_path);
-    const std::string folder = output.parent_path().string();
-    // A long output name keeps the temporary name within the file system's limit.
-    const std::string stem = (folder.empty() ? std::string() : folder + "/") + "." +
-                             output.filename().string().substr(0, 200) + ".tmp";
-    std::random_device seed;
-    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-      temporary_ = stem + std::to_string(seed() % 1000000);
-      fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd_ < 0 && errno != EEXIST) fail(errno, output_);
-    }
-    if (fd_ < 0) fail(EEXIST, output_);
-  }
-
-  staged_file(const staged_file&) = delete;
-  staged_file& operator=(const staged_file&) = delete;
-
-  ~staged_file() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!committed_) ::unlink(temporary_.c_str());
-  }
-
-  void write(std::string_view text) {
-    while (!text.empty()) {
-      const ssize_t n = ::write(fd_, text.data(), text.size());
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        fail(errno, output_);
-      }
-      text.remove_prefix(static_cast<std::size_t>(n));
-    }
-  }
-
-  void commit() {
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) fail(errno, output_);
-    if (std::rename(temporary_.c_str(), output_.c_str()) != 0) fail(errno, output_);
-    committed_ = true;
-  }
-
- private:
-  std::string output_;
-  std::string temporary_;
-  int fd_ = -1;
-  bool committed_ = false;
-};
 
 // Builds the lines of one file into `out`, handing full chunks to `file` when there is one.
 struct line_writer {

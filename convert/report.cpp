@@ -1,0 +1,138 @@
+#include "convert/report.hpp"
+
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "text/textstr.hpp"
+
+namespace Marvane {
+
+namespace {
+
+// Names may be empty or hold blanks (FreePCB footprint names do); those are quoted so that the
+// finding still reads as one name.
+std::string shown(std::string_view name) {
+  if (!name.empty() && name.find(' ') == std::string_view::npos) return std::string(name);
+  std::string quoted = "\"";
+  quoted += name;
+  quoted += '"';
+  return quoted;
+}
+
+std::string counted(std::size_t n, std::string_view noun) {
+  std::string s = textstr::int_to_text(static_cast<std::int64_t>(n));
+  s += ' ';
+  s += noun;
+  if (n != 1) s += 's';
+  return s;
+}
+
+bool has_pad(const FPCBTypes::padtype& pad) {
+  return pad.shape >= 1 && pad.shape <= 6;
+}
+
+void find_padless_pins(const FPCBTypes::designtype& design, std::vector<std::string>& findings) {
+  for (const auto& footprint : design.footprints) {
+    for (const auto& pin : footprint.pins) {
+      if (has_pad(pin.top_pad) || has_pad(pin.inner_pad) || has_pad(pin.bottom_pad)) continue;
+      findings.push_back("footprint " + shown(footprint.name) + ": pin " + shown(pin.name) +
+                         " has no pad");
+    }
+  }
+}
+
+using pin_set = std::unordered_set<std::string_view>;
+
+// The pin names of each shape, for the first shape of each name (the one a reader of the
+// GenCAD file finds first). Reports pin names that a shape gives more than once.
+std::unordered_map<std::string_view, pin_set> index_shapes(const CadTypes::GencadType& gencad,
+                                                           std::vector<std::string>& findings) {
+  std::unordered_map<std::string_view, pin_set> shapes;
+  std::unordered_map<std::string_view, std::size_t> uses;
+  std::vector<std::string_view> repeated;
+  for (const auto& shape : gencad.shapes) {
+    uses.clear();
+    repeated.clear();
+    for (const auto& pin : shape.pins) {
+      if (++uses[pin.name] == 2) repeated.push_back(pin.name);
+    }
+    for (const auto name : repeated) {
+      findings.push_back("shape " + shown(shape.name) + ": " + counted(uses[name], "pin") +
+                         " named " + shown(name));
+    }
+    const auto [entry, added] = shapes.try_emplace(shape.name);
+    if (!added) continue;
+    entry->second.reserve(shape.pins.size());
+    for (const auto& pin : shape.pins) entry->second.insert(pin.name);
+  }
+  return shapes;
+}
+
+}  // namespace
+
+consistency_report check_consistency(const FPCBTypes::designtype& design,
+                                     const CadTypes::GencadType& gencad) {
+  consistency_report report;
+  report.shapes = gencad.shapes.size();
+  report.components = gencad.components.size();
+  report.signals = gencad.signals.size();
+  auto& findings = report.findings;
+
+  findings.insert(findings.end(), design.error_log.begin(), design.error_log.end());
+  find_padless_pins(design, findings);
+  const auto shapes = index_shapes(gencad, findings);
+
+  // Each component name leads to the first component of that name; its pins are nullptr when
+  // its shape is missing, so that its nodes are not reported a second time.
+  struct placed {
+    std::string_view shape;
+    const pin_set* pins;
+  };
+  std::unordered_map<std::string_view, placed> components;
+  components.reserve(gencad.components.size());
+  for (const auto& component : gencad.components) {
+    const auto shape = shapes.find(component.shape);
+    const pin_set* pins = shape == shapes.end() ? nullptr : &shape->second;
+    if (pins == nullptr) {
+      findings.push_back("component " + shown(component.name) + ": no shape " +
+                         shown(component.shape));
+    }
+    components.try_emplace(component.name, placed{component.shape, pins});
+  }
+
+  for (const auto& signal : gencad.signals) {
+    report.nodes += signal.nodes.size();
+    for (const auto& node : signal.nodes) {
+      const auto component = components.find(node.component);
+      const auto where = [&] {
+        return "signal " + shown(signal.name) + ", node " + shown(node.component) + "." +
+               shown(node.pin) + ": ";
+      };
+      if (component == components.end()) {
+        findings.push_back(where() + "no component " + shown(node.component));
+      } else if (const auto& [shape, pins] = component->second;
+                 pins != nullptr && !pins->contains(node.pin)) {
+        findings.push_back(where() + "shape " + shown(shape) + " has no pin " + shown(node.pin));
+      }
+    }
+  }
+  return report;
+}
+
+void print_report(const consistency_report& report, console::Console& console) {
+  console.line(">Checked: " + counted(report.shapes, "shape") + ", " +
+               counted(report.components, "component") + ", " + counted(report.signals, "signal") +
+               " with " + counted(report.nodes, "node") + ": " +
+               counted(report.findings.size(), "finding"));
+  const std::size_t total = report.findings.size();
+  const std::size_t shown_count = total < kFindingsShown ? total : kFindingsShown;
+  for (std::size_t i = 0; i < shown_count; ++i) console.alert("  " + report.findings[i]);
+  if (total > shown_count) {
+    console.alert("  ... and " +
+                  textstr::int_to_text(static_cast<std::int64_t>(total - shown_count)) + " more");
+  }
+  console.flush();
+}
+
+}  // namespace Marvane

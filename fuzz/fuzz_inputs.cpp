@@ -1,0 +1,90 @@
+#include "fuzz/fuzz_inputs.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ostream>
+#include <streambuf>
+#include <string_view>
+
+#include "app/console.hpp"
+#include "convert/Marvane.hpp"
+#include "fpcb/FpcbIO.hpp"
+#include "gencad/gencad_IO.hpp"
+#include "text/textstr.hpp"
+
+namespace fuzz_inputs {
+
+namespace {
+
+void check(bool condition, const char* what) {
+  if (!condition) {
+    std::fprintf(stderr, "invariant broken: %s\n", what);
+    std::abort();
+  }
+}
+
+class null_buffer : public std::streambuf {
+ protected:
+  int overflow(int c) override { return c; }
+  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
+}  // namespace
+
+void text_helpers(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+
+  const std::string collapsed = textstr::collapse_blanks(text);
+  check(collapsed.size() <= text.size(), "collapse_blanks never grows a text");
+  check(collapsed.empty() || collapsed.front() != ' ', "no leading blank after collapse");
+  check(collapsed.find("  ") == std::string::npos, "no double blank after collapse");
+
+  textstr::field_list fields;
+  for (char separator : {' ', ':', '"', '.'}) {
+    textstr::split_fields(text, separator, fields);
+    check(fields.count >= 1, "split_fields counts at least one field");
+    for (int k = 1; k <= 10; ++k) {
+      const std::string_view f = fields[k];
+      check(f.empty() || (f.front() != ' ' && f.back() != ' '), "fields are trimmed");
+      check(f.find(separator) == std::string_view::npos, "fields hold no separator");
+    }
+  }
+
+  // Walk the text line by line as the readers do: positions only move forward.
+  std::size_t position = 1;
+  std::size_t lines = 0;
+  while (position <= text.size()) {
+    std::size_t next = position;
+    const std::string_view line = textstr::extract_line(text, position, next);
+    check(next > position, "extract_line moves forward");
+    check(line.find('\r') == std::string_view::npos, "a line holds no CR");
+    (void)textstr::parse_int(line);
+    const double real = textstr::parse_real(line);
+    check(!std::isnan(real), "parse_real never gives NaN");
+    position = next;
+    check(++lines <= text.size() + 1, "no more lines than characters");
+  }
+  (void)textstr::parse_int(text);
+  (void)textstr::parse_real(text);
+  const std::string normalized = textstr::normalize_line_ends(std::string(text));
+  check(normalized.size() <= 2 * text.size(), "line-end repair at most doubles a text");
+}
+
+std::string whole_path(const std::uint8_t* data, std::size_t size) {
+  null_buffer sink;
+  std::ostream out(&sink);
+  console::Console console(out);
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  const FPCBTypes::designtype design = FpcbIO::read_freepcb_text(input, console);
+  const CadTypes::GencadType gencad = Marvane::convert_design("fuzz.fpc", design, console);
+  std::string text = gencad_IO::gencad_text(gencad);
+  constexpr std::string_view kEnd = "$ENDMECH\r\n\r\n";
+  check(text.size() >= kEnd.size() &&
+            std::string_view(text).substr(text.size() - kEnd.size()) == kEnd,
+        "the GenCAD text ends with its last section");
+  check(text.rfind("$HEADER\r\n", 0) == 0, "the GenCAD text starts with its header");
+  return text;
+}
+
+}  // namespace fuzz_inputs

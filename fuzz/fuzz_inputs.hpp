@@ -1,0 +1,20 @@
+// The bodies of the fuzz targets, shared by the libFuzzer binaries and the replay of the
+// regression corpus in the ordinary test suite. Each checks the invariants of what it runs and
+// aborts when one fails.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace fuzz_inputs {
+
+// Runs the text helpers (split_fields, extract_line, parse_real, parse_int, collapse_blanks) on
+// the input.
+void text_helpers(const std::uint8_t* data, std::size_t size);
+
+// Reads the input as a design file, converts it and writes the GenCAD text, all in memory.
+// Returns the GenCAD text.
+std::string whole_path(const std::uint8_t* data, std::size_t size);
+
+}  // namespace fuzz_inputs

@@ -1,0 +1,172 @@
+#include "convert/report.hpp"
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace Marvane {
+namespace {
+
+using CadTypes::GencadType;
+using FPCBTypes::designtype;
+
+CadTypes::pintype pin(const char* name) {
+  CadTypes::pintype p;
+  p.name = name;
+  return p;
+}
+
+CadTypes::COMPONENTtype component(const char* name, const char* shape) {
+  CadTypes::COMPONENTtype c;
+  c.name = name;
+  c.shape = shape;
+  return c;
+}
+
+// A consistent design: footprint DIP 2 (shape DIP_2) with pins 1 and 2, parts U1 and U2 on it,
+// and net N1 joining U1.1 and U2.2.
+struct fixture {
+  designtype design;
+  GencadType gencad;
+
+  fixture() {
+    FPCBTypes::footprinttype footprint;
+    footprint.name = "DIP 2";
+    for (const char* name : {"1", "2"}) {
+      FPCBTypes::padstacktype pin;
+      pin.name = name;
+      pin.top_pad.shape = 1;
+      footprint.pins.push_back(pin);
+    }
+    design.footprints.push_back(footprint);
+
+    CadTypes::SHAPEtype shape;
+    shape.name = "DIP_2";
+    shape.pins = {pin("1"), pin("2")};
+    gencad.shapes.push_back(shape);
+    gencad.components = {component("U1", "DIP_2"), component("U2", "DIP_2")};
+    gencad.signals.push_back({"N1", {{"U1", "1"}, {"U2", "2"}}});
+  }
+
+  std::vector<std::string> findings() const { return check_consistency(design, gencad).findings; }
+};
+
+TEST(ConsistencyReport, EachFinding) {
+  struct Case {
+    const char* what;
+    std::function<void(fixture&)> change;
+    std::vector<std::string> findings;
+  } cases[] = {
+      {"consistent", [](fixture&) {}, {}},
+      {"every read error, in order",
+       [](fixture& f) {
+         f.design.error_log = {
+             "Error reading nets: number of areas does not match in net :A",
+             "Error reading nets: number of connections does not match in net :B"};
+       },
+       {"Error reading nets: number of areas does not match in net :A",
+        "Error reading nets: number of connections does not match in net :B"}},
+      {"footprint pin without any pad; shapes outside 1 to 6 are no pad",
+       [](fixture& f) {
+         auto& pin = f.design.footprints[0].pins[1];
+         pin.top_pad.shape = 0;
+         pin.inner_pad.shape = 7;
+         pin.bottom_pad.shape = -1;
+       },
+       {"footprint \"DIP 2\": pin 2 has no pad"}},
+      {"a bottom pad alone is a pad",
+       [](fixture& f) {
+         auto& pin = f.design.footprints[0].pins[1];
+         pin.top_pad.shape = 0;
+         pin.bottom_pad.shape = 6;
+       },
+       {}},
+      {"unnamed padless pin of a short pin list",
+       [](fixture& f) { f.design.footprints[0].pins.emplace_back(); },
+       {"footprint \"DIP 2\": pin \"\" has no pad"}},
+      {"pin name given three times",
+       [](fixture& f) {
+         auto& pins = f.gencad.shapes[0].pins;
+         pins.push_back(pins[0]);
+         pins.push_back(pins[0]);
+       },
+       {"shape DIP_2: 3 pins named 1"}},
+      {"component without its shape; its nodes are not reported again",
+       [](fixture& f) { f.gencad.components[0].shape = "SO_8"; },
+       {"component U1: no shape SO_8"}},
+      {"node without its component",
+       [](fixture& f) {
+         f.gencad.signals[0].nodes.push_back({"U9", "1"});
+       },
+       {"signal N1, node U9.1: no component U9"}},
+      {"node whose pin the shape lacks",
+       [](fixture& f) {
+         f.gencad.signals[0].nodes.push_back({"U2", "A 1"});
+       },
+       {"signal N1, node U2.\"A 1\": shape DIP_2 has no pin \"A 1\""}},
+      {"first shape of a name holds the pins; first component of a name wins",
+       [](fixture& f) {
+         f.gencad.shapes.push_back(f.gencad.shapes[0]);
+         f.gencad.shapes[1].pins = {pin("3")};
+         f.gencad.components.push_back(component("U1", "SO_8"));
+         f.gencad.signals[0].nodes.push_back({"U1", "3"});
+       },
+       {"component U1: no shape SO_8", "signal N1, node U1.3: shape DIP_2 has no pin 3"}},
+      {"findings in pipeline order",
+       [](fixture& f) {
+         f.gencad.signals[0].nodes[0].component = "X";
+         f.gencad.components[1].shape = "";
+         f.gencad.shapes[0].pins[1].name = "1";
+         f.design.footprints[0].pins[0].top_pad.shape = 0;
+         f.design.error_log = {"E"};
+       },
+       {"E", "footprint \"DIP 2\": pin 1 has no pad", "shape DIP_2: 2 pins named 1",
+        "component U2: no shape \"\"", "signal N1, node X.1: no component X"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fixture f;
+    c.change(f);
+    EXPECT_EQ(f.findings(), c.findings);
+  }
+}
+
+TEST(ConsistencyReport, CountsLineAndFindings) {
+  fixture f;
+  f.gencad.signals[0].nodes.push_back({"U9", "1"});
+  std::ostringstream out;
+  console::Console console(out);
+  print_report(check_consistency(f.design, f.gencad), console);
+  EXPECT_EQ(out.str(),
+            ">Checked: 1 shape, 2 components, 1 signal with 3 nodes: 1 finding\n"
+            "  signal N1, node U9.1: no component U9\n");
+
+  const fixture clean;
+  out.str("");
+  print_report(check_consistency(clean.design, clean.gencad), console);
+  EXPECT_EQ(out.str(), ">Checked: 1 shape, 2 components, 1 signal with 2 nodes: 0 findings\n");
+}
+
+TEST(ConsistencyReport, ShowsTwentyFindingsThenCountsTheRestAlsoWhenQuiet) {
+  consistency_report report;
+  for (int i = 1; i <= 23; ++i) report.findings.push_back("F" + std::to_string(i));
+  std::string expected;
+  for (int i = 1; i <= 20; ++i) expected += "  F" + std::to_string(i) + "\n";
+  expected += "  ... and 3 more\n";
+
+  std::ostringstream out;
+  console::Console quiet(out, false, true);
+  print_report(report, quiet);
+  EXPECT_EQ(out.str(), expected);
+
+  report.findings.resize(20);
+  out.str("");
+  print_report(report, quiet);
+  EXPECT_EQ(out.str(), expected.substr(0, expected.find("  ...")));
+}
+
+}  // namespace
+}  // namespace Marvane

@@ -1,0 +1,67 @@
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "convert/Marvane.hpp"
+
+namespace Marvane {
+namespace {
+
+class RunConversion : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    std::ofstream(input_, std::ios::binary) << "[options]\r\n[footprints]\r\n[board]\r\n";
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  const std::filesystem::path dir_ =
+      std::filesystem::temp_directory_path() / ("marvane_run_" + std::to_string(::getpid()));
+  const std::string input_ = (dir_ / "board.fpc").string();
+  const std::string output_ = (dir_ / "board.CAD").string();
+  const std::string svg_ = (dir_ / "board.svg").string();
+};
+
+TEST_F(RunConversion, ReportFollowsTheWriterAndTheDrawingFollowsTheReport) {
+  std::ostringstream out;
+  console::Console console(out);
+  run_conversion(input_, output_, console, {.strict = false, .svg_path = svg_});
+  const std::string text = out.str();
+  const auto writer = text.find(">writing GENCAD file....done.\n");
+  ASSERT_NE(writer, std::string::npos) << text;
+  EXPECT_EQ(text.substr(writer + 30),
+            ">Checked: 0 shapes, 0 components, 0 signals with 0 nodes: 0 findings\n"
+            ">drawing board to " +
+                svg_ + "...done.\n");
+  EXPECT_TRUE(std::filesystem::exists(output_));
+  EXPECT_TRUE(std::filesystem::exists(svg_));
+}
+
+TEST_F(RunConversion, NoDrawingWithoutAPathAndNothingQuietWithoutFindings) {
+  std::ostringstream out;
+  console::Console quiet(out, false, true);
+  run_conversion(input_, output_, quiet);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_FALSE(std::filesystem::exists(svg_));
+}
+
+TEST_F(RunConversion, DrawingThatCannotBeWrittenNamesItsPath) {
+  std::ostringstream out;
+  console::Console console(out);
+  const std::string svg = (dir_ / "missing" / "board.svg").string();
+  try {
+    run_conversion(input_, output_, console, {.strict = false, .svg_path = svg});
+    ADD_FAILURE() << "no error";
+  } catch (const std::system_error& e) {
+    EXPECT_EQ(std::string(e.what()).find("cannot write " + svg), 0u) << e.what();
+  }
+  EXPECT_TRUE(std::filesystem::exists(output_));  // the GenCAD file is written first
+}
+
+}  // namespace
+}  // namespace Marvane

@@ -1,0 +1,158 @@
+#include "gencad/svg.hpp"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <system_error>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "tests/gencad/sample_board.hpp"
+
+namespace gencad_IO {
+namespace {
+
+using CadTypes::mirror::mirrorx;
+using CadTypes::mirror::mirrory;
+
+TEST(Place, MirrorsThenTurnsCounterClockwiseThenMoves) {
+  struct Case {
+    const char* what;
+    placement where;
+    point in, out;
+  } cases[] = {
+      {"top, 0 degrees", {10, 10, 0, 0}, {-2, 0}, {8, 10}},
+      {"top, 90 degrees", {10, 20, 90, 0}, {-2, 0}, {10, 18}},
+      {"top, 90 degrees, off the axis", {0, 0, 90, 0}, {3, 1}, {-1, 3}},
+      {"MIRRORY negates x", {30, 10, 0, mirrory}, {-2, 1}, {32, 11}},
+      {"MIRRORX negates y, before the turn", {30, 20, 90, mirrorx}, {-2, 1}, {31, 18}},
+      {"MIRRORY before 180 degrees is MIRRORX", {0, 0, 180, mirrory}, {3, 1}, {3, -1}},
+      {"-270 degrees is 90", {0, 0, -270, 0}, {1, 0}, {0, 1}},
+      {"unknown mirror codes do not mirror", {0, 0, 0, 7}, {1, 2}, {1, 2}},
+      {"45 degrees", {0, 0, 45, 0}, {2, 0}, {std::sqrt(2.0), std::sqrt(2.0)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const point p = place(c.where, c.in);
+    EXPECT_NEAR(p.x, c.out.x, 1e-9);
+    EXPECT_NEAR(p.y, c.out.y, 1e-9);
+  }
+}
+
+// The part of the drawing inside the group `id`.
+std::string group(const std::string& svg, const std::string& id) {
+  const auto from = svg.find("<g id=\"" + id + "\"");
+  const auto to = svg.find("\n<g id=", from + 1);
+  return from == std::string::npos ? std::string() : svg.substr(from, to - from);
+}
+
+TEST(BoardSvg, PadsOfTopAndBottomComponentsAtZeroAndNinetyDegrees) {
+  const std::string svg = board_svg(sample::board());
+  const std::string top = group(svg, "top"), bottom = group(svg, "bottom");
+  // Pin 1's pad reaches 2.032 mm from the pin towards +x of the shape and is 1.524 mm high;
+  // SVG y is the board's y negated.
+  struct Case {
+    const char* what;
+    const std::string& layer;
+    const char* path;
+  } cases[] = {
+      {"U1: top, 0 degrees", top,
+       R"(data-pin="U1.1" d="M8 -9.238L10.032 -9.238L10.032 -10.762L8 -10.762Z")"},
+      {"U2: top, 90 degrees", top,
+       R"(data-pin="U2.1" d="M10.762 -18L10.762 -20.032L9.238 -20.032L9.238 -18Z")"},
+      {"U3: bottom, 0 degrees, MIRRORY: the pad reaches towards -x", bottom,
+       R"(data-pin="U3.1" d="M32 -9.238L29.968 -9.238L29.968 -10.762L32 -10.762Z")"},
+      {"U4: bottom, 90 degrees, MIRRORX", bottom,
+       R"(data-pin="U4.1" d="M29.238 -18L29.238 -20.032L30.762 -20.032L30.762 -18Z")"},
+      {"J1: through-hole pads on both sides", top, R"(data-pin="J1.2" d="M23.302 -5A)"},
+      {"J1 bottom", bottom, R"(data-pin="J1.2" d="M23.302 -5A)"},
+      {"via on both sides", bottom, R"(data-via="via1" d="M18.762 -14A)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_NE(c.layer.find(c.path), std::string::npos) << c.layer;
+  }
+  // A flipped component's top pads are on the bottom only.
+  EXPECT_EQ(top.find("U3.1"), std::string::npos);
+  EXPECT_EQ(bottom.find("U1.1"), std::string::npos);
+  EXPECT_NE(group(svg, "drills").find(R"(data-pin="J1.1" d="M20.4 -5A0.4 0.4)"), std::string::npos);
+}
+
+TEST(BoardSvg, ArcsRunCounterClockwiseUnlessMirrored) {
+  const std::string svg = board_svg(sample::board());
+  // The board's rounded corner: (40, 25) to (35, 30) about (35, 25), bulging outwards.
+  EXPECT_NE(svg.find("M0 0L40 0L40 -25A5 5 0 0 0 35 -30L0 -30L0 0"), std::string::npos);
+  // The notch of SMD2 at x = -3 bulges outwards on U1, and keeps bulging outwards, at +x, on
+  // the mirrored U3, which turns its arc clockwise.
+  EXPECT_NE(svg.find(R"(data-ref="U1" d="M7 -9L14 -9L14 -11L7 -11L7 -10.5A0.5 0.5 0 0 0 7 -9.5)"),
+            std::string::npos);
+  EXPECT_NE(
+      svg.find(R"(data-ref="U3" d="M33 -9L26 -9L26 -11L33 -11L33 -10.5A0.5 0.5 0 0 1 33 -9.5)"),
+      std::string::npos);
+  // A quarter of the track's arc, and an arc of more than half a turn.
+  EXPECT_NE(svg.find("M12 -10L16 -10A2 2 0 0 0 18 -12L18 -14"), std::string::npos);
+  CadTypes::GencadType g;
+  g.board.outline = {sample::arc(1, 0, 0, -1, 0, 0), sample::arc(2, 0, 2, 0, 0, 0)};
+  EXPECT_NE(board_svg(g).find("M1 0A1 1 0 1 0 0 1M2 0A2 2 0 0 0 -2 0A2 2 0 0 0 2 0"),
+            std::string::npos);
+}
+
+TEST(BoardSvg, RunsTakeTheWidthOfTheirTrack) {
+  CadTypes::GencadType g = sample::board();
+  g.routes[0].routs[0].width = 0;  // the track, LD254, decides
+  const std::string svg = board_svg(g);
+  EXPECT_NE(group(svg, "top").find(R"(data-net="N1" stroke-width="0.254" d="M12 -10L16 -10)"),
+            std::string::npos);
+  // Copper-area outlines, 10 micrometres wide, are drawn one pixel wide.
+  EXPECT_NE(group(svg, "bottom").find(R"(data-net="GND" class="hairline" d="M1 -1L39 -1)"),
+            std::string::npos);
+}
+
+TEST(BoardSvg, NetWithoutRunsIsNotDrawn) {
+  CadTypes::GencadType g = sample::board();
+  g.routes[0].routs.clear();  // the GenCAD file has no routes entry for N1, nor its via
+  const std::string svg = board_svg(g);
+  EXPECT_EQ(svg.find("via1"), std::string::npos);
+  EXPECT_EQ(svg.find(R"(data-net="N1")"), std::string::npos);
+}
+
+TEST(BoardSvg, NamesAreEscapedAndViewBoxHoldsEverything) {
+  CadTypes::GencadType g = sample::board();
+  g.header.drawing = "C:\\a&b <\"x\">";
+  g.components[0].name = "R&\xe9\x80\x01";
+  const std::string svg = board_svg(g);
+  EXPECT_NE(svg.find("<title>C:\\a&amp;b &lt;&quot;x&quot;&gt;</title>"), std::string::npos);
+  EXPECT_NE(svg.find(R"(data-pin="R&amp;&#xe9;&#x20ac;&#xfffd;.1")"), std::string::npos);
+  EXPECT_NE(svg.find(R"(viewBox="-1.2 -31.2 42.4 32.4")"), std::string::npos);
+  EXPECT_NE(board_svg({}).find(R"(viewBox="-6 -6 12 12")"), std::string::npos);
+}
+
+TEST(WriteBoardSvg, WritesWholeFileOrThrowsWithPath) {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("marvane_svg_test_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "board.svg").string();
+  write_board_svg(sample::board(), path);
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), board_svg(sample::board()));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);  // no leftovers
+
+  const std::string missing = (dir / "no" / "board.svg").string();
+  try {
+    write_board_svg(sample::board(), missing);
+    ADD_FAILURE() << "no error";
+  } catch (const std::system_error& e) {
+    EXPECT_NE(std::string(e.what()).find(missing), std::string::npos) << e.what();
+  }
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace gencad_IO
