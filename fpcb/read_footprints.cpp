@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "fpcb/FpcbIO.hpp"
 #include "fpcb/read_budget.hpp"
@@ -130,8 +131,9 @@ class footprint_section_reader {
     last_pin_line_ = last == std::string_view::npos ? 0 : last + 1;
   }
 
-  // Fills `f` from the footprint whose name line is at `p`.
-  void read(std::size_t p, footprinttype& f) {
+  // Fills the last of `footprints` from the footprint whose name line is at `p`.
+  void read(std::size_t p, FPCBTypes::footprintsarray& footprints) {
+    footprinttype& f = footprints.back();
     field_list quoted;
     textstr::split_fields(line_head(text_, p, '"', 2), '"', quoted);
     f.name = textstr::collapse_blanks(quoted[2]);
@@ -159,6 +161,33 @@ class footprint_section_reader {
     f.ref_text_width = scale_length(ref[4], factor);
 
     const std::size_t n = n_pins_.find(r + 1);
+    f.n_pins = n_pins_cache_.get(n, [&](std::size_t at) {
+      field_list key;
+      textstr::split_fields(line_head(text_, at, ':', 2), ':', key);
+      return textstr::parse_int(textstr::collapse_blanks(key[2]));
+    });
+
+    // Footprints that lack their own "ref_text:" or "n_pins:" line find a later footprint's, or
+    // without any "ref_text:" the top of the text: they then share one outline region and one
+    // start of pins, and come one after another. Each units factor reads the shared lines once;
+    // the footprints after it copy what it read, at the cost of the entries copied rather than
+    // of the text read again.
+    if (r != shared_r_ || n != shared_n_) {
+      shared_r_ = r;
+      shared_n_ = n;
+      sources_.clear();
+    }
+    const source* same = nullptr;
+    for (const source& s : sources_) {
+      if (s.factor == factor) same = &s;
+    }
+    if (same != nullptr) {
+      const footprinttype& from = footprints[same->index];
+      if (budget_.take(from.strokes.size())) f.strokes = from.strokes;
+      if (f.n_pins > 0 && budget_.take(same->pin_charge)) f.pins = from.pins;
+      return;
+    }
+
     // The outline is read from the "ref_text:" line up to just before "n_pins:". Without a
     // "ref_text:" line the region starts at the top of the text and, as positions go, runs
     // through the first character of "n_pins:".
@@ -167,13 +196,10 @@ class footprint_section_reader {
       const std::string_view region = text_.substr(start, n - r);
       if (budget_.take(region.size() + 1)) f.strokes = read_outline(factor, region);
     }
-
-    f.n_pins = n_pins_cache_.get(n, [&](std::size_t at) {
-      field_list key;
-      textstr::split_fields(line_head(text_, at, ':', 2), ':', key);
-      return textstr::parse_int(textstr::collapse_blanks(key[2]));
-    });
     if (f.n_pins > 0) read_pins(n, factor, f);
+    std::size_t pin_charge = f.pins.size();
+    for (const padstacktype& pin : f.pins) pin_charge += pin.name.size();
+    sources_.push_back({factor, footprints.size() - 1, pin_charge});
   }
 
  private:
@@ -204,7 +230,16 @@ class footprint_section_reader {
     }
   }
 
+  // A footprint that read the current shared region itself, with its units factor.
+  struct source {
+    std::int32_t factor = 0;
+    std::size_t index = 0;       // in the footprints
+    std::size_t pin_charge = 0;  // its pins as entries: one per pin and per byte of name
+  };
+
   std::string_view text_;
+  std::size_t shared_r_ = kNone, shared_n_ = kNone;  // the "ref_text:" and "n_pins:" shared
+  std::vector<source> sources_;                      // one per units factor met
   key_finder units_, sel_rect_, ref_text_, n_pins_;
   line_cache<std::int32_t> factor_cache_;
   line_cache<std::array<double, 4>> sel_rect_cache_;
@@ -299,7 +334,8 @@ void read_footprints(std::string_view text, FPCBTypes::designtype& design,
   std::size_t p = find_from(text, "[footprints]", 1);
   while ((p = find_from(text, kNameKey, p + 1)) != 0) {
     ++count;
-    reader.read(p, design.footprints.emplace_back());
+    design.footprints.emplace_back();
+    reader.read(p, design.footprints);
   }
   std::string done = "done. ";
   textstr::append_int(done, static_cast<std::int64_t>(count));

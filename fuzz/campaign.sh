@@ -13,11 +13,15 @@ mkdir -p fuzz/corpus-work fuzz/findings
 for target in text_helpers whole_path; do
   mkdir -p "fuzz/corpus-work/$target"
   echo "== $target for ${seconds}s"
+  inputs=("fuzz/corpus-work/$target")
+  for dir in "fuzz/corpus/$target" "fuzz/regressions/$target"; do
+    [ -d "$dir" ] && inputs+=("$dir")
+  done
   log="fuzz/findings/$target.log"
   status=0
   ./build-fuzz/${target}_fuzzer -max_total_time="$seconds" -dict=fuzz/fpc.dict -max_len=65536 \
     -rss_limit_mb=4096 -timeout=30 -print_final_stats=1 -artifact_prefix=fuzz/findings/ \
-    "fuzz/corpus-work/$target" "fuzz/corpus/$target" "fuzz/regressions/$target" >"$log" 2>&1 ||
+    "${inputs[@]}" >"$log" 2>&1 ||
     status=$?
   grep -E '^(#[0-9]+.*DONE|Done|stat::|==[0-9]+==|SUMMARY|artifact|invariant)' "$log" || true
   if [ "$status" -ne 0 ]; then

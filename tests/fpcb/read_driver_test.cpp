@@ -209,7 +209,7 @@ TEST_F(ShippedExample, Footprints) {
   EXPECT_EQ(dip.pins[0].top_pad.len1, 800000);
   EXPECT_EQ(dip.pins[3].y, -7620000);
   EXPECT_EQ(dip.pins[7].bottom_pad.shape, 5);
-  ASSERT_EQ(dip.strokes.size(), 6u);
+  ASSERT_EQ(dip.strokes.size(), 7u);
   EXPECT_EQ(dip.strokes[1].style, 2);
   EXPECT_EQ(dip.strokes[5].x2, -1016000);
 

@@ -282,6 +282,38 @@ TEST(ReadPad, FieldsAndMissingFields) {
   EXPECT_EQ(partial.radius, 0);
 }
 
+// Without any "ref_text:" line, every footprint reads its outline from the top of the text up to
+// the first "n_pins:" and its pins from there, each in its own units: a long options section must
+// not cut that short.
+TEST(ReadFootprints, FootprintsWithoutRefTextAllReadTheFirstOutlineAndPins) {
+  std::string text = "[options]\n";
+  for (int i = 0; i < 60; ++i) text += "layer_info: \"layer " + std::to_string(i) + "\" 1 2 3 4\n";
+  text +=
+      "[footprints]\n"
+      "name: \"FIRST\"\n units: NM\n outline_polyline: 1 0 0\n  next_corner: 5 0 0\n"
+      "  close_polyline: 0\n n_pins: 2\n  pin: \"1\" 0 0 0 0\n   top_pad: 1 9 0 0 0\n"
+      "  pin: \"2\" 0 1 0 0\n   top_pad: 2 9 0 0 0\n\n";
+  for (int i = 0; i < 20; ++i) {
+    text += "name: \"F" + std::to_string(i) + "\"\n units: " + (i % 2 == 0 ? "MIL" : "NM") + "\n\n";
+  }
+  const auto result = read(crlf(text));
+  const auto& footprints = result.design.footprints;
+  ASSERT_EQ(footprints.size(), 21u);
+  const auto dump_as = [](FPCBTypes::footprinttype f, const std::string& name) {
+    f.name = name;
+    return dump_footprints({f});
+  };
+  const std::string in_nm = dump_as(footprints[0], "FIRST");
+  const std::string in_mil = dump_as(footprints[1], "F0");
+  EXPECT_NE(in_nm.find("top_pad shape=2 width=9 "), std::string::npos);
+  EXPECT_NE(in_mil.find("top_pad shape=2 width=228600 "), std::string::npos);
+  EXPECT_NE(in_mil.find("stroke width=25400 x1=0 y1=0 x2=127000"), std::string::npos);
+  for (std::size_t i = 1; i < footprints.size(); ++i) {
+    SCOPED_TRACE(footprints[i].name);
+    EXPECT_EQ(dump_as(footprints[i], i % 2 == 1 ? "F0" : "FIRST"), i % 2 == 1 ? in_mil : in_nm);
+  }
+}
+
 // Declared pin counts cannot make the model grow faster than the file.
 TEST(ReadFootprints, HugePinCountsStayBoundedByTheText) {
   const auto single =
@@ -302,6 +334,19 @@ TEST(ReadFootprints, HugePinCountsStayBoundedByTheText) {
   std::size_t entries = 0;
   for (const auto& f : many.design.footprints) entries += f.pins.size();
   EXPECT_LE(entries, 4 * text.size() + 64);
+
+  // Footprints without their own lines share the first one's pins: copies are bounded too.
+  std::string shared = "name: \"A\"\n n_pins: 2000\n pin: \"" + std::string(1000, 'P') + "\"\n";
+  for (int i = 0; i < 2000; ++i) shared += "name: \"B\"\n";
+  shared = crlf(shared);
+  const auto copies = read(shared);
+  ASSERT_EQ(copies.design.footprints.size(), 2001u);
+  EXPECT_EQ(copies.design.footprints[0].pins.size(), 2000u);
+  std::size_t held = 0;
+  for (const auto& f : copies.design.footprints) {
+    for (const auto& p : f.pins) held += 1 + p.name.size();
+  }
+  EXPECT_LE(held, 4 * shared.size() + 64);
 }
 
 }  // namespace
