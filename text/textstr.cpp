@@ -1,5 +1,6 @@
 #include "text/textstr.hpp"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <algorithm>
 #include <cerrno>
@@ -73,6 +74,17 @@ double out_of_range_value(std::string_view text, std::size_t mantissa) {
   return scale > 0 ? std::numeric_limits<double>::infinity() : 0.0;
 }
 
+// Asks the system to back a large, not yet written buffer with huge pages where it can: the
+// input text is written once and read once, and faulting it in 4 KB pages costs more than
+// copying it. Only advice: where the system declines, nothing changes.
+void advise_huge_pages(char* data, std::size_t size) {
+  constexpr std::uintptr_t kHuge = std::uintptr_t{1} << 21;
+  if (size < 4 * kHuge) return;
+  const auto start = (reinterpret_cast<std::uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kHuge - 1);
+  if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
 struct file_closer {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
@@ -88,6 +100,7 @@ std::string read_text_file(const std::string& path) {
   // size may have changed since stat: whatever there is gets read.
   std::string text;
   text.reserve(static_cast<std::size_t>(st.st_size));
+  advise_huge_pages(text.data(), text.capacity());
   char chunk[1 << 17];
   while (!std::ferror(file.get()) && !std::feof(file.get())) {
     std::size_t n = std::fread(chunk, 1, sizeof chunk, file.get());
