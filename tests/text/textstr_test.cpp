@@ -48,6 +48,9 @@ TEST(SplitFields, Table) {
       {"0:1:2:3:4:5:6:7:8:9:10:11:12", ':', 13, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}},
       {"  a  :  b  ", ':', 2, {"a", "b"}},
       {"x: ", ' ', 2, {"x:", ""}},
+      {"    vtx: 1 -2 3", ':', 2, {"vtx", "1 -2 3"}},
+      {"\t vtx: 1 -2 3", ' ', 4, {"vtx:", "1", "-2", "3"}},
+      {"    vtx: 1  -2\t3", ' ', 4, {"vtx:", "1", "-2", "3"}},
   };
   field_list f;
   for (const auto& c : cases) {
@@ -195,6 +198,19 @@ TEST(LineEnds, Table) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
     EXPECT_EQ(normalize_line_ends(c.input), c.expected);
+  }
+  // A lone line end is found wherever it stands in a long text, also where the text is checked
+  // in pieces: at the end of one piece, at the start of the next, and on the last character.
+  const std::string lines(3 * 4096, 'x');
+  for (std::size_t at :
+       {std::size_t{4095}, std::size_t{4096}, std::size_t{8191}, lines.size() - 1}) {
+    for (char lone : {LF, CR}) {
+      SCOPED_TRACE(at);
+      std::string input = lines, expected = lines;
+      input[at] = lone;
+      expected.replace(at, 1, "\r\n");
+      EXPECT_EQ(normalize_line_ends(input), expected);
+    }
   }
 }
 
