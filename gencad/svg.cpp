@@ -503,8 +503,6 @@ class board_drawing {
   }
 
   void draw_route(const CadTypes::routnettype& route) {
-    // A net without runs has no routes entry in the GenCAD file, so neither its vias.
-    if (route.routs.empty()) return;
     for (const auto& run : route.routs) {
       const auto* track = find(tracks_, run.track);
       const double width = track != nullptr ? track->width : run.width;

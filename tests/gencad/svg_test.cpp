@@ -112,11 +112,11 @@ TEST(BoardSvg, RunsTakeTheWidthOfTheirTrack) {
             std::string::npos);
 }
 
-TEST(BoardSvg, NetWithoutRunsIsNotDrawn) {
+TEST(BoardSvg, NetWithoutRunsKeepsItsVias) {
   CadTypes::GencadType g = sample::board();
-  g.routes[0].routs.clear();  // the GenCAD file has no routes entry for N1, nor its via
+  g.routes[0].routs.clear();  // the GenCAD file still has N1's routes entry, for its via
   const std::string svg = board_svg(g);
-  EXPECT_EQ(svg.find("via1"), std::string::npos);
+  EXPECT_NE(svg.find(R"(data-via="via1")"), std::string::npos);
   EXPECT_EQ(svg.find(R"(data-net="N1")"), std::string::npos);
 }
 
