@@ -25,22 +25,6 @@ constexpr std::string_view kNameKey = "name: \"";
 constexpr std::string_view kPinKey = "pin: \"";
 constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 
-// The line at `position` up to (not including) its `count`-th `separator`, or up to its CR.
-// Splitting this head at `separator` gives the same first `count` fields as splitting the whole
-// line, but costs no more than the distance to that separator: keys found many times on one
-// long line then do not read the rest of the line again for each find.
-std::string_view line_head(std::string_view text, std::size_t position, char separator, int count) {
-  if (position < 1 || position > text.size()) return {};
-  const std::size_t from = position - 1;
-  int seen = 0;
-  for (std::size_t i = from; i < text.size(); ++i) {
-    if (text[i] == textstr::CR || (text[i] == separator && ++seen == count)) {
-      return text.substr(from, i - from);
-    }
-  }
-  return text.substr(from);
-}
-
 // The first N numbers after the colon of the key line at `position`, as read (not scaled).
 template <std::size_t N>
 std::array<double, N> numbers_after_colon(std::string_view text, std::size_t position) {
