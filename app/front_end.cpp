@@ -1,5 +1,6 @@
 #include "app/front_end.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <csignal>
 #include <new>
@@ -8,6 +9,7 @@
 
 #include "app/command_line.hpp"
 #include "app/file_choice.hpp"
+#include "app/heap.hpp"
 #include "app/paths.hpp"
 
 namespace front_end {
@@ -106,7 +108,16 @@ environment system_environment() {
   env.colours = console::colours_wanted(STDOUT_FILENO);
   env.interactive = ::isatty(STDIN_FILENO) == 1;
   env.choose_file = file_choice::choose_file;
-  env.convert = Marvane::run_conversion;
+  env.convert = [](const std::string& input, const std::string& output, console::Console& con,
+                   const Marvane::run_options& options) {
+    // The input text and the two models a conversion holds come to about three times the
+    // input's size; the room set aside leaves some over.
+    struct stat st {};
+    if (::stat(input.c_str(), &st) == 0 && st.st_size > 0) {
+      heap::prepare_for(4 * static_cast<std::size_t>(st.st_size));
+    }
+    Marvane::run_conversion(input, output, con, options);
+  };
   if (env.colours) {
     std::signal(SIGINT, reset_colours_and_stop);
     std::signal(SIGTERM, reset_colours_and_stop);

@@ -1,0 +1,44 @@
+// The program as users run it on a board big enough for its heap preparation to take effect:
+// what it writes must be what the same conversion writes inside this test process, where the
+// heap is left as it is.
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "bench/design_generator.hpp"
+#include "convert/Marvane.hpp"
+#include "tests/app/process.hpp"
+
+namespace {
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(BigDesign, TheProgramWritesWhatTheStagesBuild) {
+  bench::design_request request;
+  request.target_bytes = 3'000'000;  // four times that is beyond the heap preparation's floor
+  request.seed = 7;
+  bench::text_out design;
+  bench::generate_design(request, design);
+  testing_support::scratch_dir dir;
+  const std::string input = dir.write("big.fpc", design.buffered());
+
+  const testing_support::process_result run =
+      testing_support::run_program({input, dir.path() + "/program.CAD"}, dir.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+
+  std::ostringstream progress;
+  console::Console console(progress, false, true);
+  Marvane::run_conversion(input, dir.path() + "/in_process.CAD", console);
+
+  const std::string written = read_file(dir.path() + "/program.CAD");
+  EXPECT_GT(written.size(), 1'000'000u);
+  EXPECT_TRUE(written == read_file(dir.path() + "/in_process.CAD"));
+}
+
+}  // namespace
