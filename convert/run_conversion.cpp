@@ -1,3 +1,6 @@
+#include <future>
+#include <memory>
+
 #include "convert/Marvane.hpp"
 #include "convert/report.hpp"
 #include "fpcb/FpcbIO.hpp"
@@ -21,16 +24,25 @@ CadTypes::GencadType convert_design(const std::string& input_path,
 
 void run_conversion(const std::string& input_path, const std::string& output_path,
                     console::Console& console, const run_options& options) {
-  CadTypes::GencadType gencad;
+  auto design =
+      std::make_unique<const FPCBTypes::designtype>(FpcbIO::read_freepcb_file(input_path, console));
+  const CadTypes::GencadType gencad = convert_design(input_path, *design, console);
+  // The check reads both models and the writer only the GenCAD one, so the two run side by side;
+  // the FreePCB model goes as soon as the check is done with it, while the writer goes on.
   consistency_report report;
-  {
-    const FPCBTypes::designtype design = FpcbIO::read_freepcb_file(input_path, console);
-    gencad = convert_design(input_path, design, console);
-    report = check_consistency(design, gencad);
-  }  // the FreePCB model is not needed for writing
+  std::future<void> checked = std::async(std::launch::async, [&report, &design, &gencad] {
+    report = check_consistency(*design, gencad);
+    design.reset();
+  });
   gencad_IO::write_options write;
   write.strict = options.strict;
-  gencad_IO::write_gencad(gencad, output_path, console, write);
+  try {
+    gencad_IO::write_gencad(gencad, output_path, console, write);
+  } catch (...) {
+    checked.wait();  // the check reads the model the unwinding is about to destroy
+    throw;
+  }
+  checked.get();
   print_report(report, console);
   if (!options.svg_path.empty()) {
     console.text(">drawing board to " + options.svg_path + "...");
