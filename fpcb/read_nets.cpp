@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -63,15 +64,20 @@ part_index index_parts(const partsarray& parts) {
   return index;
 }
 
+// The characters that end a word of a pin line in its common form.
+constexpr std::array<bool, 256> kPinWordEnd = [] {
+  std::array<bool, 256> end{};
+  for (const char c : {' ', ':', textstr::CR, textstr::LF, '\t'})
+    end[static_cast<unsigned char>(c)] = true;
+  return end;
+}();
+
 // The REF.PIN text of the "pin:" at index `at` of `region`, when the text after the colon is a
 // blank, a running number, a blank and REF.PIN, up to the line's end, the next colon or the end
 // of the region: the common form, which needs no splitting. Otherwise false.
 bool plain_pin(std::string_view region, std::size_t at, std::string_view& ref_pin) {
   const auto word_end = [region](std::size_t i) {
-    for (; i < region.size(); ++i) {
-      const char c = region[i];
-      if (c == ' ' || c == ':' || c == textstr::CR || c == textstr::LF || c == '\t') break;
-    }
+    while (i < region.size() && !kPinWordEnd[static_cast<unsigned char>(region[i])]) ++i;
     return i;
   };
   std::size_t i = at + 4;
@@ -98,10 +104,13 @@ pin_array read_net_pins(std::string_view region, std::int32_t declared, const pa
   pins.reserve(static_cast<std::size_t>(std::clamp<std::int64_t>(
       declared, 0, std::min(static_cast<std::int64_t>(region.size() / 6), kMost))));
   field_list fields, words;
-  for (std::size_t p = 0; (p = find_from(region, "pin:", p + 1)) != 0;) {
+  constexpr std::string_view kKey = "pin:";
+  constexpr std::size_t kRarest = search_detail::rarest(kKey);
+  for (std::size_t at = 0;
+       (at = search_detail::find_by(region, kKey, at, kRarest)) != std::string_view::npos; ++at) {
     std::string_view ref_pin;
-    if (!plain_pin(region, p - 1, ref_pin)) {
-      textstr::split_fields(line_head(region, p, ':', 2), ':', fields);
+    if (!plain_pin(region, at, ref_pin)) {
+      textstr::split_fields(line_head(region, at + 1, ':', 2), ':', fields);
       textstr::split_fields(fields[2], ' ', words);
       if (words.count != 2) continue;
       ref_pin = words[2];

@@ -29,7 +29,7 @@ inline constexpr std::array<unsigned char, 256> kRarity = [] {
 }();
 
 // The index in `key` of its least common character (the first of equals).
-inline std::size_t rarest(std::string_view key) {
+constexpr std::size_t rarest(std::string_view key) {
   std::size_t best = 0;
   for (std::size_t i = 1; i < key.size(); ++i) {
     if (kRarity[static_cast<unsigned char>(key[i])] >

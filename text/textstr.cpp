@@ -241,6 +241,14 @@ std::string_view extract_line(std::string_view text, std::size_t position,
 
 namespace {
 
+// The characters of a key in its plain form.
+constexpr std::array<bool, 256> kKeyCharacter = [] {
+  std::array<bool, 256> key{};
+  for (char c = 'a'; c <= 'z'; ++c) key[static_cast<unsigned char>(c)] = true;
+  key['_'] = true;
+  return key;
+}();
+
 constexpr std::int64_t kIntLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
 
 // The value of the digits from `s` to `end` as parse_int accumulates it: saturating just above
@@ -306,10 +314,11 @@ line_form read_key_numbers(std::string_view text, std::size_t from, key_numbers&
   const char* s = begin + from;
   while (*s == ' ') ++s;
   const char* const key = s;
-  while ((*s >= 'a' && *s <= 'z') || *s == '_') ++s;
+  while (kKeyCharacter[static_cast<unsigned char>(*s)]) ++s;
   if (*s != ':' || s == key) return line_form::other;
   out.key = std::string_view(key, static_cast<std::size_t>(s - key));
   ++s;
+  out.value.fill(0);
   int count = 0;
   while (*s == ' ') {
     ++s;
@@ -324,7 +333,6 @@ line_form read_key_numbers(std::string_view text, std::size_t from, key_numbers&
     }
     if (count < std::numeric_limits<int>::max()) ++count;
     if (*s == CR) {
-      for (int k = count; k < field_list::kFields; ++k) out.value[static_cast<std::size_t>(k)] = 0;
       out.count = count;
       stop = static_cast<std::size_t>(s - begin);
       return line_form::numbers;
