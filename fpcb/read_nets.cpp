@@ -64,6 +64,12 @@ part_index index_parts(const partsarray& parts) {
   return index;
 }
 
+// The text up to and with its last CR (empty without one): every line in it ends with a CR.
+std::string_view whole_lines(std::string_view text) {
+  const std::size_t last_cr = text.rfind(textstr::CR);
+  return last_cr == std::string_view::npos ? std::string_view{} : text.substr(0, last_cr + 1);
+}
+
 // The characters that end a word of a pin line in its common form.
 constexpr std::array<bool, 256> kPinWordEnd = [] {
   std::array<bool, 256> end{};
@@ -131,10 +137,7 @@ pin_array read_net_pins(std::string_view region, std::int32_t declared, const pa
 // form of key lines are read in one pass; any other line is split as it stands.
 class body_lines {
  public:
-  explicit body_lines(std::string_view text) : text_(text) {
-    const std::size_t last_cr = text.rfind(textstr::CR);
-    if (last_cr != std::string_view::npos) whole_lines_ = text.substr(0, last_cr + 1);
-  }
+  explicit body_lines(std::string_view text) : text_(text), whole_lines_(whole_lines(text)) {}
 
   // Reads the line that starts at index `at`. A line that starts past the text's end is empty
   // and its next line starts where it does.
@@ -241,9 +244,14 @@ void reserve_items(connecttype& c, std::size_t rest) {
 // The connections from index `start` on. The scan ends at the end of `text` (the caller passes
 // the text up to the end of the net's region), or at an empty line or an area line that follows
 // a connection's vertex and segment lines.
-connectarray read_connects(std::string_view text, std::size_t start, error_recorder& errors,
-                           std::string_view current_net) {
+connectarray read_connects(std::string_view text, std::size_t start, std::int32_t declared,
+                           error_recorder& errors, std::string_view current_net) {
   connectarray connects;
+  // Room for the declared connections, never more than the rest of the text has room for (a
+  // connection line takes at least 9 characters) nor than a bound on any one guess.
+  constexpr std::int64_t kMost = 1 << 16;
+  connects.reserve(static_cast<std::size_t>(std::clamp<std::int64_t>(
+      declared, 0, std::min(static_cast<std::int64_t>((text.size() - start) / 9), kMost))));
   std::int64_t mismatches = 0;
   body_lines lines(text);
   bool current = false;  // whether `lines` already holds the line at `at`
@@ -317,6 +325,26 @@ area_array read_areas(std::string_view text, std::size_t start, error_recorder& 
   return areas;
 }
 
+// The name and numbers of the net line whose marker stands at index `at` of `text` (which ends
+// with a CR), when the line has the common form: a name without blanks or line ends between the
+// quotes, then plain numbers each after a single blank up to the line's end. These are then the
+// name and numbers that splitting the line at the quotes and the numbers at the blanks gives.
+// Otherwise false.
+bool plain_net_line(std::string_view text, std::size_t at, std::string_view& name,
+                    textstr::key_numbers& numbers) {
+  const std::size_t first = at + kNetMarker.size();
+  std::size_t i = first;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"' || c == ' ' || c == '\t' || c == textstr::CR || c == textstr::LF) break;
+  }
+  if (i == first || i >= text.size() || text[i] != '"') return false;
+  std::size_t stop = 0;
+  if (!textstr::read_plain_numbers(text, i + 1, numbers, stop)) return false;
+  name = text.substr(first, i - first);
+  return true;
+}
+
 // Declared counts are untrusted: the all-zero entries of nets without a body draw on a budget
 // tied to the text's size, and a count that does not fit makes none. Each entry is charged as
 // four characters of the budget: about one entry per character of the text, more than any file
@@ -340,6 +368,8 @@ void read_nets(std::string_view text, designtype& design, console::Console& cons
   read_budget placeholders(text);
   key_finder net_lines(text, kNetMarker), line_ends(text, "\r");
   field_list fields, numbers;
+  textstr::key_numbers values;
+  const std::string_view lines = whole_lines(text);
 
   std::int64_t count = 0;
   const std::size_t texts = find_from(text, "[texts]", 1);
@@ -349,21 +379,30 @@ void read_nets(std::string_view text, designtype& design, console::Console& cons
     std::size_t e = net_lines.find(a + 1);
     if (e == 0) e = texts != 0 ? texts : text.size() + 1;
 
-    textstr::split_fields(line_head(text, a, '"', 3), '"', fields);
-    textstr::split_fields(fields[3], ' ', numbers);
-    if (fields[2].empty() || fields[3].empty() || numbers.count != 7) continue;
+    // The name between the quotes and the seven numbers after them (an empty list of numbers
+    // counts as one field).
+    std::string_view name;
+    if (!plain_net_line(lines, a - 1, name, values)) {
+      textstr::split_fields(line_head(text, a, '"', 3), '"', fields);
+      textstr::split_fields(fields[3], ' ', numbers);
+      name = fields[2];
+      values.count = numbers.count;
+      for (int k = 1; k <= 7; ++k)
+        values.value[static_cast<std::size_t>(k - 1)] = parse_int(numbers[k]);
+    }
+    if (name.empty() || values.count != 7) continue;
 
     ++count;
     nettype& net = design.nets.emplace_back();
-    net.name = std::string(fields[2]);
+    net.name = std::string(name);
     design.current_net = net.name;
-    net.npins = parse_int(numbers[1]);
-    net.nconnects = parse_int(numbers[2]);
-    net.nareas = parse_int(numbers[3]);
-    net.width = parse_int(numbers[4]);
-    net.via_width = parse_int(numbers[5]);
-    net.via_hole = parse_int(numbers[6]);
-    net.visible = parse_int(numbers[7]);
+    net.npins = values[1];
+    net.nconnects = values[2];
+    net.nareas = values[3];
+    net.width = values[4];
+    net.via_width = values[5];
+    net.via_hole = values[6];
+    net.visible = values[7];
 
     // The body starts on the line after the net line. A net line without a line end has no
     // body: reading one from the start of the text would take other nets' lines.
@@ -379,7 +418,8 @@ void read_nets(std::string_view text, designtype& design, console::Console& cons
     // The scans for connections and areas see a line that starts at the region's end as the
     // end of the text, so a net never takes the connections or areas of the nets after it.
     const std::string_view upto_end = text.substr(0, e - 1);
-    if (net.nconnects > 0) net.connects = read_connects(upto_end, b - 1, errors, net.name);
+    if (net.nconnects > 0)
+      net.connects = read_connects(upto_end, b - 1, net.nconnects, errors, net.name);
     if (static_cast<std::int64_t>(net.connects.size()) != net.nconnects) {
       errors.record(kConnectsError, net.name);
     }

@@ -303,28 +303,18 @@ const char* read_digits(const char* s, const char* end, std::int64_t& magnitude)
   return s;
 }
 
-}  // namespace
-
-line_form read_key_numbers(std::string_view text, std::size_t from, key_numbers& out,
-                           std::size_t& stop) {
-  // Every scan below ends at the CR that ends the text at the latest.
-  if (from >= text.size() || text.back() != CR) return line_form::other;
-  const char* const begin = text.data();
-  const char* const end = begin + text.size();
-  const char* s = begin + from;
-  while (*s == ' ') ++s;
-  const char* const key = s;
-  while (kKeyCharacter[static_cast<unsigned char>(*s)]) ++s;
-  if (*s != ':' || s == key) return line_form::other;
-  out.key = std::string_view(key, static_cast<std::size_t>(s - key));
-  ++s;
+// Reads numbers each after a single blank from `s` on, up to the CR that ends the line (which
+// must lie within the text ending at `end`). Sets out.value and out.count and returns true when
+// the line from `s` has that form and holds a number; otherwise returns false. Leaves `s` at the
+// CR, or at the character that breaks the form.
+bool read_numbers_at(const char*& s, const char* end, key_numbers& out) {
   out.value.fill(0);
   int count = 0;
   while (*s == ' ') {
     ++s;
     const bool negative = *s == '-';
     if (negative) ++s;
-    if (!is_digit(*s)) break;
+    if (!is_digit(*s)) return false;
     std::int64_t magnitude = 0;
     s = read_digits(s, end, magnitude);
     if (count < field_list::kFields) {
@@ -334,12 +324,38 @@ line_form read_key_numbers(std::string_view text, std::size_t from, key_numbers&
     if (count < std::numeric_limits<int>::max()) ++count;
     if (*s == CR) {
       out.count = count;
-      stop = static_cast<std::size_t>(s - begin);
-      return line_form::numbers;
+      return true;
     }
   }
+  return false;
+}
+
+}  // namespace
+
+line_form read_key_numbers(std::string_view text, std::size_t from, key_numbers& out,
+                           std::size_t& stop) {
+  // Every scan below ends at the CR that ends the text at the latest.
+  if (from >= text.size() || text.back() != CR) return line_form::other;
+  const char* const begin = text.data();
+  const char* s = begin + from;
+  while (*s == ' ') ++s;
+  const char* const key = s;
+  while (kKeyCharacter[static_cast<unsigned char>(*s)]) ++s;
+  if (*s != ':' || s == key) return line_form::other;
+  out.key = std::string_view(key, static_cast<std::size_t>(s - key));
+  ++s;
+  const bool plain = read_numbers_at(s, begin + text.size(), out);
   stop = static_cast<std::size_t>(s - begin);
-  return line_form::key;
+  return plain ? line_form::numbers : line_form::key;
+}
+
+bool read_plain_numbers(std::string_view text, std::size_t from, key_numbers& out,
+                        std::size_t& stop) {
+  if (from >= text.size() || text.back() != CR) return false;
+  const char* s = text.data() + from;
+  if (!read_numbers_at(s, text.data() + text.size(), out)) return false;
+  stop = static_cast<std::size_t>(s - text.data());
+  return true;
 }
 
 double parse_real(std::string_view text) {

@@ -83,6 +83,14 @@ enum class line_form {
 line_form read_key_numbers(std::string_view text, std::size_t from, key_numbers& out,
                            std::size_t& stop);
 
+// The numbers of a line from index `from` on, when `text` ends with a CR and the line from there
+// to its CR is one or more numbers in the plain form of read_key_numbers, each after a single
+// blank: then `out.count` and `out.value` are what split_fields of that stretch at ' ' and
+// parse_int of each field give, `stop` is the index of the CR, and the result is true.
+// Otherwise false, with `out` and `stop` unspecified; `out.key` is never changed.
+bool read_plain_numbers(std::string_view text, std::size_t from, key_numbers& out,
+                        std::size_t& stop);
+
 // The line that starts at `position`, up to (not including) the next CR. Sets next_position to
 // that CR's position plus 2 (the text's length plus 2 when there is no CR). A position below 1
 // or beyond the text gives the empty line and leaves next_position unchanged.

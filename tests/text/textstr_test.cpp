@@ -174,6 +174,16 @@ line_form expect_as_split(std::string_view text, std::size_t from) {
       EXPECT_EQ(got[k], parse_int(words[k])) << "number " << k;
     }
   }
+  // The numbers alone, read from just after the colon, as split_fields at ' ' gives them.
+  const auto colon = static_cast<std::size_t>(got.key.data() - text.data()) + got.key.size();
+  key_numbers numbers;
+  EXPECT_EQ(read_plain_numbers(text, colon + 1, numbers, stop), form == line_form::numbers);
+  if (form == line_form::numbers) {
+    EXPECT_EQ(stop, cr);
+    EXPECT_EQ(numbers.count, got.count);
+    EXPECT_EQ(numbers.value, got.value);
+    EXPECT_EQ(numbers.key, "");
+  }
   return form;
 }
 
