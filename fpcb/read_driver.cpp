@@ -15,8 +15,8 @@ void announce(std::string_view path, console::Console& console) {
   console.line(line);
 }
 
+// Reads a text that has had the Ctrl-Z cut.
 FPCBTypes::designtype read_loaded(std::string text, console::Console& console) {
-  text.resize(textstr::cut_at_ctrl_z(text).size());
   // Files that went through other tools may end their lines with LF or CR alone; read as CR LF
   // they give exactly what their CR LF twin gives.
   text = textstr::normalize_line_ends(std::move(text));
@@ -45,6 +45,7 @@ FPCBTypes::designtype read_freepcb_file(const std::string& path, console::Consol
 FPCBTypes::designtype read_freepcb_text(std::string text, console::Console& console,
                                         std::string_view path) {
   announce(path, console);
+  text.resize(textstr::cut_at_ctrl_z(text).size());
   return read_loaded(std::move(text), console);
 }
 

@@ -111,7 +111,7 @@ class footprint_section_reader {
         ref_text_(text, "ref_text:"),
         n_pins_(text, "n_pins:"),
         budget_(text) {
-    const std::size_t last = text.rfind(kPinKey);
+    const std::size_t last = find_last(text, kPinKey);
     last_pin_line_ = last == std::string_view::npos ? 0 : last + 1;
   }
 

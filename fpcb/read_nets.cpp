@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -63,6 +64,42 @@ part_index index_parts(const partsarray& parts) {
   return index;
 }
 
+// The text up to and with its last CR (empty without one): every line in it ends with a CR.
+std::string_view whole_lines(std::string_view text) {
+  const std::size_t last_cr = text.rfind(textstr::CR);
+  return last_cr == std::string_view::npos ? std::string_view{} : text.substr(0, last_cr + 1);
+}
+
+// The characters that end a word of a pin line in its common form.
+constexpr std::array<bool, 256> kPinWordEnd = [] {
+  std::array<bool, 256> end{};
+  for (const char c : {' ', ':', textstr::CR, textstr::LF, '\t'})
+    end[static_cast<unsigned char>(c)] = true;
+  return end;
+}();
+
+// The REF.PIN text of the "pin:" at index `at` of `region`, when the text after the colon is a
+// blank, a running number, a blank and REF.PIN, up to the line's end, the next colon or the end
+// of the region: the common form, which needs no splitting. Otherwise false.
+bool plain_pin(std::string_view region, std::size_t at, std::string_view& ref_pin) {
+  const auto word_end = [region](std::size_t i) {
+    while (i < region.size() && !kPinWordEnd[static_cast<unsigned char>(region[i])]) ++i;
+    return i;
+  };
+  std::size_t i = at + 4;
+  if (i >= region.size() || region[i] != ' ') return false;
+  const std::size_t number_end = word_end(i + 1);
+  if (number_end == i + 1 || number_end >= region.size() || region[number_end] != ' ') {
+    return false;
+  }
+  i = number_end + 1;
+  const std::size_t stop = word_end(i);
+  if (stop == i) return false;
+  if (stop < region.size() && region[stop] != ':' && region[stop] != textstr::CR) return false;
+  ref_pin = region.substr(i, stop - i);
+  return true;
+}
+
 // The pins of one net's region: every "pin:" line whose text after the colon is exactly a
 // running number and REF.PIN. The pin name is everything after the first full stop.
 pin_array read_net_pins(std::string_view region, std::int32_t declared, const part_index& parts) {
@@ -73,11 +110,17 @@ pin_array read_net_pins(std::string_view region, std::int32_t declared, const pa
   pins.reserve(static_cast<std::size_t>(std::clamp<std::int64_t>(
       declared, 0, std::min(static_cast<std::int64_t>(region.size() / 6), kMost))));
   field_list fields, words;
-  for (std::size_t p = 0; (p = find_from(region, "pin:", p + 1)) != 0;) {
-    textstr::split_fields(line_head(region, p, ':', 2), ':', fields);
-    textstr::split_fields(fields[2], ' ', words);
-    if (words.count != 2) continue;
-    const std::string_view ref_pin = words[2];
+  constexpr std::string_view kKey = "pin:";
+  constexpr std::size_t kRarest = search_detail::rarest(kKey);
+  for (std::size_t at = 0;
+       (at = search_detail::find_by(region, kKey, at, kRarest)) != std::string_view::npos; ++at) {
+    std::string_view ref_pin;
+    if (!plain_pin(region, at, ref_pin)) {
+      textstr::split_fields(line_head(region, at + 1, ':', 2), ':', fields);
+      textstr::split_fields(fields[2], ' ', words);
+      if (words.count != 2) continue;
+      ref_pin = words[2];
+    }
     const std::size_t stop = ref_pin.find('.');
     pintype& pin = pins.emplace_back();
     pin.ref = std::string(ref_pin.substr(0, stop));
@@ -89,21 +132,99 @@ pin_array read_net_pins(std::string_view region, std::int32_t declared, const pa
   return pins;
 }
 
-// Reads the lines from `p` on whose first field (at the colon) is one of the two item keys,
-// handing each line's numbers to `take`. Leaves `p` at the first other line and returns it.
+// One line of a net's body as the connection and area scans see it: the line's first field at
+// the colon, and on demand the numbers of its second field split at blanks. Lines in the plain
+// form of key lines are read in one pass; any other line is split as it stands.
+class body_lines {
+ public:
+  explicit body_lines(std::string_view text) : text_(text), whole_lines_(whole_lines(text)) {}
+
+  // Reads the line that starts at index `at`. A line that starts past the text's end is empty
+  // and its next line starts where it does.
+  void read(std::size_t at) {
+    at_ = at;
+    numbers_read_ = false;
+    if (at >= text_.size()) {
+      key_ = {};
+      empty_ = true;
+      next_ = at;
+      return;
+    }
+    empty_ = text_[at] == textstr::CR;
+    if (empty_) {
+      key_ = {};
+      next_ = at + 2;
+      return;
+    }
+    std::size_t stop = at;
+    switch (textstr::read_key_numbers(whole_lines_, at, plain_, stop)) {
+      case textstr::line_form::numbers:
+        key_ = plain_.key;
+        numbers_read_ = true;
+        next_ = stop < text_.size() ? stop + 2 : text_.size() + 1;
+        return;
+      case textstr::line_form::key: {
+        key_ = plain_.key;
+        const std::size_t cr = text_.find(textstr::CR, stop);
+        next_ = cr == std::string_view::npos ? text_.size() + 1 : cr + 2;
+        return;
+      }
+      case textstr::line_form::other:
+        break;
+    }
+    std::size_t next = 0;
+    const std::string_view line = textstr::extract_line(text_, at + 1, next);
+    textstr::split_fields(line, ':', fields_);
+    key_ = fields_[1];
+    next_ = next - 1;
+  }
+
+  // The index at which the line starts.
+  std::size_t at() const { return at_; }
+  std::string_view key() const { return key_; }
+  // True when the line has no characters (or starts past the text's end).
+  bool empty() const { return empty_; }
+  // The index at which the next line starts.
+  std::size_t next() const { return next_; }
+
+  // The numbers after the colon (number k at [k], 0 where there is none).
+  const textstr::key_numbers& numbers() {
+    if (!numbers_read_) {
+      std::size_t next = 0;
+      const std::string_view line = textstr::extract_line(text_, at_ + 1, next);
+      textstr::split_fields(line, ':', fields_);
+      textstr::split_fields(fields_[2], ' ', words_);
+      plain_.key = fields_[1];
+      plain_.count = words_.count;
+      for (int k = 1; k <= field_list::kFields; ++k) {
+        plain_.value[static_cast<std::size_t>(k - 1)] = parse_int(words_[k]);
+      }
+      key_ = plain_.key;
+      numbers_read_ = true;
+    }
+    return plain_;
+  }
+
+ private:
+  std::string_view text_;
+  std::string_view whole_lines_;  // the text up to its last CR, which ends every line in it
+  std::size_t at_ = 0, next_ = 0;
+  std::string_view key_;
+  bool empty_ = true, numbers_read_ = false;
+  textstr::key_numbers plain_;
+  field_list fields_, words_;
+};
+
+// Reads the lines from the current one of `lines` on whose key is one of the two item keys,
+// handing each line's numbers to `take`. Leaves `lines` at the first other line.
 template <class Take>
-std::string_view read_items(std::string_view text, std::size_t& p, std::string_view key_a,
-                            std::string_view key_b, Take take) {
-  field_list fields, numbers;
+void read_items(body_lines& lines, std::string_view key_a, std::string_view key_b, Take take) {
   for (;;) {
-    std::size_t next = p;
-    const std::string_view line = textstr::extract_line(text, p, next);
-    textstr::split_fields(line, ':', fields);
-    const bool is_a = fields[1] == key_a, is_b = !key_b.empty() && fields[1] == key_b;
-    if (!is_a && !is_b) return line;
-    textstr::split_fields(fields[2], ' ', numbers);
-    take(is_a, numbers);
-    p = next;
+    const std::string_view key = lines.key();
+    const bool is_a = key == key_a, is_b = !key_b.empty() && key == key_b;
+    if (!is_a && !is_b) return;
+    take(is_a, lines.numbers());
+    lines.read(lines.next());
   }
 }
 
@@ -120,35 +241,40 @@ void reserve_items(connecttype& c, std::size_t rest) {
   c.vertices.reserve(static_cast<std::size_t>(room) + 1);
 }
 
-// The connections from `start` on. The scan ends at the end of `text` (the caller passes the
-// text up to the end of the net's region), or at an empty line or an area line that follows a
-// connection's vertex and segment lines.
-connectarray read_connects(std::string_view text, std::size_t start, error_recorder& errors,
-                           std::string_view current_net) {
+// The connections from index `start` on. The scan ends at the end of `text` (the caller passes
+// the text up to the end of the net's region), or at an empty line or an area line that follows
+// a connection's vertex and segment lines.
+connectarray read_connects(std::string_view text, std::size_t start, std::int32_t declared,
+                           error_recorder& errors, std::string_view current_net) {
   connectarray connects;
+  // Room for the declared connections, never more than the rest of the text has room for (a
+  // connection line takes at least 9 characters) nor than a bound on any one guess.
+  constexpr std::int64_t kMost = 1 << 16;
+  connects.reserve(static_cast<std::size_t>(std::clamp<std::int64_t>(
+      declared, 0, std::min(static_cast<std::int64_t>((text.size() - start) / 9), kMost))));
   std::int64_t mismatches = 0;
-  field_list fields, numbers;
-  for (std::size_t p = start; p <= text.size();) {
-    const std::string_view line = textstr::extract_line(text, p, p);
-    textstr::split_fields(line, ':', fields);
-    if (fields[1] != "connect") continue;
+  body_lines lines(text);
+  bool current = false;  // whether `lines` already holds the line at `at`
+  for (std::size_t at = start; at < text.size();) {
+    if (!current) lines.read(at);
+    current = false;
+    at = lines.next();
+    if (lines.key() != "connect") continue;
+    const textstr::key_numbers& n = lines.numbers();
     connecttype& c = connects.emplace_back();
-    textstr::split_fields(fields[2], ' ', numbers);
-    c.start_pin = parse_int(numbers[2]);
-    c.end_pin = parse_int(numbers[3]);
-    c.nsegs = parse_int(numbers[4]);
-    c.locked = parse_int(numbers[5]);
-    reserve_items(c, text.size() - std::min(text.size(), p));
-    const std::string_view end =
-        read_items(text, p, "vtx", "seg", [&c](bool vertex, const field_list& n) {
-          if (vertex) {
-            c.vertices.push_back({parse_int(n[2]), parse_int(n[3]), parse_int(n[4]),
-                                  parse_int(n[5]), parse_int(n[6]), parse_int(n[7]),
-                                  n.count == 9 ? parse_int(n[9]) : 0});
-          } else {
-            c.segments.push_back({parse_int(n[2]), parse_int(n[3])});
-          }
-        });
+    c.start_pin = n[2];
+    c.end_pin = n[3];
+    c.nsegs = n[4];
+    c.locked = n[5];
+    reserve_items(c, text.size() - std::min(text.size(), at + 1));
+    lines.read(at);
+    read_items(lines, "vtx", "seg", [&c](bool vertex, const textstr::key_numbers& v) {
+      if (vertex) {
+        c.vertices.push_back({v[2], v[3], v[4], v[5], v[6], v[7], v.count == 9 ? v[9] : 0});
+      } else {
+        c.segments.push_back({v[2], v[3]});
+      }
+    });
     const std::int64_t nsegs = c.nsegs;
     if (static_cast<std::int64_t>(c.segments.size()) != nsegs ||
         static_cast<std::int64_t>(c.vertices.size()) != nsegs + 1) {
@@ -156,9 +282,9 @@ connectarray read_connects(std::string_view text, std::size_t start, error_recor
       c.segments.shrink_to_fit();
       c.vertices.shrink_to_fit();
     }
-    if (end.empty()) break;
-    textstr::split_fields(end, ':', fields);
-    if (fields[1] == "area") break;
+    if (lines.empty() || lines.key() == "area") break;
+    at = lines.at();
+    current = true;
   }
   // Each faulty connection sets the same text; recording them together spares building a text
   // with the net's name once per connection.
@@ -166,32 +292,57 @@ connectarray read_connects(std::string_view text, std::size_t start, error_recor
   return connects;
 }
 
-// The copper areas from `start` on. The scan ends at the end of `text` or at an empty line
-// that follows an area's corner lines; an empty line at `start` means the net has no areas.
+// The copper areas from index `start` on. The scan ends at the end of `text` or at an empty
+// line that follows an area's corner lines; an empty line at `start` means the net has no areas.
 area_array read_areas(std::string_view text, std::size_t start, error_recorder& errors,
                       std::string_view current_net) {
   area_array areas;
-  std::size_t unused = 0;
-  if (textstr::extract_line(text, start, unused).empty()) return areas;
+  body_lines lines(text);
+  lines.read(start);
+  if (lines.empty()) return areas;
   std::int64_t mismatches = 0;
-  field_list fields, numbers;
-  for (std::size_t p = start; p <= text.size();) {
-    const std::string_view line = textstr::extract_line(text, p, p);
-    textstr::split_fields(line, ':', fields);
-    if (fields[1] != "area") continue;
+  bool current = true;
+  for (std::size_t at = start; at < text.size();) {
+    if (!current) lines.read(at);
+    current = false;
+    at = lines.next();
+    if (lines.key() != "area") continue;
+    const textstr::key_numbers& n = lines.numbers();
     areatype& a = areas.emplace_back();
-    textstr::split_fields(fields[2], ' ', numbers);
-    a.ncorners = parse_int(numbers[2]);
-    a.layer = parse_int(numbers[3]);
-    a.hatch = parse_int(numbers[4]);
-    const std::string_view end = read_items(text, p, "corner", {}, [&a](bool, const field_list& n) {
-      a.corners.push_back({parse_int(n[2]), parse_int(n[3]), parse_int(n[4]), parse_int(n[5])});
+    a.ncorners = n[2];
+    a.layer = n[3];
+    a.hatch = n[4];
+    lines.read(at);
+    read_items(lines, "corner", {}, [&a](bool, const textstr::key_numbers& v) {
+      a.corners.push_back({v[2], v[3], v[4], v[5]});
     });
     if (static_cast<std::int64_t>(a.corners.size()) != a.ncorners) ++mismatches;
-    if (end.empty()) break;
+    if (lines.empty()) break;
+    at = lines.at();
+    current = true;
   }
   errors.record(kCornersError, current_net, mismatches);
   return areas;
+}
+
+// The name and numbers of the net line whose marker stands at index `at` of `text` (which ends
+// with a CR), when the line has the common form: a name without blanks or line ends between the
+// quotes, then plain numbers each after a single blank up to the line's end. These are then the
+// name and numbers that splitting the line at the quotes and the numbers at the blanks gives.
+// Otherwise false.
+bool plain_net_line(std::string_view text, std::size_t at, std::string_view& name,
+                    textstr::key_numbers& numbers) {
+  const std::size_t first = at + kNetMarker.size();
+  std::size_t i = first;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"' || c == ' ' || c == '\t' || c == textstr::CR || c == textstr::LF) break;
+  }
+  if (i == first || i >= text.size() || text[i] != '"') return false;
+  std::size_t stop = 0;
+  if (!textstr::read_plain_numbers(text, i + 1, numbers, stop)) return false;
+  name = text.substr(first, i - first);
+  return true;
 }
 
 // Declared counts are untrusted: the all-zero entries of nets without a body draw on a budget
@@ -217,6 +368,8 @@ void read_nets(std::string_view text, designtype& design, console::Console& cons
   read_budget placeholders(text);
   key_finder net_lines(text, kNetMarker), line_ends(text, "\r");
   field_list fields, numbers;
+  textstr::key_numbers values;
+  const std::string_view lines = whole_lines(text);
 
   std::int64_t count = 0;
   const std::size_t texts = find_from(text, "[texts]", 1);
@@ -226,21 +379,30 @@ void read_nets(std::string_view text, designtype& design, console::Console& cons
     std::size_t e = net_lines.find(a + 1);
     if (e == 0) e = texts != 0 ? texts : text.size() + 1;
 
-    textstr::split_fields(line_head(text, a, '"', 3), '"', fields);
-    textstr::split_fields(fields[3], ' ', numbers);
-    if (fields[2].empty() || fields[3].empty() || numbers.count != 7) continue;
+    // The name between the quotes and the seven numbers after them (an empty list of numbers
+    // counts as one field).
+    std::string_view name;
+    if (!plain_net_line(lines, a - 1, name, values)) {
+      textstr::split_fields(line_head(text, a, '"', 3), '"', fields);
+      textstr::split_fields(fields[3], ' ', numbers);
+      name = fields[2];
+      values.count = numbers.count;
+      for (int k = 1; k <= 7; ++k)
+        values.value[static_cast<std::size_t>(k - 1)] = parse_int(numbers[k]);
+    }
+    if (name.empty() || values.count != 7) continue;
 
     ++count;
     nettype& net = design.nets.emplace_back();
-    net.name = std::string(fields[2]);
+    net.name = std::string(name);
     design.current_net = net.name;
-    net.npins = parse_int(numbers[1]);
-    net.nconnects = parse_int(numbers[2]);
-    net.nareas = parse_int(numbers[3]);
-    net.width = parse_int(numbers[4]);
-    net.via_width = parse_int(numbers[5]);
-    net.via_hole = parse_int(numbers[6]);
-    net.visible = parse_int(numbers[7]);
+    net.npins = values[1];
+    net.nconnects = values[2];
+    net.nareas = values[3];
+    net.width = values[4];
+    net.via_width = values[5];
+    net.via_hole = values[6];
+    net.visible = values[7];
 
     // The body starts on the line after the net line. A net line without a line end has no
     // body: reading one from the start of the text would take other nets' lines.
@@ -256,11 +418,12 @@ void read_nets(std::string_view text, designtype& design, console::Console& cons
     // The scans for connections and areas see a line that starts at the region's end as the
     // end of the text, so a net never takes the connections or areas of the nets after it.
     const std::string_view upto_end = text.substr(0, e - 1);
-    if (net.nconnects > 0) net.connects = read_connects(upto_end, b, errors, net.name);
+    if (net.nconnects > 0)
+      net.connects = read_connects(upto_end, b - 1, net.nconnects, errors, net.name);
     if (static_cast<std::int64_t>(net.connects.size()) != net.nconnects) {
       errors.record(kConnectsError, net.name);
     }
-    if (net.nareas > 0) net.areas = read_areas(upto_end, b, errors, net.name);
+    if (net.nareas > 0) net.areas = read_areas(upto_end, b - 1, errors, net.name);
     if (static_cast<std::int64_t>(net.areas.size()) != net.nareas) {
       errors.record(kAreasError, net.name);
     }

@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -236,6 +237,125 @@ std::string_view extract_line(std::string_view text, std::size_t position,
   const auto at = static_cast<std::size_t>(static_cast<const char*>(cr) - text.data());
   next_position = at + 3;  // the CR's own position is at + 1
   return text.substr(from, at - from);
+}
+
+namespace {
+
+// The characters of a key in its plain form.
+constexpr std::array<bool, 256> kKeyCharacter = [] {
+  std::array<bool, 256> key{};
+  for (char c = 'a'; c <= 'z'; ++c) key[static_cast<unsigned char>(c)] = true;
+  key['_'] = true;
+  return key;
+}();
+
+constexpr std::int64_t kIntLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+
+// The value of the digits from `s` to `end` as parse_int accumulates it: saturating just above
+// the int32 range.
+std::int64_t saturated_digits(const char* s, const char* end) {
+  std::int64_t m = 0;
+  for (; s != end; ++s) m = std::min(m * 10 + (*s - '0'), kIntLimit);
+  return m;
+}
+
+// The eight characters at `s` as a little-endian word when they all belong to the text (which
+// ends at `end`), else 0 (no digits).
+std::uint64_t eight_bytes(const char* s, const char* end) {
+  std::uint64_t word = 0;
+  if (end - s >= 8) std::memcpy(&word, s, 8);
+  return word;
+}
+
+// Reads the run of decimal digits at `s` (at least one, followed by a character that is no
+// digit before `end`) and returns its end; `magnitude` receives its value as parse_int reads it.
+const char* read_digits(const char* s, const char* end, std::int64_t& magnitude) {
+  const char* const first = s;
+  std::uint64_t m = static_cast<std::uint64_t>(*s++ - '0');
+  if (is_digit(*s)) {
+    if constexpr (std::endian::native == std::endian::little) {
+      // Eight characters in one step: digits become bytes 0 to 9, and a byte of 10 or more is
+      // no digit. Adding 0x76 sets the top bit of exactly those below 0x80; a carry out of a byte
+      // comes only from one at 0x8A or more, itself no digit, so the first non-digit is found.
+      const std::uint64_t values = eight_bytes(s, end) ^ 0x3030303030303030U;
+      const std::uint64_t others = ((values + 0x7676767676767676U) | values) & 0x8080808080808080U;
+      const int n = std::countr_zero(others) / 8;  // 8 when all eight are digits
+      if (n > 0) {
+        // The n digits moved to the top bytes behind zeros, then combined in pairs, fours, eights.
+        static constexpr std::uint64_t kPowers[] = {1,      10,      100,      1000,     10000,
+                                                    100000, 1000000, 10000000, 100000000};
+        std::uint64_t v = values << (8 * (8 - n));
+        v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFU;
+        v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFU;
+        v = (v * 10000 + (v >> 32)) & 0xFFFFFFFFU;
+        m = m * kPowers[n] + v;
+        s += n;
+      }
+    }
+    for (; is_digit(*s); ++s) m = m * 10 + static_cast<std::uint64_t>(*s - '0');
+    // Up to 19 digits fit; longer runs, rare, are read again with saturation on every digit.
+    if (s - first > 19) {
+      magnitude = saturated_digits(first, s);
+      return s;
+    }
+  }
+  magnitude = static_cast<std::int64_t>(std::min(m, static_cast<std::uint64_t>(kIntLimit)));
+  return s;
+}
+
+// Reads numbers each after a single blank from `s` on, up to the CR that ends the line (which
+// must lie within the text ending at `end`). Sets out.value and out.count and returns true when
+// the line from `s` has that form and holds a number; otherwise returns false. Leaves `s` at the
+// CR, or at the character that breaks the form.
+bool read_numbers_at(const char*& s, const char* end, key_numbers& out) {
+  out.value.fill(0);
+  int count = 0;
+  while (*s == ' ') {
+    ++s;
+    const bool negative = *s == '-';
+    if (negative) ++s;
+    if (!is_digit(*s)) return false;
+    std::int64_t magnitude = 0;
+    s = read_digits(s, end, magnitude);
+    if (count < field_list::kFields) {
+      out.value[static_cast<std::size_t>(count)] =
+          static_cast<std::int32_t>(negative ? -magnitude : std::min(magnitude, kIntLimit - 1));
+    }
+    if (count < std::numeric_limits<int>::max()) ++count;
+    if (*s == CR) {
+      out.count = count;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+line_form read_key_numbers(std::string_view text, std::size_t from, key_numbers& out,
+                           std::size_t& stop) {
+  // Every scan below ends at the CR that ends the text at the latest.
+  if (from >= text.size() || text.back() != CR) return line_form::other;
+  const char* const begin = text.data();
+  const char* s = begin + from;
+  while (*s == ' ') ++s;
+  const char* const key = s;
+  while (kKeyCharacter[static_cast<unsigned char>(*s)]) ++s;
+  if (*s != ':' || s == key) return line_form::other;
+  out.key = std::string_view(key, static_cast<std::size_t>(s - key));
+  ++s;
+  const bool plain = read_numbers_at(s, begin + text.size(), out);
+  stop = static_cast<std::size_t>(s - begin);
+  return plain ? line_form::numbers : line_form::key;
+}
+
+bool read_plain_numbers(std::string_view text, std::size_t from, key_numbers& out,
+                        std::size_t& stop) {
+  if (from >= text.size() || text.back() != CR) return false;
+  const char* s = text.data() + from;
+  if (!read_numbers_at(s, text.data() + text.size(), out)) return false;
+  stop = static_cast<std::size_t>(s - text.data());
+  return true;
 }
 
 double parse_real(std::string_view text) {
