@@ -18,13 +18,18 @@ class track_table {
   explicit track_table(CadTypes::TRACKStype& tracks);
 
   // "LD" and the width in whole micrometres (truncated toward zero); the track is entered with
-  // this full width when its name is new, so the first width under a name keeps it.
-  std::string track_name(std::int32_t width);
+  // this full width when its name is new, so the first width under a name keeps it. The name
+  // lives as long as the table, and equal names are the same string: two names can be compared
+  // by their addresses.
+  const std::string& track_name(std::int32_t width);
 
  private:
   CadTypes::TRACKStype& tracks_;
   std::unordered_set<std::string> names_;
-  std::unordered_map<std::int32_t, std::string> by_width_;  // names already given, by width
+  // Names already given, by width; a run of segments mostly repeats the width before.
+  std::unordered_map<std::int32_t, const std::string*> by_width_;
+  std::int32_t last_width_ = 0;
+  const std::string* last_name_ = nullptr;
 };
 
 // What a via needs from the design: its padstacks and pads, and the copper layer count.
@@ -33,6 +38,8 @@ struct via_context {
   std::int32_t copper_layers = 0;
   // Padstack names already given, by via width and hole: most vias repeat a few sizes.
   std::unordered_map<std::uint64_t, std::string> padstacks{};
+  std::uint64_t last_key = 0;
+  const std::string* last_padstack = nullptr;
 };
 
 // GenCAD layer code of a FreePCB layer: copper 12/13 -> 1/2, pads 11 -> 3, silk and mask
@@ -53,7 +60,9 @@ void route_connections(const std::string& name, const FPCBTypes::connectarray& c
                        track_table& tracks, CadTypes::routnettype& route);
 
 // The padstack of a via: round pads of the via width on every copper layer, drilled `via_hole`.
-std::string via_padstack(std::int32_t via_width, std::int32_t via_hole, via_context& context);
+// The name lives as long as `context`.
+const std::string& via_padstack(std::int32_t via_width, std::int32_t via_hole,
+                                via_context& context);
 
 // One via per vertex with a positive via width; names via<N> count on from `via_count`.
 void add_vias(const FPCBTypes::connectarray& connects, std::int32_t& via_count,
