@@ -150,7 +150,7 @@ TEST(ConsistencyReport, PartIndicesOfNetPinsDoNotChangeFindings) {
       {0, 1, -1},           // as read
       {2, 1, -1},           // a later component of the same name: the first one counts
       {0, 0, 0},            // components of other names
-      {1, 2, 1},            //
+      {1, 2, 1},            // the same, one by one
       {7, -5, 2147483647},  // outside the components
       {0},                  // fewer net pins than nodes
   };
