@@ -1,6 +1,7 @@
 #include "convert/convert_nets.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
 
 #include "convert/Marvane.hpp"
@@ -20,8 +21,7 @@ track_table::track_table(CadTypes::TRACKStype& tracks) : tracks_(tracks) {
   for (const CadTypes::Trackdef& t : tracks_) names_.insert(t.name);
 }
 
-const std::string& track_table::track_name(std::int32_t width) {
-  if (last_name_ != nullptr && width == last_width_) return *last_name_;
+const std::string& track_table::find_track(std::int32_t width) {
   // A width gives the same name every time, and only its first time can enter a track.
   auto known = by_width_.find(width);
   if (known == by_width_.end()) {
@@ -61,12 +61,7 @@ void add_signal(const std::string& name, const FPCBTypes::pin_array& pins,
   CadTypes::SIGNALtype& signal = signals.emplace_back();
   signal.name = name;
   signal.nodes.reserve(pins.size());
-  for (const FPCBTypes::pintype& pin : pins) signal.nodes.push_back({pin.ref, pin.pin_name});
-}
-
-void add_segment_line(const FPCBTypes::vertextype& from, const FPCBTypes::vertextype& to,
-                      CadTypes::Geoarray& geometry) {
-  geometry.push_back({CadTypes::kLine, from.x, from.y, to.x, to.y, 0, 0});
+  for (const FPCBTypes::pintype& pin : pins) signal.nodes.emplace_back(pin.ref, pin.pin_name);
 }
 
 namespace {
@@ -175,8 +170,8 @@ void add_vias(const FPCBTypes::connectarray& connects, std::int32_t& via_count,
       via.layer = CadTypes::layer::all;
       via.drill = v.via_hole;
       if (via_count < std::numeric_limits<std::int32_t>::max()) ++via_count;
-      via.via_name = "via";
-      textstr::append_int(via.via_name, via_count);
+      char name[16] = "via";
+      via.via_name.assign(name, std::to_chars(name + 3, name + sizeof name, via_count).ptr);
       via.padstack = via_padstack(v.via_width, v.via_hole, context);
     }
   }

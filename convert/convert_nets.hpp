@@ -21,9 +21,13 @@ class track_table {
   // this full width when its name is new, so the first width under a name keeps it. The name
   // lives as long as the table, and equal names are the same string: two names can be compared
   // by their addresses.
-  const std::string& track_name(std::int32_t width);
+  const std::string& track_name(std::int32_t width) {
+    return last_name_ != nullptr && width == last_width_ ? *last_name_ : find_track(width);
+  }
 
  private:
+  const std::string& find_track(std::int32_t width);
+
   CadTypes::TRACKStype& tracks_;
   std::unordered_set<std::string> names_;
   // Names already given, by width; a run of segments mostly repeats the width before.
@@ -50,8 +54,10 @@ void add_signal(const std::string& name, const FPCBTypes::pin_array& pins,
                 CadTypes::SIGNALStype& signals);
 
 // One LINE from `from` to `to`.
-void add_segment_line(const FPCBTypes::vertextype& from, const FPCBTypes::vertextype& to,
-                      CadTypes::Geoarray& geometry);
+inline void add_segment_line(const FPCBTypes::vertextype& from, const FPCBTypes::vertextype& to,
+                             CadTypes::Geoarray& geometry) {
+  geometry.push_back({CadTypes::kLine, from.x, from.y, to.x, to.y, 0, 0});
+}
 
 // Replaces the runs of `route` by those of the connections: consecutive segments of one
 // connection with the same track name and FreePCB layer share a run. Segments of width 0 or
