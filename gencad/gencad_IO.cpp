@@ -29,6 +29,7 @@ class line_writer {
         buffer_(std::make_unique_for_overwrite<char[]>(kChunk)),
         capacity_(kChunk),
         pos_(buffer_.get()),
+        limit_(pos_ + capacity_),
         file_(file),
         text_(text) {}
   line_writer(const line_writer&) = delete;
@@ -175,7 +176,7 @@ class line_writer {
 
   // The write position, with room for `n` bytes behind it.
   char* room(std::size_t n) {
-    if (static_cast<std::size_t>(buffer_.get() + capacity_ - pos_) < n) make_room(n);
+    if (static_cast<std::size_t>(limit_ - pos_) < n) make_room(n);
     return pos_;
   }
   void make_room(std::size_t n) {
@@ -185,11 +186,13 @@ class line_writer {
     buffer_ = std::make_unique_for_overwrite<char[]>(n);
     capacity_ = n;
     pos_ = buffer_.get();
+    limit_ = pos_ + capacity_;
   }
 
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_;
   char* pos_;
+  char* limit_;
   staged_file* file_;
   std::string* text_;
   std::string scratch_;  // lengths and texts in the rarer forms
