@@ -136,7 +136,6 @@ const std::string& via_padstack(std::int32_t via_width, std::int32_t via_hole,
   // The same sizes give the same padstack, and entering them again adds nothing.
   const std::uint64_t key = std::uint64_t{static_cast<std::uint32_t>(via_width)} << 32 |
                             static_cast<std::uint32_t>(via_hole);
-  if (context.last_padstack != nullptr && key == context.last_key) return *context.last_padstack;
   auto [known, added] = context.padstacks.try_emplace(key);
   if (added) {
     FPCBTypes::padtype pad;
@@ -148,8 +147,6 @@ const std::string& via_padstack(std::int32_t via_width, std::int32_t via_hole,
     known->second = context.pads.find_or_add_padstack(context.copper_layers,
                                                       {made.name, made.name, made.name}, via_hole);
   }
-  context.last_key = key;
-  context.last_padstack = &known->second;
   return known->second;
 }
 

@@ -16,6 +16,8 @@ namespace Marvane {
 class track_table {
  public:
   explicit track_table(CadTypes::TRACKStype& tracks);
+  track_table(const track_table&) = delete;  // its names are held by address
+  track_table& operator=(const track_table&) = delete;
 
   // "LD" and the width in whole micrometres (truncated toward zero); the track is entered with
   // this full width when its name is new, so the first width under a name keeps it. The name
@@ -42,8 +44,6 @@ struct via_context {
   std::int32_t copper_layers = 0;
   // Padstack names already given, by via width and hole: most vias repeat a few sizes.
   std::unordered_map<std::uint64_t, std::string> padstacks{};
-  std::uint64_t last_key = 0;
-  const std::string* last_padstack = nullptr;
 };
 
 // GenCAD layer code of a FreePCB layer: copper 12/13 -> 1/2, pads 11 -> 3, silk and mask
