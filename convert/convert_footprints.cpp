@@ -1,6 +1,7 @@
 #include "convert/convert_footprints.hpp"
 
 #include <array>
+#include <unordered_map>
 #include <utility>
 
 #include "convert/Marvane.hpp"
@@ -30,6 +31,33 @@ std::string pin_padstack(const FPCBTypes::padstacktype& pin, std::int32_t copper
   }
   return pads.find_or_add_padstack(copper_layers, names, pin.hole);
 }
+
+// What decides a pin's padstack: its three pads and its hole. The pins of a design repeat a
+// few of these, and the same ones give the same padstack, entering nothing new.
+using pin_pads = std::array<std::int32_t, 16>;
+
+pin_pads pads_of(const FPCBTypes::padstacktype& pin) {
+  pin_pads key{};
+  std::size_t i = 0;
+  for (const FPCBTypes::padtype* pad : {&pin.top_pad, &pin.inner_pad, &pin.bottom_pad}) {
+    for (const std::int32_t v : {pad->shape, pad->width, pad->len1, pad->len2, pad->radius}) {
+      key[i++] = v;
+    }
+  }
+  key[i] = pin.hole;
+  return key;
+}
+
+struct pin_pads_hash {
+  std::size_t operator()(const pin_pads& key) const noexcept {
+    std::uint64_t h = 0;
+    for (const std::int32_t v : key) {
+      h = (h ^ static_cast<std::uint32_t>(v)) * 0x9E3779B97F4A7C15u;
+      h ^= h >> 29;
+    }
+    return static_cast<std::size_t>(h);
+  }
+};
 
 }  // namespace
 
@@ -67,14 +95,16 @@ void convert_footprints(const FPCBTypes::designtype& design, CadTypes::GencadTyp
   const std::int32_t copper_layers =
       textstr::parse_int(FpcbIO::lookup_option(design.options_text, "n_copper_layers:"));
   catalogue pads(gencad);
+  std::unordered_map<pin_pads, std::string, pin_pads_hash> padstacks;
   gencad.shapes.clear();
   gencad.shapes.reserve(design.footprints.size());
   for (const auto& footprint : design.footprints) {
     CadTypes::pinarraytype pins;
     pins.reserve(footprint.pins.size());
     for (const auto& pin : footprint.pins) {
-      pins.push_back(
-          make_pin(pin.name, pin_padstack(pin, copper_layers, pads), pin.x, pin.y, pin.angle));
+      auto [known, added] = padstacks.try_emplace(pads_of(pin));
+      if (added) known->second = pin_padstack(pin, copper_layers, pads);
+      pins.push_back(make_pin(pin.name, known->second, pin.x, pin.y, pin.angle));
     }
     gencad.shapes.push_back(make_shape(footprint.name, footprint.strokes, std::move(pins)));
   }

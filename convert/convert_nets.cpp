@@ -1,6 +1,7 @@
 #include "convert/convert_nets.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
 
 #include "convert/Marvane.hpp"
@@ -20,15 +21,19 @@ track_table::track_table(CadTypes::TRACKStype& tracks) : tracks_(tracks) {
   for (const CadTypes::Trackdef& t : tracks_) names_.insert(t.name);
 }
 
-std::string track_table::track_name(std::int32_t width) {
+const std::string& track_table::find_track(std::int32_t width) {
   // A width gives the same name every time, and only its first time can enter a track.
-  const auto known = by_width_.find(width);
-  if (known != by_width_.end()) return known->second;
-  std::string name = "LD";
-  textstr::append_int(name, width / 1000);
-  if (names_.insert(name).second) tracks_.push_back({name, width});
-  by_width_.emplace(width, name);
-  return name;
+  auto known = by_width_.find(width);
+  if (known == by_width_.end()) {
+    std::string name = "LD";
+    textstr::append_int(name, width / 1000);
+    const auto [entry, added] = names_.insert(std::move(name));
+    if (added) tracks_.push_back({*entry, width});
+    known = by_width_.emplace(width, &*entry).first;
+  }
+  last_width_ = width;
+  last_name_ = known->second;
+  return *last_name_;
 }
 
 std::int32_t map_layer(std::int32_t layer) {
@@ -53,16 +58,10 @@ std::int32_t map_layer(std::int32_t layer) {
 
 void add_signal(const std::string& name, const FPCBTypes::pin_array& pins,
                 CadTypes::SIGNALStype& signals) {
-  CadTypes::SIGNALtype signal;
+  CadTypes::SIGNALtype& signal = signals.emplace_back();
   signal.name = name;
   signal.nodes.reserve(pins.size());
-  for (const FPCBTypes::pintype& pin : pins) signal.nodes.push_back({pin.ref, pin.pin_name});
-  signals.push_back(std::move(signal));
-}
-
-void add_segment_line(const FPCBTypes::vertextype& from, const FPCBTypes::vertextype& to,
-                      CadTypes::Geoarray& geometry) {
-  geometry.push_back({CadTypes::kLine, from.x, from.y, to.x, to.y, 0, 0});
+  for (const FPCBTypes::pintype& pin : pins) signal.nodes.emplace_back(pin.ref, pin.pin_name);
 }
 
 namespace {
@@ -73,84 +72,104 @@ namespace {
 template <class Visit>
 void walk_runs(const FPCBTypes::connectarray& connects, track_table& tracks, Visit visit) {
   for (const FPCBTypes::connecttype& connect : connects) {
-    std::string current;  // track names are never empty, so a connection's first run starts anew
+    // A connection cut short in the file has fewer vertices than its segments need.
+    const std::size_t ends = connect.vertices.empty() ? 0 : connect.vertices.size() - 1;
+    const std::size_t drawn = std::min(connect.segments.size(), ends);
+    const std::string* current = nullptr;  // so a connection's first run starts anew
     std::int32_t last_layer = -1;
-    for (std::size_t j = 0; j < connect.segments.size(); ++j) {
+    for (std::size_t j = 0; j < drawn; ++j) {
       const FPCBTypes::segmenttype& segment = connect.segments[j];
       if (segment.width <= 0) continue;
-      // A connection cut short in the file has fewer vertices than its segments need.
-      if (j + 1 >= connect.vertices.size()) continue;
-      std::string previous = std::move(current);
-      current = tracks.track_name(segment.width);
+      const std::string* previous = current;
+      current = &tracks.track_name(segment.width);  // equal names are one string
       const bool starts = current != previous || segment.layer != last_layer;
       if (starts) last_layer = segment.layer;
-      visit(connect, j, current, starts);
+      visit(connect, j, *current, starts);
     }
   }
 }
 
-}  // namespace
-
-void route_connections(const std::string& name, const FPCBTypes::connectarray& connects,
-                       track_table& tracks, CadTypes::routnettype& route) {
+// route_connections with the count of lines of each run kept in `lines`, which a caller
+// converting many nets hands in again and again.
+void route_runs(const std::string& name, const FPCBTypes::connectarray& connects,
+                track_table& tracks, CadTypes::routnettype& route,
+                std::vector<std::size_t>& lines) {
   route.routs.clear();
   if (!connects.empty()) route.name = name;
   // Counted first, so that the runs and their lines are made in place, without spare room:
   // the routes are most of what the conversion holds. A name is entered in the track table by
   // the first of the two walks, in the same order as the second would.
-  std::vector<std::size_t> lines;  // of each run
+  lines.clear();
   walk_runs(connects, tracks,
             [&](const FPCBTypes::connecttype&, std::size_t, const std::string&, bool starts) {
               if (starts) lines.push_back(0);
               ++lines.back();
             });
+  if (lines.empty()) return;
   route.routs.reserve(lines.size());
   walk_runs(connects, tracks,
             [&](const FPCBTypes::connecttype& connect, std::size_t j, const std::string& track,
                 bool starts) {
               const FPCBTypes::segmenttype& segment = connect.segments[j];
               if (starts) {
-                route.routs.push_back({track, segment.width, map_layer(segment.layer), {}});
-                route.routs.back().geometry.reserve(lines[route.routs.size() - 1]);
+                CadTypes::rout& run = route.routs.emplace_back();
+                run.track = track;
+                run.width = segment.width;
+                run.layer = map_layer(segment.layer);
+                run.geometry.reserve(lines[route.routs.size() - 1]);
               }
               add_segment_line(connect.vertices[j], connect.vertices[j + 1],
                                route.routs.back().geometry);
             });
 }
 
-std::string via_padstack(std::int32_t via_width, std::int32_t via_hole, via_context& context) {
+}  // namespace
+
+void route_connections(const std::string& name, const FPCBTypes::connectarray& connects,
+                       track_table& tracks, CadTypes::routnettype& route) {
+  std::vector<std::size_t> lines;
+  route_runs(name, connects, tracks, route, lines);
+}
+
+const std::string& via_padstack(std::int32_t via_width, std::int32_t via_hole,
+                                via_context& context) {
   // The same sizes give the same padstack, and entering them again adds nothing.
   const std::uint64_t key = std::uint64_t{static_cast<std::uint32_t>(via_width)} << 32 |
                             static_cast<std::uint32_t>(via_hole);
-  const auto known = context.padstacks.find(key);
-  if (known != context.padstacks.end()) return known->second;
-  FPCBTypes::padtype pad;
-  pad.shape = 1;  // round
-  pad.width = via_width;
-  const made_pad made = make_pad(pad);
-  // The top, inner and bottom pads are the same pad: entering it once is entering all three.
-  context.pads.add_pad(made);
-  std::string name = context.pads.find_or_add_padstack(context.copper_layers,
-                                                       {made.name, made.name, made.name}, via_hole);
-  context.padstacks.emplace(key, name);
-  return name;
+  auto [known, added] = context.padstacks.try_emplace(key);
+  if (added) {
+    FPCBTypes::padtype pad;
+    pad.shape = 1;  // round
+    pad.width = via_width;
+    const made_pad made = make_pad(pad);
+    // The top, inner and bottom pads are the same pad: entering it once is entering all three.
+    context.pads.add_pad(made);
+    known->second = context.pads.find_or_add_padstack(context.copper_layers,
+                                                      {made.name, made.name, made.name}, via_hole);
+  }
+  return known->second;
 }
 
 void add_vias(const FPCBTypes::connectarray& connects, std::int32_t& via_count,
               via_context& context, CadTypes::routnettype& route) {
+  std::size_t count = 0;
+  for (const FPCBTypes::connecttype& connect : connects) {
+    for (const FPCBTypes::vertextype& v : connect.vertices) count += v.via_width > 0 ? 1 : 0;
+  }
+  if (count == 0) return;
+  route.vias.reserve(route.vias.size() + count);
   for (const FPCBTypes::connecttype& connect : connects) {
     for (const FPCBTypes::vertextype& v : connect.vertices) {
       if (v.via_width <= 0) continue;
-      CadTypes::via via;
+      CadTypes::via& via = route.vias.emplace_back();
       via.x = v.x;
       via.y = v.y;
       via.layer = CadTypes::layer::all;
       via.drill = v.via_hole;
       if (via_count < std::numeric_limits<std::int32_t>::max()) ++via_count;
-      via.via_name = "via";
-      textstr::append_int(via.via_name, via_count);
+      char name[16] = "via";
+      via.via_name.assign(name, std::to_chars(name + 3, name + sizeof name, via_count).ptr);
       via.padstack = via_padstack(v.via_width, v.via_hole, context);
-      route.vias.push_back(std::move(via));
     }
   }
 }
@@ -159,7 +178,7 @@ void add_area_routs(const std::string& name, std::int32_t nareas,
                     const FPCBTypes::area_array& areas, track_table& tracks,
                     CadTypes::routnettype& route) {
   if (nareas <= 0) return;
-  const std::string track = tracks.track_name(kAreaTrackWidth);
+  const std::string& track = tracks.track_name(kAreaTrackWidth);
   // The declared count and the areas read can differ when the file was cut short.
   const std::size_t count = std::min(static_cast<std::size_t>(nareas), areas.size());
   for (std::size_t i = 0; i < count; ++i) {
@@ -178,6 +197,7 @@ void convert_nets(const FPCBTypes::designtype& design, CadTypes::GencadType& gen
   gencad.signals.reserve(design.nets.size());
   gencad.routes.assign(design.nets.size(), {});
   track_table tracks(gencad.tracks);
+  std::vector<std::size_t> lines;  // of each run of the net at hand
   catalogue pads(gencad);
   via_context vias{
       pads, textstr::parse_int(FpcbIO::lookup_option(design.options_text, "n_copper_layers:"))};
@@ -185,7 +205,7 @@ void convert_nets(const FPCBTypes::designtype& design, CadTypes::GencadType& gen
     const FPCBTypes::nettype& net = design.nets[i];
     CadTypes::routnettype& route = gencad.routes[i];
     add_signal(net.name, net.pins, gencad.signals);
-    route_connections(net.name, net.connects, tracks, route);
+    route_runs(net.name, net.connects, tracks, route, lines);
     add_vias(net.connects, via_count, vias, route);
     add_area_routs(net.name, net.nareas, net.areas, tracks, route);
   }

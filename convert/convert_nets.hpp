@@ -16,15 +16,26 @@ namespace Marvane {
 class track_table {
  public:
   explicit track_table(CadTypes::TRACKStype& tracks);
+  track_table(const track_table&) = delete;  // its names are held by address
+  track_table& operator=(const track_table&) = delete;
 
   // "LD" and the width in whole micrometres (truncated toward zero); the track is entered with
-  // this full width when its name is new, so the first width under a name keeps it.
-  std::string track_name(std::int32_t width);
+  // this full width when its name is new, so the first width under a name keeps it. The name
+  // lives as long as the table, and equal names are the same string: two names can be compared
+  // by their addresses.
+  const std::string& track_name(std::int32_t width) {
+    return last_name_ != nullptr && width == last_width_ ? *last_name_ : find_track(width);
+  }
 
  private:
+  const std::string& find_track(std::int32_t width);
+
   CadTypes::TRACKStype& tracks_;
   std::unordered_set<std::string> names_;
-  std::unordered_map<std::int32_t, std::string> by_width_;  // names already given, by width
+  // Names already given, by width; a run of segments mostly repeats the width before.
+  std::unordered_map<std::int32_t, const std::string*> by_width_;
+  std::int32_t last_width_ = 0;
+  const std::string* last_name_ = nullptr;
 };
 
 // What a via needs from the design: its padstacks and pads, and the copper layer count.
@@ -43,8 +54,10 @@ void add_signal(const std::string& name, const FPCBTypes::pin_array& pins,
                 CadTypes::SIGNALStype& signals);
 
 // One LINE from `from` to `to`.
-void add_segment_line(const FPCBTypes::vertextype& from, const FPCBTypes::vertextype& to,
-                      CadTypes::Geoarray& geometry);
+inline void add_segment_line(const FPCBTypes::vertextype& from, const FPCBTypes::vertextype& to,
+                             CadTypes::Geoarray& geometry) {
+  geometry.push_back({CadTypes::kLine, from.x, from.y, to.x, to.y, 0, 0});
+}
 
 // Replaces the runs of `route` by those of the connections: consecutive segments of one
 // connection with the same track name and FreePCB layer share a run. Segments of width 0 or
@@ -53,7 +66,9 @@ void route_connections(const std::string& name, const FPCBTypes::connectarray& c
                        track_table& tracks, CadTypes::routnettype& route);
 
 // The padstack of a via: round pads of the via width on every copper layer, drilled `via_hole`.
-std::string via_padstack(std::int32_t via_width, std::int32_t via_hole, via_context& context);
+// The name lives as long as `context`.
+const std::string& via_padstack(std::int32_t via_width, std::int32_t via_hole,
+                                via_context& context);
 
 // One via per vertex with a positive via width; names via<N> count on from `via_count`.
 void add_vias(const FPCBTypes::connectarray& connects, std::int32_t& via_count,

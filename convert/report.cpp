@@ -49,22 +49,24 @@ using pin_set = std::unordered_set<std::string_view>;
 std::unordered_map<std::string_view, pin_set> index_shapes(const CadTypes::GencadType& gencad,
                                                            std::vector<std::string>& findings) {
   std::unordered_map<std::string_view, pin_set> shapes;
-  std::unordered_map<std::string_view, std::size_t> uses;
-  std::vector<std::string_view> repeated;
+  pin_set names;
+  std::unordered_map<std::string_view, std::size_t> uses;  // of the names given more than once
+  std::vector<std::string_view> repeated;                  // those names, in order
   for (const auto& shape : gencad.shapes) {
+    names.clear();
+    names.reserve(shape.pins.size());
     uses.clear();
     repeated.clear();
     for (const auto& pin : shape.pins) {
-      if (++uses[pin.name] == 2) repeated.push_back(pin.name);
+      if (names.insert(pin.name).second) continue;
+      if (++uses.try_emplace(pin.name, 1).first->second == 2) repeated.push_back(pin.name);
     }
     for (const auto name : repeated) {
       findings.push_back("shape " + shown(shape.name) + ": " + counted(uses[name], "pin") +
                          " named " + shown(name));
     }
     const auto [entry, added] = shapes.try_emplace(shape.name);
-    if (!added) continue;
-    entry->second.reserve(shape.pins.size());
-    for (const auto& pin : shape.pins) entry->second.insert(pin.name);
+    if (added) entry->second.swap(names);
   }
   return shapes;
 }
@@ -83,37 +85,62 @@ consistency_report check_consistency(const FPCBTypes::designtype& design,
   find_padless_pins(design, findings);
   const auto shapes = index_shapes(gencad, findings);
 
-  // Each component name leads to the first component of that name; its pins are nullptr when
-  // its shape is missing, so that its nodes are not reported a second time.
+  // Each component leads to the first component of its name; its pins are nullptr when its
+  // shape is missing, so that its nodes are not reported a second time.
   struct placed {
     std::string_view shape;
     const pin_set* pins;
   };
-  std::unordered_map<std::string_view, placed> components;
-  components.reserve(gencad.components.size());
-  for (const auto& component : gencad.components) {
+  const auto& placements = gencad.components;
+  std::unordered_map<std::string_view, std::size_t> first_of_name;
+  first_of_name.reserve(placements.size());
+  std::vector<placed> first_placed;  // by component index
+  first_placed.reserve(placements.size());
+  for (std::size_t i = 0; i < placements.size(); ++i) {
+    const auto& component = placements[i];
     const auto shape = shapes.find(component.shape);
     const pin_set* pins = shape == shapes.end() ? nullptr : &shape->second;
     if (pins == nullptr) {
       findings.push_back("component " + shown(component.name) + ": no shape " +
                          shown(component.shape));
     }
-    components.try_emplace(component.name, placed{component.shape, pins});
+    const std::size_t first = first_of_name.try_emplace(component.name, i).first->second;
+    first_placed.push_back(first == i ? placed{component.shape, pins} : first_placed[first]);
   }
 
-  for (const auto& signal : gencad.signals) {
+  // The part a net pin names is known from reading, as an index that is also the index of its
+  // component when the components were made from the parts in order. It is taken only as a
+  // hint: a component of another name there sends the node to the lookup by name.
+  const auto component_of = [&](const CadTypes::nodetype& node,
+                                const FPCBTypes::pintype* pin) -> const placed* {
+    if (pin != nullptr && pin->part_index >= 0) {
+      const auto hint = static_cast<std::size_t>(pin->part_index);
+      if (hint < placements.size() && placements[hint].name == node.component) {
+        return &first_placed[hint];
+      }
+    }
+    const auto found = first_of_name.find(node.component);
+    return found == first_of_name.end() ? nullptr : &first_placed[found->second];
+  };
+
+  for (std::size_t i = 0; i < gencad.signals.size(); ++i) {
+    const auto& signal = gencad.signals[i];
     report.nodes += signal.nodes.size();
-    for (const auto& node : signal.nodes) {
-      const auto component = components.find(node.component);
+    // Signals made from the nets have the nets' pins in the same order.
+    const FPCBTypes::pin_array* pins = i < design.nets.size() ? &design.nets[i].pins : nullptr;
+    for (std::size_t k = 0; k < signal.nodes.size(); ++k) {
+      const auto& node = signal.nodes[k];
+      const placed* component =
+          component_of(node, pins != nullptr && k < pins->size() ? &(*pins)[k] : nullptr);
       const auto where = [&] {
         return "signal " + shown(signal.name) + ", node " + shown(node.component) + "." +
                shown(node.pin) + ": ";
       };
-      if (component == components.end()) {
+      if (component == nullptr) {
         findings.push_back(where() + "no component " + shown(node.component));
-      } else if (const auto& [shape, pins] = component->second;
-                 pins != nullptr && !pins->contains(node.pin)) {
-        findings.push_back(where() + "shape " + shown(shape) + " has no pin " + shown(node.pin));
+      } else if (component->pins != nullptr && !component->pins->contains(node.pin)) {
+        findings.push_back(where() + "shape " + shown(component->shape) + " has no pin " +
+                           shown(node.pin));
       }
     }
   }

@@ -1,5 +1,10 @@
 #include "gencad/gencad_IO.hpp"
 
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <memory>
+
 #include "gencad/gencad_values.hpp"
 #include "gencad/staged_file.hpp"
 #include "text/textstr.hpp"
@@ -10,55 +15,86 @@ namespace {
 
 using namespace CadTypes;
 
-// The text is handed to the file in pieces of about this size, so memory stays small however
-// big the design, and the system sees few large writes.
+// The text is handed on in pieces of about this size, so memory stays small however big the
+// design, and the system sees few large writes.
 constexpr std::size_t kChunk = std::size_t{1} << 20;
 
-// Builds the lines of one file into `out`, handing full chunks to `file` when there is one.
-struct line_writer {
-  std::string& out;
+// Builds the lines of one file in a buffer of its own, handing the buffer on whenever it is
+// full: to the file when there is one, else to an in-memory text. Every piece first makes room
+// for the most it can write, then writes without further checks.
+class line_writer {
+ public:
+  line_writer(const write_options& write, staged_file* file, std::string* text)
+      : options(write),
+        buffer_(std::make_unique_for_overwrite<char[]>(kChunk)),
+        capacity_(kChunk),
+        pos_(buffer_.get()),
+        limit_(pos_ + capacity_),
+        file_(file),
+        text_(text) {}
+  line_writer(const line_writer&) = delete;
+  line_writer& operator=(const line_writer&) = delete;
+
   const write_options& options;
-  staged_file* file = nullptr;
   length_scale scale{};
 
   line_writer& operator<<(std::string_view s) {
-    out += s;
+    pos_ = std::copy(s.begin(), s.end(), room(s.size()));
+    return *this;
+  }
+  // A keyword or separator of the writer's own, of a size known when compiled.
+  template <std::size_t N>
+  line_writer& operator<<(const char (&s)[N]) {
+    std::memcpy(room(N - 1), s, N - 1);
+    pos_ += N - 1;
     return *this;
   }
   line_writer& name(std::string_view s) {
-    append_name(out, s);
+    // Copied as it stands while looking for a blank or a double quote; the rare name with one
+    // is then looked at again, and written over between quotes when it needs them.
+    char* const at = room(2 * s.size() + 2);
+    char* end = at;
+    bool plain = !s.empty();
+    for (const char c : s) {
+      plain &= c != ' ' && c != '"';
+      *end++ = c;
+    }
+    pos_ = plain || !name_needs_quotes(s) ? end : put_between_quotes(at, s);
     return *this;
   }
   // A free text, which strict output always puts between double quotes.
   line_writer& free_text(std::string_view s) {
-    if (options.strict) {
-      append_quoted(out, s);
-    } else {
-      append_name(out, s);
-    }
-    return *this;
+    if (!options.strict) return name(s);
+    scratch_.clear();
+    append_quoted(scratch_, s);
+    return *this << scratch_;
   }
   line_writer& length(std::int32_t nm) {
-    append_length(out, scale, nm);
-    return *this;
+    if (scale.exact_thou) {
+      pos_ = put_thou_exact(room(kThouRoom), nm);
+      return *this;
+    }
+    scratch_.clear();
+    append_length(scratch_, scale, nm);
+    return *this << scratch_;
   }
   line_writer& integer(std::int32_t v) {
-    textstr::append_int(out, v);
+    char* const at = room(kIntRoom);
+    pos_ = std::to_chars(at, at + kIntRoom, v).ptr;
     return *this;
   }
   line_writer& layer(std::int32_t code) {
-    append_layer_name(out, code);
+    pos_ = put_layer_name(room(kLayerRoom), code);
     return *this;
   }
   void end() {
-    out += "\r\n";
-    if (file != nullptr && out.size() >= kChunk) {
-      file->write(out);
-      out.clear();
-    }
+    char* const at = room(2);
+    at[0] = '\r';
+    at[1] = '\n';
+    pos_ = at + 2;
   }
   void line(std::string_view s) {
-    out += s;
+    *this << s;
     end();
   }
   void section_end(std::string_view keyword) {
@@ -67,9 +103,27 @@ struct line_writer {
   }
 
   void geometry(const Geoarray& elements) {
+    if (!scale.exact_thou) {
+      for (const Geotype& g : elements) {
+        scratch_.clear();
+        append_geometry(scratch_, scale, g);
+        line(scratch_);
+      }
+      return;
+    }
+    // The most frequent lines of all: each is written in one go.
+    constexpr std::size_t kMost = 9 + 6 * (1 + kThouRoom) + 2;  // "RECTANGLE", six numbers
     for (const Geotype& g : elements) {
-      append_geometry(out, scale, g);
-      end();
+      const geometry_form form = form_of(g.kind);
+      char* at = std::copy(form.keyword.begin(), form.keyword.end(), room(kMost));
+      const std::int32_t numbers[6] = {g.p1, g.p2, g.p3, g.p4, g.p5, g.p6};
+      for (int k = 0; k < form.numbers; ++k) {
+        *at++ = ' ';
+        at = put_thou_exact(at, numbers[k]);
+      }
+      at[0] = '\r';
+      at[1] = '\n';
+      pos_ = at + 2;
     }
   }
   void attributes(const Attributestype& texts) {
@@ -98,6 +152,50 @@ struct line_writer {
       end();
     }
   }
+  void via_drill(std::int32_t nm) {
+    if (nm > 0) {
+      length(nm);
+    } else {
+      integer(nm);
+    }
+  }
+
+  // Hands on what the buffer holds.
+  void flush() {
+    const std::string_view held(buffer_.get(), static_cast<std::size_t>(pos_ - buffer_.get()));
+    if (file_ != nullptr) {
+      file_->write(held);
+    } else {
+      text_->append(held);
+    }
+    pos_ = buffer_.get();
+  }
+
+ private:
+  static constexpr std::size_t kIntRoom = 11;  // "-2147483648"
+
+  // The write position, with room for `n` bytes behind it.
+  char* room(std::size_t n) {
+    if (static_cast<std::size_t>(limit_ - pos_) < n) make_room(n);
+    return pos_;
+  }
+  void make_room(std::size_t n) {
+    flush();
+    if (n <= capacity_) return;
+    // A name or text longer than the buffer.
+    buffer_ = std::make_unique_for_overwrite<char[]>(n);
+    capacity_ = n;
+    pos_ = buffer_.get();
+    limit_ = pos_ + capacity_;
+  }
+
+  std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_;
+  char* pos_;
+  char* limit_;
+  staged_file* file_;
+  std::string* text_;
+  std::string scratch_;  // lengths and texts in the rarer forms
 };
 
 void write_header(line_writer& w, const HEADERtype& h) {
@@ -289,7 +387,7 @@ void write_routes(line_writer& w, const ROUTESNETStype& routes) {
       w.length(v.x) << " ";
       w.length(v.y) << " ";
       w.layer(v.layer) << " ";
-      append_via_drill(w.out, w.scale, v.drill);
+      w.via_drill(v.drill);
       (w << " ").name(v.via_name).end();
     }
   }
@@ -322,8 +420,9 @@ void write_sections(line_writer& w, const GencadType& gencad) {
 
 std::string gencad_text(const GencadType& gencad, const write_options& options) {
   std::string out;
-  line_writer w{out, options};
+  line_writer w(options, nullptr, &out);
   write_sections(w, gencad);
+  w.flush();
   return out;
 }
 
@@ -332,11 +431,9 @@ void write_gencad(const GencadType& gencad, const std::string& output_path,
   console.text(">writing GENCAD file....");
   console.flush();
   staged_file file(output_path);
-  std::string out;
-  out.reserve(kChunk + 4096);
-  line_writer w{out, options, &file};
+  line_writer w(options, &file, nullptr);
   write_sections(w, gencad);
-  file.write(out);
+  w.flush();
   file.commit();
   console.line("done.");
 }

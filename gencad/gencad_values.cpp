@@ -1,9 +1,11 @@
 #include "gencad/gencad_values.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "text/textstr.hpp"
 
@@ -39,24 +41,23 @@ constexpr std::array<std::string_view, 9> kPadShapeNames = {"FINGER",  "ROUND", 
                                                             "BULLET",  "RECTANGULAR", "HEXAGON",
                                                             "OCTAGON", "POLYGON",     "UNKNOWN"};
 
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 bool is_quoted(std::string_view text) {
   return text.size() >= 2 && text.front() == '"' && text.back() == '"';
 }
 
 void append_between_quotes(std::string& out, std::string_view text) {
-  out.push_back('"');
-  for (char c : text) {
-    if (c == '"') out.push_back('\\');
-    out.push_back(c);
-  }
-  out.push_back('"');
+  const std::size_t size = out.size();
+  out.resize(size + 2 * text.size() + 2);
+  char* const begin = out.data();
+  out.resize(static_cast<std::size_t>(put_between_quotes(begin + size, text) - begin));
 }
 
-// The number of the kind's numbers that a drawing element writes, and its keyword.
-struct geometry_form {
-  std::string_view keyword;
-  int numbers;
-};
+}  // namespace
 
 geometry_form form_of(std::int32_t kind) {
   switch (kind) {
@@ -72,8 +73,6 @@ geometry_form form_of(std::int32_t kind) {
       return {{}, 0};
   }
 }
-
-}  // namespace
 
 void select_units(length_scale& scale, std::string_view units) {
   for (const unit_row& row : kUnits) {
@@ -113,20 +112,37 @@ void append_length_by_division(std::string& out, double divisor, int decimals, s
       out, std::string_view(fixed, static_cast<std::size_t>(f.ptr - fixed)), decimals);
 }
 
+char* put_thou_exact(char* out, std::int32_t nm) {
+  if (nm < 0) *out++ = '-';
+  const std::uint64_t magnitude =
+      nm < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(nm) : static_cast<std::uint64_t>(nm);
+  // At most 2^31 * 10 / 254 + 1 thousandths: whole thousandths below 100 000.
+  const auto thousandths = static_cast<std::uint32_t>((magnitude * 10 + 127) / 254);
+  std::uint32_t whole = thousandths / 1000;
+  const std::uint32_t fraction = thousandths % 1000;
+  // This is the writer's most frequent number: its digits go in pairs, back to front.
+  const int digits = whole < 10 ? 1 : whole < 100 ? 2 : whole < 1000 ? 3 : whole < 10000 ? 4 : 5;
+  char* at = out + digits;
+  while (whole >= 100) {
+    at -= 2;
+    std::memcpy(at, &kDigitPairs[2 * (whole % 100)], 2);
+    whole /= 100;
+  }
+  if (whole >= 10) {
+    std::memcpy(out, &kDigitPairs[2 * whole], 2);
+  } else {
+    *out = static_cast<char>('0' + whole);
+  }
+  out += digits;
+  out[0] = '.';
+  out[1] = static_cast<char>('0' + fraction / 100);
+  std::memcpy(out + 2, &kDigitPairs[2 * (fraction % 100)], 2);
+  return out + 4;
+}
+
 void append_thou_exact(std::string& out, std::int32_t nm) {
-  // Built in place and appended once: this is the writer's most frequent number.
-  char text[24];
-  char* end = text;
-  if (nm < 0) *end++ = '-';
-  const std::int64_t magnitude = std::llabs(std::int64_t{nm});
-  const std::int64_t thousandths = (magnitude * 10 + 127) / 254;
-  end = std::to_chars(end, text + sizeof text, thousandths / 1000).ptr;
-  const auto fraction = static_cast<int>(thousandths % 1000);
-  *end++ = '.';
-  *end++ = static_cast<char>('0' + fraction / 100);
-  *end++ = static_cast<char>('0' + fraction / 10 % 10);
-  *end++ = static_cast<char>('0' + fraction % 10);
-  out.append(text, end);
+  char text[kThouRoom];
+  out.append(text, put_thou_exact(text, nm));
 }
 
 void append_length(std::string& out, const length_scale& scale, std::int32_t nm) {
@@ -165,19 +181,29 @@ std::string geometry_text(const length_scale& scale, const CadTypes::Geotype& g)
   return out;
 }
 
-void append_layer_name(std::string& out, std::int32_t code) {
+char* put_layer_name(char* out, std::int32_t code) {
+  std::string_view prefix;
+  std::int64_t number = code;  // -2^31 - 10 must not wrap
   if (code >= 1 && code <= 10) {
-    out += kLayerNames[static_cast<std::size_t>(code - 1)];
+    const std::string_view name = kLayerNames[static_cast<std::size_t>(code - 1)];
+    return std::copy(name.begin(), name.end(), out);
   } else if (code < 100) {
-    out += "INNER";
-    textstr::append_int(out, std::int64_t{code} - 10);  // -2^31 - 10 must not wrap
+    prefix = "INNER";
+    number -= 10;
   } else if (code < 200) {
-    out += "GROUND";
-    textstr::append_int(out, code - 100);
+    prefix = "GROUND";
+    number -= 100;
   } else {
-    out += "POWER";
-    textstr::append_int(out, code - 200);
+    prefix = "POWER";
+    number -= 200;
   }
+  out = std::copy(prefix.begin(), prefix.end(), out);
+  return std::to_chars(out, out + 12, number).ptr;
+}
+
+void append_layer_name(std::string& out, std::int32_t code) {
+  char text[kLayerRoom];
+  out.append(text, put_layer_name(text, code));
 }
 
 std::string layer_name(std::int32_t code) {
@@ -229,12 +255,30 @@ std::string via_drill_text(const length_scale& scale, std::int32_t nm) {
   return out;
 }
 
+bool name_needs_quotes(std::string_view text) {
+  if (text.empty()) return true;
+  if (is_quoted(text)) return false;
+  for (const char c : text) {
+    if (c == ' ' || c == '"') return true;
+  }
+  return false;
+}
+
+char* put_between_quotes(char* out, std::string_view text) {
+  *out++ = '"';
+  for (const char c : text) {
+    if (c == '"') *out++ = '\\';
+    *out++ = c;
+  }
+  *out++ = '"';
+  return out;
+}
+
 void append_name(std::string& out, std::string_view text) {
-  const bool plain = !text.empty() && text.find_first_of(" \"") == std::string_view::npos;
-  if (plain || is_quoted(text)) {
-    out += text;
-  } else {
+  if (name_needs_quotes(text)) {
     append_between_quotes(out, text);
+  } else {
+    out += text;
   }
 }
 

@@ -35,8 +35,23 @@ void append_length_by_division(std::string& out, double divisor, int decimals, s
 // an odd multiple of 12.7 nm, never on a whole nanometre, so no tie ever arises.
 void append_thou_exact(std::string& out, std::int32_t nm);
 
+// Forms that write at `out`, which has room for the bytes named, and give the end of the text.
+// A writer producing millions of numbers and names uses these on its own buffer.
+inline constexpr std::size_t kThouRoom = 12;   // "-84546.600"
+inline constexpr std::size_t kLayerRoom = 24;  // "SOLDERPASTE_BOTTOM", "INNER-2147483658"
+char* put_thou_exact(char* out, std::int32_t nm);
+char* put_layer_name(char* out, std::int32_t code);
+
 // A height in millimetres, one decimal, right-aligned in 12 characters.
 std::string height_text(std::int32_t nm);
+
+// The keyword of a drawing element and how many of its numbers p1..p6 are written; no keyword
+// and no numbers for a kind outside 1001 to 1004.
+struct geometry_form {
+  std::string_view keyword;
+  int numbers;
+};
+geometry_form form_of(std::int32_t kind);
 
 // One drawing-element line without line end; a kind outside 1001 to 1004 gives nothing.
 void append_geometry(std::string& out, const length_scale& scale, const CadTypes::Geotype& g);
@@ -59,5 +74,11 @@ std::string via_drill_text(const length_scale& scale, std::int32_t nm);
 void append_name(std::string& out, std::string_view text);
 // The same, but every text not already between double quotes is put between them.
 void append_quoted(std::string& out, std::string_view text);
+
+// Whether append_name puts `text` between double quotes.
+bool name_needs_quotes(std::string_view text);
+// `text` between double quotes, each inner double quote written \"; needs room for
+// 2 * text.size() + 2 bytes.
+char* put_between_quotes(char* out, std::string_view text);
 
 }  // namespace gencad_IO

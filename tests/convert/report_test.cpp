@@ -134,6 +134,40 @@ TEST(ConsistencyReport, EachFinding) {
   }
 }
 
+// The part index a net pin carries from reading points the node to its component when it
+// names a component of the node's name; any other index must not change the findings.
+TEST(ConsistencyReport, PartIndicesOfNetPinsDoNotChangeFindings) {
+  fixture base;
+  CadTypes::SHAPEtype one;
+  one.name = "ONE";
+  one.pins = {pin("9")};
+  base.gencad.shapes.push_back(one);
+  base.gencad.components = {component("U1", "DIP_2"), component("U2", "ONE"),
+                            component("U1", "ONE")};
+  base.gencad.signals[0].nodes = {{"U1", "1"}, {"U2", "9"}, {"U9", "1"}};
+  const std::vector<std::string> expected = {"signal N1, node U9.1: no component U9"};
+  const std::vector<std::vector<std::int32_t>> hints = {
+      {0, 1, -1},           // as read
+      {2, 1, -1},           // a later component of the same name: the first one counts
+      {0, 0, 0},            // components of other names
+      {1, 2, 1},            // the same, one by one
+      {7, -5, 2147483647},  // outside the components
+      {0},                  // fewer net pins than nodes
+  };
+  EXPECT_EQ(base.findings(), expected);
+  for (const auto& indices : hints) {
+    SCOPED_TRACE(::testing::PrintToString(indices));
+    fixture f = base;
+    f.design.nets.emplace_back();
+    for (const std::int32_t index : indices) {
+      FPCBTypes::pintype p;
+      p.part_index = index;
+      f.design.nets[0].pins.push_back(p);
+    }
+    EXPECT_EQ(f.findings(), expected);
+  }
+}
+
 TEST(ConsistencyReport, CountsLineAndFindings) {
   fixture f;
   f.gencad.signals[0].nodes.push_back({"U9", "1"});
