@@ -111,11 +111,13 @@ environment system_environment() {
   env.convert = [](const std::string& input, const std::string& output, console::Console& con,
                    const Marvane::run_options& options) {
     // The input text and the two models a conversion holds come to about three times the
-    // input's size; the room set aside leaves some over.
+    // input's size: room for four is set aside, and the pages of the first two and a half, which
+    // a run of that size uses, are provided beside the conversion.
     struct stat st {};
-    if (::stat(input.c_str(), &st) == 0 && st.st_size > 0) {
-      heap::prepare_for(4 * static_cast<std::size_t>(st.st_size));
-    }
+    const std::size_t size = ::stat(input.c_str(), &st) == 0 && st.st_size > 0
+                                 ? static_cast<std::size_t>(st.st_size)
+                                 : 0;
+    const heap::prefault pages(heap::prepare_for(4 * size), 5 * size / 2);
     Marvane::run_conversion(input, output, con, options);
   };
   if (env.colours) {
