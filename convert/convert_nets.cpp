@@ -61,7 +61,7 @@ void add_signal(const std::string& name, const FPCBTypes::pin_array& pins,
   CadTypes::SIGNALtype& signal = signals.emplace_back();
   signal.name = name;
   signal.nodes.reserve(pins.size());
-  for (const FPCBTypes::pintype& pin : pins) signal.nodes.emplace_back(pin.ref, pin.pin_name);
+  for (const FPCBTypes::pintype& pin : pins) signal.nodes.push_back({pin.ref, pin.pin_name});
 }
 
 namespace {
