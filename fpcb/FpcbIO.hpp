@@ -16,8 +16,13 @@ FPCBTypes::designtype read_freepcb_file(const std::string& path, console::Consol
 
 // Reads a design from the text of a file as loaded (the Ctrl-Z cut and the line-end repair are
 // applied here), printing the reading progress; `path` is the name shown in the first line.
+//
+// A text of `split_from` characters or more has its footprints, board and parts read beside its
+// nets, on a second thread; the model and the progress text are the same either way.
+inline constexpr std::size_t kSplitReadingFrom = std::size_t{1} << 20;
 FPCBTypes::designtype read_freepcb_text(std::string text, console::Console& console,
-                                        std::string_view path = {});
+                                        std::string_view path = {},
+                                        std::size_t split_from = kSplitReadingFrom);
 
 // The section readers, in the order the driver runs them. Each appends to `design` and writes
 // its progress line. `text` is the whole file text with CR LF line ends.
@@ -27,6 +32,10 @@ void read_footprints(std::string_view text, FPCBTypes::designtype& design,
 void read_board(std::string_view text, FPCBTypes::designtype& design, console::Console& console);
 void read_parts(std::string_view text, FPCBTypes::designtype& design, console::Console& console);
 void read_nets(std::string_view text, FPCBTypes::designtype& design, console::Console& console);
+
+// Sets the part index of every net pin of the design: the last part whose ref equals the pin's
+// ref, or -1. read_nets does this itself for the parts read before it.
+void link_net_pins(FPCBTypes::designtype& design);
 
 // The value of an option key (given with its colon, as "n_copper_layers:") in the options text:
 // the text between the first and second colon of the key's line, blanks collapsed and trimmed.

@@ -1,3 +1,5 @@
+#include <future>
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -15,18 +17,55 @@ void announce(std::string_view path, console::Console& console) {
   console.line(line);
 }
 
+// Reads the sections in the file's order, each printing its progress.
+void read_sections(std::string_view text, FPCBTypes::designtype& design,
+                   console::Console& console) {
+  read_footprints(text, design, console);
+  read_board(text, design, console);
+  read_parts(text, design, console);  // before the nets: each net pin looks up its part
+  read_nets(text, design, console);
+}
+
+// Reads the sections as read_sections does, the footprints, board and parts on a second thread
+// beside the nets. Each side writes its progress to a text of its own, printed in the file's
+// order once both are done; the net pins are linked to their parts once the parts are there.
+// Only the net reader records read errors, so the two models join without reordering any.
+void read_sections_side_by_side(std::string_view text, FPCBTypes::designtype& design,
+                                console::Console& console) {
+  std::ostringstream before_nets_progress, nets_progress;
+  console::Console before_nets(before_nets_progress, false, console.quiet());
+  console::Console nets(nets_progress, false, console.quiet());
+  std::future<void> others = std::async(std::launch::async, [&] {
+    read_footprints(text, design, before_nets);
+    read_board(text, design, before_nets);
+    read_parts(text, design, before_nets);
+  });
+  FPCBTypes::designtype with_nets;
+  read_nets(text, with_nets, nets);
+  others.get();
+  design.nets = std::move(with_nets.nets);
+  design.read_errors = std::move(with_nets.read_errors);
+  design.error_log = std::move(with_nets.error_log);
+  design.current_net = std::move(with_nets.current_net);
+  link_net_pins(design);
+  console.text(before_nets_progress.str());
+  console.text(nets_progress.str());
+}
+
 // Reads a text that has had the Ctrl-Z cut.
-FPCBTypes::designtype read_loaded(std::string text, console::Console& console) {
+FPCBTypes::designtype read_loaded(std::string text, console::Console& console,
+                                  std::size_t split_from) {
   // Files that went through other tools may end their lines with LF or CR alone; read as CR LF
   // they give exactly what their CR LF twin gives.
   text = textstr::normalize_line_ends(std::move(text));
 
   FPCBTypes::designtype design;
   read_options(text, design, console);
-  read_footprints(text, design, console);
-  read_board(text, design, console);
-  read_parts(text, design, console);  // before the nets: each net pin looks up its part
-  read_nets(text, design, console);
+  if (text.size() >= split_from) {
+    read_sections_side_by_side(text, design, console);
+  } else {
+    read_sections(text, design, console);
+  }
   if (design.read_errors.empty()) {
     console.line(">File loaded, no errors found.");
   } else {
@@ -39,14 +78,14 @@ FPCBTypes::designtype read_loaded(std::string text, console::Console& console) {
 
 FPCBTypes::designtype read_freepcb_file(const std::string& path, console::Console& console) {
   announce(path, console);
-  return read_loaded(textstr::read_text_file(path), console);
+  return read_loaded(textstr::read_text_file(path), console, kSplitReadingFrom);
 }
 
 FPCBTypes::designtype read_freepcb_text(std::string text, console::Console& console,
-                                        std::string_view path) {
+                                        std::string_view path, std::size_t split_from) {
   announce(path, console);
   text.resize(textstr::cut_at_ctrl_z(text).size());
-  return read_loaded(std::move(text), console);
+  return read_loaded(std::move(text), console, split_from);
 }
 
 void read_options(std::string_view text, FPCBTypes::designtype& design, console::Console& console) {

@@ -125,8 +125,10 @@ pin_array read_net_pins(std::string_view region, std::int32_t declared, const pa
     pintype& pin = pins.emplace_back();
     pin.ref = std::string(ref_pin.substr(0, stop));
     if (stop != std::string_view::npos) pin.pin_name = std::string(ref_pin.substr(stop + 1));
-    const auto found = parts.find(std::string_view(pin.ref));
-    pin.part_index = found == parts.end() ? -1 : found->second;
+    if (!parts.empty()) {
+      const auto found = parts.find(std::string_view(pin.ref));
+      pin.part_index = found == parts.end() ? -1 : found->second;
+    }
   }
   if (pins.size() != pins.capacity()) pins.shrink_to_fit();
   return pins;
@@ -432,6 +434,16 @@ void read_nets(std::string_view text, designtype& design, console::Console& cons
   console.text("done. ");
   console.text(textstr::int_to_text(count));
   console.line(" nets found");
+}
+
+void link_net_pins(designtype& design) {
+  const part_index parts = index_parts(design.parts);
+  for (nettype& net : design.nets) {
+    for (pintype& pin : net.pins) {
+      const auto found = parts.find(std::string_view(pin.ref));
+      pin.part_index = found == parts.end() ? -1 : found->second;
+    }
+  }
 }
 
 }  // namespace FpcbIO

@@ -3,13 +3,16 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <ostream>
+#include <sstream>
 #include <streambuf>
 #include <string_view>
 
 #include "app/console.hpp"
 #include "convert/Marvane.hpp"
 #include "fpcb/FpcbIO.hpp"
+#include "fpcb/dump.hpp"
 #include "gencad/gencad_IO.hpp"
 #include "text/textstr.hpp"
 
@@ -29,6 +32,19 @@ class null_buffer : public std::streambuf {
   int overflow(int c) override { return c; }
   std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
 };
+
+// True when reading `input` with its footprints, board and parts beside its nets (as big files
+// are read) gives the model and progress text of reading its sections one after another.
+bool read_alike_side_by_side(const std::string& input) {
+  std::ostringstream progress[2];
+  std::string dump[2];
+  for (int side_by_side = 0; side_by_side < 2; ++side_by_side) {
+    console::Console console(progress[side_by_side]);
+    dump[side_by_side] = FpcbIO::dump_design(FpcbIO::read_freepcb_text(
+        input, console, "fuzz.fpc", side_by_side ? 0 : std::numeric_limits<std::size_t>::max()));
+  }
+  return dump[0] == dump[1] && progress[0].str() == progress[1].str();
+}
 
 }  // namespace
 
@@ -77,6 +93,7 @@ std::string whole_path(const std::uint8_t* data, std::size_t size) {
   console::Console console(out);
   const std::string input(reinterpret_cast<const char*>(data), size);
   const FPCBTypes::designtype design = FpcbIO::read_freepcb_text(input, console);
+  check(read_alike_side_by_side(input), "sections read side by side as in turn");
   const CadTypes::GencadType gencad = Marvane::convert_design("fuzz.fpc", design, console);
   std::string text = gencad_IO::gencad_text(gencad);
   constexpr std::string_view kEnd = "$ENDMECH\r\n\r\n";

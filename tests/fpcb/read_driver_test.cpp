@@ -1,4 +1,6 @@
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -53,11 +55,12 @@ struct run_result {
   std::string console;
 };
 
-run_result read_text(std::string text, bool quiet = false) {
+run_result read_text(std::string text, bool quiet = false,
+                     std::size_t split_from = kSplitReadingFrom, bool colours = false) {
   std::ostringstream out;
-  console::Console console(out, false, quiet);
+  console::Console console(out, colours, quiet);
   run_result result;
-  result.design = read_freepcb_text(std::move(text), console, "demo.fpc");
+  result.design = read_freepcb_text(std::move(text), console, "demo.fpc", split_from);
   result.console = out.str();
   return result;
 }
@@ -76,6 +79,37 @@ TEST(ReadFreepcbText, SevenProgressLines) {
   ASSERT_EQ(result.design.footprints.size(), 1u);
   EXPECT_EQ(result.design.footprints[0].pins[0].top_pad.width, 1524000);
   EXPECT_EQ(read_text(crlf(kDesign), true).console, "");
+}
+
+// Big files have their footprints, board and parts read beside their nets: the model, the read
+// errors and the progress text are those of reading the sections one after another, also with
+// parts that share a ref, pins of parts that are missing, and errors in several nets.
+TEST(ReadFreepcbText, SectionsReadSideBySideAsInTurn) {
+  std::string example;
+  {
+    std::ifstream in(MARVANE_SOURCE_DIR "/examples/demo_board.fpc", std::ios::binary);
+    example.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const std::string faulty = crlf(
+      "[options]\n[footprints]\nname: \"R\"\n  units: MIL\n  n_pins: 1\n"
+      "    pin: \"1\" 0 0 0 0\n[board]\n[parts]\npart: R1\n  ref_text: 1 0 0 0 0 0 0\n"
+      "  shape: \"R\"\n  pos: 0 0 0 0 0\npart: R1\n  shape: \"R\"\n  pos: 5 5 0 0 0\n"
+      "[nets]\nnet: \"A\" 2 1 0 0 0 0 1\n  pin: 1 R1.1\n  pin: 2 Q9.1\n\n"
+      "net: \"B\" 1 0 1 0 0 0 1\n  pin: 1 R1.1\n\n[texts]\n[end]\n");
+  for (const std::string& text : {example, faulty, crlf(kDesign), std::string()}) {
+    for (const bool quiet : {false, true}) {
+      const run_result in_turn = read_text(text, quiet, SIZE_MAX, true);
+      const run_result side_by_side = read_text(text, quiet, 0, true);
+      EXPECT_EQ(dump_design(side_by_side.design), dump_design(in_turn.design));
+      EXPECT_EQ(side_by_side.console, in_turn.console);
+    }
+  }
+  const run_result faults = read_text(faulty, false, 0);
+  ASSERT_EQ(faults.design.nets.size(), 2u);
+  EXPECT_EQ(faults.design.nets[0].pins[0].part_index, 1);  // the last R1
+  EXPECT_EQ(faults.design.nets[0].pins[1].part_index, -1);
+  EXPECT_EQ(faults.design.error_log.size(), 2u);
+  EXPECT_EQ(faults.design.current_net, "B");
 }
 
 // Files that went through other tools may end their lines with LF or CR alone, or mix them:
