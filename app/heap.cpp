@@ -28,6 +28,10 @@ room prepare_for(std::size_t expected) {
   // and no trimming: freed room is reused by the next stage instead of being faulted in again.
   ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
   ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(kMost));
+  // Small blocks freed are merged with their neighbours at once rather than parked in fast bins
+  // and merged in bulk later: a conversion frees its models block by block, and the bulk passes
+  // cost more than merging as it goes.
+  ::mallopt(M_MXFAST, 0);
   // The next growth of the heap takes the whole room at once; a block larger than what the heap
   // has free forces that growth, and freeing it leaves the room as the heap's free top.
   ::mallopt(M_TOP_PAD, static_cast<int>(expected));
