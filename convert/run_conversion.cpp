@@ -28,7 +28,9 @@ void run_conversion(const std::string& input_path, const std::string& output_pat
       std::make_unique<const FPCBTypes::designtype>(FpcbIO::read_freepcb_file(input_path, console));
   const CadTypes::GencadType gencad = convert_design(input_path, *design, console);
   // The check reads both models and the writer only the GenCAD one, so the two run side by side;
-  // the FreePCB model goes as soon as the check is done with it, while the writer goes on.
+  // the FreePCB model goes as soon as the check is done with it, while the writer goes on. Should
+  // the writer throw, leaving the scope waits for the check first: `checked` is destroyed before
+  // the models, and the future of std::async waits for its task.
   consistency_report report;
   std::future<void> checked = std::async(std::launch::async, [&report, &design, &gencad] {
     report = check_consistency(*design, gencad);
@@ -36,12 +38,7 @@ void run_conversion(const std::string& input_path, const std::string& output_pat
   });
   gencad_IO::write_options write;
   write.strict = options.strict;
-  try {
-    gencad_IO::write_gencad(gencad, output_path, console, write);
-  } catch (...) {
-    checked.wait();  // the check reads the model the unwinding is about to destroy
-    throw;
-  }
+  gencad_IO::write_gencad(gencad, output_path, console, write);
   checked.get();
   print_report(report, console);
   if (!options.svg_path.empty()) {
