@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <system_error>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,21 @@ TEST_F(RunConversion, NoDrawingWithoutAPathAndNothingQuietWithoutFindings) {
   run_conversion(input_, output_, quiet);
   EXPECT_EQ(out.str(), "");
   EXPECT_FALSE(std::filesystem::exists(svg_));
+}
+
+// The check runs beside the writer: a writer that fails must leave it finished before the
+// models go (the sanitizer build would see it read freed memory), and nothing is reported.
+TEST_F(RunConversion, OutputThatCannotBeWrittenStopsTheRunCleanly) {
+  std::ofstream(input_, std::ios::binary)
+      << "[options]\r\n[footprints]\r\nname: \"R\"\r\n  units: MIL\r\n  n_pins: 1\r\n"
+         "    pin: \"1\" 0 0 0 0\r\n[board]\r\n[parts]\r\npart: R1\r\n  shape: \"R\"\r\n"
+         "  pos: 0 0 0 0 0\r\n[nets]\r\nnet: \"N\" 1 0 0 0 0 0 1\r\n  pin: 1 R1.1\r\n\r\n"
+         "[texts]\r\n[end]\r\n";
+  std::ostringstream out;
+  console::Console console(out);
+  const std::string output = (dir_ / "missing" / "board.CAD").string();
+  EXPECT_THROW(run_conversion(input_, output, console), std::system_error);
+  EXPECT_EQ(out.str().find(">Checked"), std::string::npos) << out.str();
 }
 
 TEST_F(RunConversion, DrawingThatCannotBeWrittenNamesItsPath) {
