@@ -24,9 +24,10 @@ room prepare_for(std::size_t expected) {
   constexpr std::size_t kMost = std::size_t{3} << 29;  // the pad is an int: at most 1.5 GB
   if (expected < 4 * kHuge) return {};                 // small runs gain nothing
   expected = std::min(expected, kMost);
-  // Blocks below 32 MB from the heap (not separate mappings, which would fault in small pages),
-  // and no trimming: freed room is reused by the next stage instead of being faulted in again.
-  ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  // Every block from the heap, none in a mapping of its own (which would fault in small pages
+  // and go back to the system when freed), and no trimming: freed room, the input text's first
+  // of all, is reused by the next stage instead of being provided and cleared again.
+  ::mallopt(M_MMAP_MAX, 0);
   ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(kMost));
   // Small blocks freed are merged with their neighbours at once rather than parked in fast bins
   // and merged in bulk later: a conversion frees its models block by block, and the bulk passes

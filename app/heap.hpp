@@ -10,7 +10,7 @@
 namespace heap {
 
 // Sets the heap up for a run that will hold about `expected` bytes at once: room for them is
-// reserved in one piece and advised for huge pages, blocks up to 32 MB come from that room,
+// reserved in one piece and advised for huge pages, every block comes from that room,
 // freed room stays with the process for reuse, and freed blocks merge at once. Only advice and
 // tuning: where the C library or the system does not take it, nothing changes. Call before the heap
 // has grown, once. Returns the room reserved: its start and size, or a size of 0 when there is
