@@ -117,8 +117,13 @@ environment system_environment() {
     const std::size_t size = ::stat(input.c_str(), &st) == 0 && st.st_size > 0
                                  ? static_cast<std::size_t>(st.st_size)
                                  : 0;
-    const heap::prefault pages(heap::prepare_for(4 * size), 5 * size / 2);
-    Marvane::run_conversion(input, output, con, options);
+    const heap::room room = heap::prepare_for(4 * size);
+    const heap::prefault pages(room, 5 * size / 2);
+    // The program ends after this one run; where the heap was set up for it (never under the
+    // leak-checking sanitizers), freeing the models block by block would only delay the exit.
+    Marvane::run_options run = options;
+    run.leave_models_to_exit = room.size > 0;
+    Marvane::run_conversion(input, output, con, run);
   };
   if (env.colours) {
     std::signal(SIGINT, reset_colours_and_stop);

@@ -12,6 +12,9 @@ namespace Marvane {
 struct run_options {
   bool strict = false;   // GenCAD 1.4 to the letter: no CADID line, free texts always quoted
   std::string svg_path;  // when not empty, also draw the converted board there
+  // For a process that ends right after a successful run: the two models, millions of blocks,
+  // are left for the system to take back at exit instead of being freed one by one.
+  bool leave_models_to_exit = false;
 };
 
 // Reads the design at `input_path`, converts it and writes the GenCAD file to `output_path`.
