@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <future>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -436,14 +438,35 @@ void read_nets(std::string_view text, designtype& design, console::Console& cons
   console.line(" nets found");
 }
 
-void link_net_pins(designtype& design) {
-  const part_index parts = index_parts(design.parts);
-  for (nettype& net : design.nets) {
+namespace {
+
+void link_pins(std::span<nettype> nets, const part_index& parts) {
+  for (nettype& net : nets) {
     for (pintype& pin : net.pins) {
       const auto found = parts.find(std::string_view(pin.ref));
       pin.part_index = found == parts.end() ? -1 : found->second;
     }
   }
+}
+
+}  // namespace
+
+void link_net_pins(designtype& design) {
+  const part_index parts = index_parts(design.parts);
+  // Many pins are linked in two halves side by side; the index is only read.
+  constexpr std::size_t kSplitFrom = std::size_t{1} << 16;
+  std::size_t pins = 0;
+  for (const nettype& net : design.nets) pins += net.pins.size();
+  std::span<nettype> nets(design.nets);
+  if (pins < kSplitFrom) {
+    link_pins(nets, parts);
+    return;
+  }
+  std::size_t half = 0, first_pins = 0;
+  while (half < nets.size() && 2 * first_pins < pins) first_pins += nets[half++].pins.size();
+  auto second = std::async(std::launch::async, [&] { link_pins(nets.subspan(half), parts); });
+  link_pins(nets.first(half), parts);
+  second.get();
 }
 
 }  // namespace FpcbIO
