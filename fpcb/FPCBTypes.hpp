@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "text/short_text.hpp"
+
 namespace FPCBTypes {
 
 // One straight or arc segment of a footprint outline.
@@ -58,11 +60,11 @@ struct parttype {
 };
 using partsarray = std::vector<parttype>;
 
-// One pin line of a net.
+// One pin line of a net. A design has several pins per part: their names are kept compact.
 struct pintype {
   std::int32_t part_index = -1;  // last part whose ref equals `ref`, or -1
-  std::string ref;
-  std::string pin_name;
+  textstr::short_text ref;
+  textstr::short_text pin_name;
 };
 using pin_array = std::vector<pintype>;
 

@@ -117,8 +117,9 @@ void append_nets(std::string& out, const FPCBTypes::netsarray& nets) {
                    {"visible", n.visible}},
                   &n.name);
     for (const auto& p : n.pins) {
-      append_record(out, 2, "pin", {{"part_index", p.part_index}}, &p.ref);
-      append_record(out, 3, "pin_name", {}, &p.pin_name);
+      const std::string ref = p.ref.str(), pin_name = p.pin_name.str();
+      append_record(out, 2, "pin", {{"part_index", p.part_index}}, &ref);
+      append_record(out, 3, "pin_name", {}, &pin_name);
     }
     for (const auto& c : n.connects) {
       append_record(out, 2, "connect",

@@ -125,10 +125,10 @@ pin_array read_net_pins(std::string_view region, std::int32_t declared, const pa
     }
     const std::size_t stop = ref_pin.find('.');
     pintype& pin = pins.emplace_back();
-    pin.ref = std::string(ref_pin.substr(0, stop));
-    if (stop != std::string_view::npos) pin.pin_name = std::string(ref_pin.substr(stop + 1));
+    pin.ref = ref_pin.substr(0, stop);
+    if (stop != std::string_view::npos) pin.pin_name = ref_pin.substr(stop + 1);
     if (!parts.empty()) {
-      const auto found = parts.find(std::string_view(pin.ref));
+      const auto found = parts.find(pin.ref.view());
       pin.part_index = found == parts.end() ? -1 : found->second;
     }
   }
@@ -443,7 +443,7 @@ namespace {
 void link_pins(std::span<nettype> nets, const part_index& parts) {
   for (nettype& net : nets) {
     for (pintype& pin : net.pins) {
-      const auto found = parts.find(std::string_view(pin.ref));
+      const auto found = parts.find(pin.ref.view());
       pin.part_index = found == parts.end() ? -1 : found->second;
     }
   }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "text/short_text.hpp"
+
 namespace CadTypes {
 
 // Drawing element kinds.
@@ -152,9 +154,10 @@ struct COMPONENTtype {
 };
 using COMPONENTStype = std::vector<COMPONENTtype>;
 
+// One node of a signal; a design has several per component: their names are kept compact.
 struct nodetype {
-  std::string component;
-  std::string pin;
+  textstr::short_text component;
+  textstr::short_text pin;
 };
 
 struct SIGNALtype {

@@ -55,7 +55,7 @@ TEST(ReadNets, WellFormedNet) {
                               n.visible}),
             (std::vector<int>{2, 2, 1, 254000, 600000, 300000, 1}));
   ASSERT_EQ(n.pins.size(), 2u);
-  EXPECT_EQ(n.pins[0].ref + "." + n.pins[0].pin_name, "U1.3");
+  EXPECT_EQ(n.pins[0].ref.str() + "." + n.pins[0].pin_name.str(), "U1.3");
   EXPECT_EQ(n.pins[0].part_index, 1);
   EXPECT_EQ(n.pins[1].part_index, 0);
 
