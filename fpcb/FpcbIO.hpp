@@ -20,7 +20,7 @@ FPCBTypes::designtype read_freepcb_file(const std::string& path, console::Consol
 // A text of `split_from` characters or more has its footprints, board and parts read beside its
 // nets, on a second thread; the model and the progress text are the same either way.
 inline constexpr std::size_t kSplitReadingFrom = std::size_t{1} << 20;
-FPCBTypes::designtype read_freepcb_text(std::string text, console::Console& console,
+FPCBTypes::designtype read_freepcb_text(std::string_view text, console::Console& console,
                                         std::string_view path = {},
                                         std::size_t split_from = kSplitReadingFrom);
 

@@ -53,11 +53,15 @@ void read_sections_side_by_side(std::string_view text, FPCBTypes::designtype& de
 }
 
 // Reads a text that has had the Ctrl-Z cut.
-FPCBTypes::designtype read_loaded(std::string text, console::Console& console,
+FPCBTypes::designtype read_loaded(std::string_view text, console::Console& console,
                                   std::size_t split_from) {
   // Files that went through other tools may end their lines with LF or CR alone; read as CR LF
   // they give exactly what their CR LF twin gives.
-  text = textstr::normalize_line_ends(std::move(text));
+  std::string normalized;
+  if (!textstr::line_ends_paired(text)) {
+    normalized = textstr::normalize_line_ends(std::string(text));
+    text = normalized;
+  }
 
   FPCBTypes::designtype design;
   read_options(text, design, console);
@@ -78,14 +82,14 @@ FPCBTypes::designtype read_loaded(std::string text, console::Console& console,
 
 FPCBTypes::designtype read_freepcb_file(const std::string& path, console::Console& console) {
   announce(path, console);
-  return read_loaded(textstr::read_text_file(path), console, kSplitReadingFrom);
+  const textstr::file_text file(path);
+  return read_loaded(file.text(), console, kSplitReadingFrom);
 }
 
-FPCBTypes::designtype read_freepcb_text(std::string text, console::Console& console,
+FPCBTypes::designtype read_freepcb_text(std::string_view text, console::Console& console,
                                         std::string_view path, std::size_t split_from) {
   announce(path, console);
-  text.resize(textstr::cut_at_ctrl_z(text).size());
-  return read_loaded(std::move(text), console, split_from);
+  return read_loaded(textstr::cut_at_ctrl_z(text), console, split_from);
 }
 
 void read_options(std::string_view text, FPCBTypes::designtype& design, console::Console& console) {

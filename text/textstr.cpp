@@ -1,7 +1,9 @@
 #include "text/textstr.hpp"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -90,6 +92,11 @@ struct file_closer {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
+struct fd_closer {
+  int fd;
+  ~fd_closer() { ::close(fd); }
+};
+
 }  // namespace
 
 std::string read_text_file(const std::string& path) {
@@ -114,6 +121,35 @@ std::string read_text_file(const std::string& path) {
   return text;
 }
 
+file_text::file_text(const std::string& path) {
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw std::system_error(errno, std::generic_category(), "cannot open " + path);
+  const fd_closer closer{fd};
+  // Room for one byte more than the size seen: filling it means the file grew meanwhile.
+  const std::size_t room = static_cast<std::size_t>(st.st_size) + 1;
+  data_ = std::make_unique_for_overwrite<char[]>(room);
+  advise_huge_pages(data_.get(), room);
+  std::size_t filled = 0;
+  while (filled < room) {
+    const ssize_t n = ::read(fd, data_.get() + filled, room - filled);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw std::system_error(errno, std::generic_category(), "cannot read " + path);
+    }
+    filled += static_cast<std::size_t>(n);
+  }
+  if (filled == room) {
+    data_.reset();
+    grown_ = read_text_file(path);
+    text_ = grown_;
+    return;
+  }
+  text_ = cut_at_ctrl_z(std::string_view(data_.get(), filled));
+}
+
 std::string_view cut_at_ctrl_z(std::string_view text) {
   const void* z = std::memchr(text.data(), CtrlZ, text.size());
   if (z == nullptr) return text;
@@ -125,7 +161,7 @@ namespace {
 // True when every CR is followed by LF and every LF preceded by CR: when, at every pair of
 // neighbours, "this is a CR" and "the next is an LF" agree. That test, folded with a plain OR,
 // lets the compiler check many characters per step.
-bool all_line_ends_paired(std::string_view text) {
+bool paired_throughout(std::string_view text) {
   const std::size_t n = text.size();
   if (n == 0) return true;
   if (text.front() == LF || text.back() == CR) return false;
@@ -145,7 +181,7 @@ bool all_line_ends_paired(std::string_view text) {
 }  // namespace
 
 std::string normalize_line_ends(std::string text) {
-  if (all_line_ends_paired(text)) return text;
+  if (paired_throughout(text)) return text;
   const std::size_t n = text.size();
   auto lone = [&](std::size_t i) {
     return (text[i] == LF && (i == 0 || text[i - 1] != CR)) ||
@@ -171,6 +207,10 @@ std::string normalize_line_ends(std::string text) {
     }
   }
   return out;
+}
+
+bool line_ends_paired(std::string_view text) {
+  return paired_throughout(text);
 }
 
 std::string collapse_blanks(std::string_view text) {

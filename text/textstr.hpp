@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -20,12 +21,30 @@ inline constexpr char CtrlZ = '\x1a';
 // std::system_error naming the path.
 std::string read_text_file(const std::string& path);
 
+// A file's text as read_text_file gives it, read straight into a block of its own: no copy on
+// the way and no clearing first.
+class file_text {
+ public:
+  explicit file_text(const std::string& path);
+
+  // The text up to (not including) the first Ctrl-Z; valid as long as this object.
+  std::string_view text() const { return text_; }
+
+ private:
+  std::unique_ptr<char[]> data_;
+  std::string grown_;  // the text of a file that grew while it was read
+  std::string_view text_;
+};
+
 // The text with the Ctrl-Z cut applied: everything from the first Ctrl-Z on is dropped.
 std::string_view cut_at_ctrl_z(std::string_view text);
 
 // LF-only and CR-only line ends become CR LF: every LF not preceded by CR and every CR not
 // followed by LF counts as a CR LF pair. Returns the text unchanged when it has none.
 std::string normalize_line_ends(std::string text);
+
+// True when the text has no line ends for normalize_line_ends to change.
+bool line_ends_paired(std::string_view text);
 
 // TAB, LF and CR become blanks, leading blanks go, and every run of blanks becomes one blank
 // (one trailing blank may stay).
