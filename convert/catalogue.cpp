@@ -116,32 +116,38 @@ made_pad make_pad(const FPCBTypes::padtype& pad) {
   std::int32_t shape = pad.shape;
   if (shape == 5 && length == w) shape = 1;  // an oval as long as it is wide is round
 
+  // A pad name: its kind's prefix, then its sizes.
+  const auto named = [](std::string_view prefix, std::string_view rest) {
+    std::string name(prefix);
+    name += rest;
+    return name;
+  };
   made_pad result;
   switch (shape) {
     case 1:
-      result = {"r" + micrometres(w),
+      result = {named("r", micrometres(w)),
                 {element(CadTypes::kCircle, 0, 0, hw, 0)},
                 CadTypes::padshape::round};
       break;
     case 2:
-      result = {"sqr" + micrometres(w),
+      result = {named("sqr", micrometres(w)),
                 {element(CadTypes::kRectangle, -hw, -hw, w, w)},
                 CadTypes::padshape::rectangular};
       break;
     case 3:  // the only pad placed off-centre: it reaches l1 towards -x
-      result = {"rect" + sizes,
+      result = {named("rect", sizes),
                 {element(CadTypes::kRectangle, -l1, -hw, length, w)},
                 CadTypes::padshape::rectangular};
       break;
     case 4:
-      result = {"rrect" + sizes, rounded_rectangle(hw, hl, pad.radius),
+      result = {named("rrect", sizes), rounded_rectangle(hw, hl, pad.radius),
                 CadTypes::padshape::polygon};
       break;
     case 5:
-      result = {"oval" + sizes, oval(hw, hl), CadTypes::padshape::finger};
+      result = {named("oval", sizes), oval(hw, hl), CadTypes::padshape::finger};
       break;
     case 6:
-      result = {"oct" + sizes, octagon(hw), CadTypes::padshape::octagon};
+      result = {named("oct", sizes), octagon(hw), CadTypes::padshape::octagon};
       break;
     default:
       break;
