@@ -162,8 +162,10 @@ std::string choose_file(console::Console& console) {
       chosen = full_path(name);
       break;
     }
-    console.alert(" " + std::string(answer.get()) +
-                  ": file not found. Check the name and try again.");
+    std::string not_found = " ";
+    not_found += answer.get();
+    not_found += ": file not found. Check the name and try again.";
+    console.alert(not_found);
     console.flush();
   }
   active = nullptr;
