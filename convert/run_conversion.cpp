@@ -29,7 +29,8 @@ void run_conversion(const std::string& input_path, const std::string& output_pat
   auto gencad =
       std::make_unique<const CadTypes::GencadType>(convert_design(input_path, *design, console));
   // The check reads both models and the writer only the GenCAD one, so the two run side by side;
-  // the FreePCB model goes as soon as the check is done with it, while the writer goes on. Should
+  // the FreePCB model goes as soon as the check is done with it, while the writer goes on (unless
+  // it is left to the exit, as the GenCAD model then is once everything is written). Should
   // the writer throw, leaving the scope waits for the check first: `checked` is destroyed before
   // the models, and the future of std::async waits for its task.
   const bool leave = options.leave_models_to_exit;
