@@ -106,7 +106,10 @@ std::vector<net_build> group_pins(const std::vector<footprint_spec>& library,
       for (std::size_t d = 0; d < kDomains.size(); ++d) {
         net_build net;
         net.name = kDomains[d];
-        if (region > 0) net.name += "_" + std::to_string(region + 1);
+        if (region > 0) {
+          net.name += '_';
+          net.name += std::to_string(region + 1);
+        }
         net.domain = static_cast<int>(d);
         net.region = region;
         nets.push_back(std::move(net));

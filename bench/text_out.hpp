@@ -24,7 +24,7 @@ class text_out {
   void put_int(std::int64_t v) {
     char digits[24];
     const auto r = std::to_chars(digits, digits + sizeof digits, v);
-    buf_.append(digits, r.ptr);
+    buf_.append(digits, static_cast<std::size_t>(r.ptr - digits));
   }
 
   // A blank, then the number: the separator of every numeric field in the format.
