@@ -89,7 +89,7 @@ void append_fixed(std::string& key, std::int64_t v) {
 }
 
 // A key that is equal for two padstacks exactly when their drills are equal and their pad lists
-// are equal by same_pad_layers: every field has a fixed width or a length in front of it.
+// are equal: every field has a fixed width or a length in front of it.
 std::string padstack_key(std::int32_t drill, const CadTypes::padsposarray& pads) {
   std::string key;
   append_fixed(key, drill);
@@ -168,10 +168,6 @@ CadTypes::padsposarray pad_layer_list(std::int32_t copper_layers,
     }
   }
   return list;
-}
-
-bool same_pad_layers(const CadTypes::padsposarray& a, const CadTypes::padsposarray& b) {
-  return a == b;
 }
 
 catalogue::catalogue(CadTypes::GencadType& gencad) : gencad_(gencad) {

@@ -117,6 +117,12 @@ struct nettype {
 };
 using netsarray = std::vector<nettype>;
 
+// The options the conversion uses, read once from the options section.
+struct optionstype {
+  std::string project_name;          // the value of "project_name:" as it stands, quotes included
+  std::int32_t n_copper_layers = 0;  // the value of "n_copper_layers:"
+};
+
 // Everything one read of a design file yields.
 struct designtype {
   footprintsarray footprints;
@@ -124,6 +130,7 @@ struct designtype {
   netsarray nets;
   area_array board_outlines;
   std::string options_text;
+  optionstype options;
   std::string read_errors;             // the last read error; empty when there was none
   std::vector<std::string> error_log;  // every read error, in the order found
   std::string current_net;             // the net being read, used in error texts

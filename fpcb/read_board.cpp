@@ -1,10 +1,11 @@
+#include "fpcb/read_board.hpp"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string>
 
-#include "fpcb/FpcbIO.hpp"
 #include "fpcb/read_budget.hpp"
 #include "fpcb/text_search.hpp"
 #include "text/textstr.hpp"
@@ -33,9 +34,9 @@ bool read_corner_run(std::string_view text, std::size_t c, FPCBTypes::areatype& 
 
 }  // namespace
 
-void read_board(std::string_view text, FPCBTypes::designtype& design, console::Console& console) {
-  console.text(">reading boardsection...");
-  console.flush();
+void read_board(std::string_view text, FPCBTypes::designtype& design, progress::sink& sink) {
+  sink.text(">reading boardsection...");
+  sink.flush();
   read_budget budget(text);
   std::size_t count = 0;
   std::size_t p = find_from(text, "[board]", 1);
@@ -59,7 +60,7 @@ void read_board(std::string_view text, FPCBTypes::designtype& design, console::C
   std::string done = "done. ";
   textstr::append_int(done, static_cast<std::int64_t>(count));
   done += " outline(s) found.";
-  console.line(done);
+  sink.line(done);
 }
 
 }  // namespace FpcbIO

@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "fpcb/FpcbIO.hpp"
 #include "fpcb/read_budget.hpp"
 #include "fpcb/text_search.hpp"
 #include "text/textstr.hpp"
@@ -309,10 +308,9 @@ FPCBTypes::strokesarray read_outline(std::int32_t factor, std::string_view regio
   return strokes;
 }
 
-void read_footprints(std::string_view text, FPCBTypes::designtype& design,
-                     console::Console& console) {
-  console.text(">reading footprints...");
-  console.flush();
+void read_footprints(std::string_view text, FPCBTypes::designtype& design, progress::sink& sink) {
+  sink.text(">reading footprints...");
+  sink.flush();
   footprint_section_reader reader(text);
   std::size_t count = 0;
   std::size_t p = find_from(text, "[footprints]", 1);
@@ -324,7 +322,7 @@ void read_footprints(std::string_view text, FPCBTypes::designtype& design,
   std::string done = "done. ";
   textstr::append_int(done, static_cast<std::int64_t>(count));
   done += " footprints found. ";
-  console.line(done);
+  sink.line(done);
 }
 
 }  // namespace FpcbIO

@@ -1,3 +1,5 @@
+#include "fpcb/read_nets.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -7,7 +9,6 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "fpcb/FpcbIO.hpp"
 #include "fpcb/read_budget.hpp"
 #include "fpcb/text_search.hpp"
 #include "text/textstr.hpp"
@@ -363,9 +364,9 @@ void add_placeholders(Array& entries, std::int32_t declared, read_budget& budget
 
 }  // namespace
 
-void read_nets(std::string_view text, designtype& design, console::Console& console) {
-  console.text(">reading nets...");
-  console.flush();
+void read_nets(std::string_view text, designtype& design, progress::sink& sink) {
+  sink.text(">reading nets...");
+  sink.flush();
 
   const part_index parts = index_parts(design.parts);
   error_recorder errors(design, text.size());
@@ -433,9 +434,9 @@ void read_nets(std::string_view text, designtype& design, console::Console& cons
     }
   }
 
-  console.text("done. ");
-  console.text(textstr::int_to_text(count));
-  console.line(" nets found");
+  sink.text("done. ");
+  sink.text(textstr::int_to_text(count));
+  sink.line(" nets found");
 }
 
 namespace {

@@ -1,8 +1,9 @@
+#include "fpcb/read_parts.hpp"
+
 #include <array>
 #include <cstdint>
 #include <string>
 
-#include "fpcb/FpcbIO.hpp"
 #include "fpcb/read_budget.hpp"
 #include "fpcb/text_search.hpp"
 #include "text/textstr.hpp"
@@ -67,9 +68,9 @@ class bounded_key {
 
 }  // namespace
 
-void read_parts(std::string_view text, FPCBTypes::designtype& design, console::Console& console) {
-  console.text(">reading parts...");
-  console.flush();
+void read_parts(std::string_view text, FPCBTypes::designtype& design, progress::sink& sink) {
+  sink.text(">reading parts...");
+  sink.flush();
 
   textstr::field_list fields, numbers;
   auto name_between_ends = [&](std::string_view t, std::size_t at) {
@@ -113,9 +114,9 @@ void read_parts(std::string_view text, FPCBTypes::designtype& design, console::C
     part.shape = shapes.find(p + 1, s, name_between_ends);
   }
 
-  console.text("done. ");
-  console.text(textstr::int_to_text(count));
-  console.line(" parts found.");
+  sink.text("done. ");
+  sink.text(textstr::int_to_text(count));
+  sink.line(" parts found.");
 }
 
 }  // namespace FpcbIO

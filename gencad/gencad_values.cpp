@@ -241,20 +241,6 @@ std::string_view flip_name(std::int32_t code) {
   }
 }
 
-void append_via_drill(std::string& out, const length_scale& scale, std::int32_t nm) {
-  if (nm > 0) {
-    append_length(out, scale, nm);
-  } else {
-    textstr::append_int(out, nm);
-  }
-}
-
-std::string via_drill_text(const length_scale& scale, std::int32_t nm) {
-  std::string out;
-  append_via_drill(out, scale, nm);
-  return out;
-}
-
 bool name_needs_quotes(std::string_view text) {
   if (text.empty()) return true;
   if (is_quoted(text)) return false;

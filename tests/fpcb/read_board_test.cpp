@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "fpcb/FpcbIO.hpp"
 #include "fpcb/dump.hpp"
+#include "fpcb/read_board.hpp"
 #include "tests/fpcb/fixture.hpp"
 
 namespace FpcbIO {

@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include "fpcb/FpcbIO.hpp"
 #include "fpcb/dump.hpp"
+#include "fpcb/read_driver.hpp"
+#include "fpcb/read_options.hpp"
 #include "tests/fpcb/fixture.hpp"
+#include "text/progress.hpp"
 
 namespace FpcbIO {
 namespace {
@@ -56,9 +58,9 @@ struct run_result {
 };
 
 run_result read_text(std::string text, bool quiet = false,
-                     std::size_t split_from = kSplitReadingFrom, bool colours = false) {
+                     std::size_t split_from = kSplitReadingFrom) {
   std::ostringstream out;
-  console::Console console(out, colours, quiet);
+  progress::stream_sink console(out, quiet);
   run_result result;
   result.design = read_freepcb_text(std::move(text), console, "demo.fpc", split_from);
   result.console = out.str();
@@ -76,6 +78,7 @@ TEST(ReadFreepcbText, SevenProgressLines) {
             ">reading nets...done. 0 nets found\n"
             ">File loaded, no errors found.\n");
   EXPECT_EQ(lookup_option(result.design.options_text, "n_copper_layers:"), "4");
+  EXPECT_EQ(result.design.options.n_copper_layers, 4);
   ASSERT_EQ(result.design.footprints.size(), 1u);
   EXPECT_EQ(result.design.footprints[0].pins[0].top_pad.width, 1524000);
   EXPECT_EQ(read_text(crlf(kDesign), true).console, "");
@@ -98,8 +101,8 @@ TEST(ReadFreepcbText, SectionsReadSideBySideAsInTurn) {
       "net: \"B\" 1 0 1 0 0 0 1\n  pin: 1 R1.1\n\n[texts]\n[end]\n");
   for (const std::string& text : {example, faulty, crlf(kDesign), std::string()}) {
     for (const bool quiet : {false, true}) {
-      const run_result in_turn = read_text(text, quiet, SIZE_MAX, true);
-      const run_result side_by_side = read_text(text, quiet, 0, true);
+      const run_result in_turn = read_text(text, quiet, SIZE_MAX);
+      const run_result side_by_side = read_text(text, quiet, 0);
       EXPECT_EQ(dump_design(side_by_side.design), dump_design(in_turn.design));
       EXPECT_EQ(side_by_side.console, in_turn.console);
     }
@@ -141,7 +144,7 @@ TEST(ReadFreepcbText, NothingAfterCtrlZIsRead) {
 
 TEST(ReadFreepcbFile, MissingFileReadsAsEmpty) {
   std::ostringstream out;
-  console::Console console(out);
+  progress::stream_sink console(out);
   const auto design = read_freepcb_file("/nonexistent/board.fpc", console);
   EXPECT_EQ(out.str(),
             ">Reading /nonexistent/board.fpc...\n"
@@ -187,7 +190,7 @@ class ShippedExample : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     std::ostringstream out;
-    console::Console console(out);
+    progress::stream_sink console(out);
     design_ = new FPCBTypes::designtype(
         read_freepcb_file(MARVANE_SOURCE_DIR "/examples/demo_board.fpc", console));
     console_ = new std::string(out.str());
@@ -220,6 +223,8 @@ TEST_F(ShippedExample, OptionsAndProgress) {
   EXPECT_NE(console_->find(">File loaded, no errors found.\n"), std::string::npos);
   EXPECT_EQ(lookup_option(design_->options_text, "project_name:"), "\"demo_board\"");
   EXPECT_EQ(lookup_option(design_->options_text, "n_copper_layers:"), "4");
+  EXPECT_EQ(design_->options.project_name, "\"demo_board\"");
+  EXPECT_EQ(design_->options.n_copper_layers, 4);
 }
 
 TEST_F(ShippedExample, Footprints) {

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include "fpcb/FpcbIO.hpp"
 #include "fpcb/dump.hpp"
 #include "tests/fpcb/fixture.hpp"
 

@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/console.hpp"
-#include "convert/Marvane.hpp"
-#include "fpcb/FpcbIO.hpp"
+#include "convert/run_conversion.hpp"
+#include "fpcb/read_driver.hpp"
 #include "gencad/gencad_IO.hpp"
+#include "text/progress.hpp"
 
 namespace {
 
@@ -23,10 +23,10 @@ struct converted {
 
 converted convert(const std::string& input) {
   std::ostringstream out;
-  console::Console console(out);
+  progress::stream_sink console(out);
   converted c;
   c.design = FpcbIO::read_freepcb_text(input, console, "hostile.fpc");
-  c.gencad = Marvane::convert_design("hostile.fpc", c.design, console);
+  c.gencad = Marvane::convert_design({"hostile.fpc", ""}, c.design, console);
   c.text = gencad_IO::gencad_text(c.gencad);
   c.console = out.str();
   return c;

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "fpcb/FpcbIO.hpp"
+#include "fpcb/angle.hpp"
+#include "fpcb/read_options.hpp"
 
 namespace FpcbIO {
 namespace {
