@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "convert/geometry.hpp"
-#include "text/textstr.hpp"
+#include "text/numbers.hpp"
 
 namespace Marvane {
 

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "convert/geometry.hpp"
-#include "text/textstr.hpp"
+#include "text/numbers.hpp"
 
 namespace Marvane {
 namespace {

@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "text/textstr.hpp"
+#include "text/numbers.hpp"
 
 namespace Marvane {
 

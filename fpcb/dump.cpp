@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "text/textstr.hpp"
+#include "text/numbers.hpp"
 
 namespace FpcbIO {
 namespace {

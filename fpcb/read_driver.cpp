@@ -10,6 +10,7 @@
 #include "fpcb/read_options.hpp"
 #include "fpcb/read_parts.hpp"
 #include "fpcb/text_search.hpp"
+#include "text/file_text.hpp"
 #include "text/textstr.hpp"
 
 namespace FpcbIO {

@@ -13,6 +13,7 @@
 #include "fpcb/dump.hpp"
 #include "fpcb/read_driver.hpp"
 #include "gencad/gencad_IO.hpp"
+#include "text/numbers.hpp"
 #include "text/progress.hpp"
 #include "text/textstr.hpp"
 

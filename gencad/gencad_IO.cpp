@@ -7,7 +7,6 @@
 
 #include "gencad/gencad_values.hpp"
 #include "gencad/staged_file.hpp"
-#include "text/textstr.hpp"
 
 namespace gencad_IO {
 
