@@ -18,6 +18,7 @@ namespace Marvane {
 CadTypes::GencadType convert_design(const header_facts& facts, const FPCBTypes::designtype& design,
                                     progress::sink& sink) {
   CadTypes::GencadType gencad;
+  gencad.memory.set_advice(design.memory.advice());
   convert_header(facts, design, gencad, sink);
   convert_board(design, gencad, sink);
   convert_footprints(design, gencad, sink);
@@ -29,24 +30,18 @@ CadTypes::GencadType convert_design(const header_facts& facts, const FPCBTypes::
 
 void run_conversion(const std::string& input_path, const std::string& output_path,
                     progress::sink& sink, const run_options& options) {
-  auto design =
-      std::make_unique<const FPCBTypes::designtype>(FpcbIO::read_freepcb_file(input_path, sink));
+  auto design = std::make_unique<const FPCBTypes::designtype>(
+      FpcbIO::read_freepcb_file(input_path, sink, options.pages));
   auto gencad = std::make_unique<const CadTypes::GencadType>(
       convert_design({input_path, options.file_date}, *design, sink));
   // The check reads both models and the writer only the GenCAD one, so the two run side by side;
-  // the FreePCB model goes as soon as the check is done with it, while the writer goes on (unless
-  // it is left to the exit, as the GenCAD model then is once everything is written). Should
-  // the writer throw, leaving the scope waits for the check first: `checked` is destroyed before
-  // the models, and the future of std::async waits for its task.
-  const bool leave = options.leave_models_to_exit;
+  // the FreePCB model goes as soon as the check is done with it, while the writer goes on.
+  // Should the writer throw, leaving the scope waits for the check first: `checked` is destroyed
+  // before the models, and the future of std::async waits for its task.
   consistency_report report;
-  std::future<void> checked = std::async(std::launch::async, [&report, &design, &gencad, leave] {
+  std::future<void> checked = std::async(std::launch::async, [&report, &design, &gencad] {
     report = check_consistency(*design, *gencad);
-    if (leave) {
-      static_cast<void>(design.release());
-    } else {
-      design.reset();
-    }
+    design.reset();
   });
   gencad_IO::write_options write;
   write.strict = options.strict;
@@ -59,7 +54,6 @@ void run_conversion(const std::string& input_path, const std::string& output_pat
     gencad_IO::write_board_svg(*gencad, options.svg_path);
     sink.line("done.");
   }
-  if (leave) static_cast<void>(gencad.release());
 }
 
 }  // namespace Marvane

@@ -14,9 +14,8 @@ struct run_options {
   bool strict = false;    // GenCAD 1.4 to the letter: no CADID line, free texts always quoted
   std::string svg_path;   // when not empty, also draw the converted board there
   std::string file_date;  // when the input file was last changed, as the header records it
-  // For a process that ends right after a successful run: the two models, millions of blocks,
-  // are left for the system to take back at exit instead of being freed one by one.
-  bool leave_models_to_exit = false;
+  // How the input text's and the models' large blocks are asked of the system.
+  storage::pages pages = storage::pages::advised;
 };
 
 // Reads the design at `input_path`, converts it and writes the GenCAD file to `output_path`.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "text/short_text.hpp"
+#include "text/storage.hpp"
 
 namespace FPCBTypes {
 
@@ -17,7 +18,7 @@ struct stroketype {
   std::int32_t x2 = 0, y2 = 0;
   std::int32_t style = 0;  // 0 straight; other values select an arc direction
 };
-using strokesarray = std::vector<stroketype>;
+using strokesarray = storage::vector<stroketype>;
 
 // One pad of a pin; all zero when the pin has no such pad line.
 struct padtype {
@@ -36,7 +37,7 @@ struct padstacktype {
   std::int32_t angle = 0;
   padtype top_pad, inner_pad, bottom_pad;
 };
-using padstackarray = std::vector<padstacktype>;
+using padstackarray = storage::vector<padstacktype>;
 
 struct footprinttype {
   std::string name;  // held whole
@@ -47,7 +48,7 @@ struct footprinttype {
   strokesarray strokes;
   padstackarray pins;
 };
-using footprintsarray = std::vector<footprinttype>;
+using footprintsarray = storage::vector<footprinttype>;
 
 struct parttype {
   std::string ref;
@@ -58,7 +59,7 @@ struct parttype {
   std::int32_t x = 0, y = 0;
   std::int32_t angle = 0;
 };
-using partsarray = std::vector<parttype>;
+using partsarray = storage::vector<parttype>;
 
 // One pin line of a net. A design has several pins per part: their names are kept compact.
 struct pintype {
@@ -66,7 +67,7 @@ struct pintype {
   textstr::short_text ref;
   textstr::short_text pin_name;
 };
-using pin_array = std::vector<pintype>;
+using pin_array = storage::vector<pintype>;
 
 struct segmenttype {
   std::int32_t layer = 0;
@@ -85,17 +86,17 @@ struct vertextype {
 // A chain of vertices joined by segments; segment k runs from vertex k to vertex k + 1.
 struct connecttype {
   std::int32_t start_pin = 0, end_pin = 0, nsegs = 0, locked = 0;
-  std::vector<segmenttype> segments;
-  std::vector<vertextype> vertices;
+  storage::vector<segmenttype> segments;
+  storage::vector<vertextype> vertices;
 };
-using connectarray = std::vector<connecttype>;
+using connectarray = storage::vector<connecttype>;
 
 struct cornertype {
   std::int32_t x = 0, y = 0;
   std::int32_t style = 0;        // above 0: the edge to the next corner is an arc
   std::int32_t end_contour = 0;  // 1 marks the last corner of a closed contour
 };
-using cornerstype = std::vector<cornertype>;
+using cornerstype = storage::vector<cornertype>;
 
 // One copper area of a net, or one board outline.
 struct areatype {
@@ -104,7 +105,7 @@ struct areatype {
   std::int32_t hatch = 0;
   cornerstype corners;
 };
-using area_array = std::vector<areatype>;
+using area_array = storage::vector<areatype>;
 
 struct nettype {
   std::string name;
@@ -115,7 +116,7 @@ struct nettype {
   area_array areas;
   pin_array pins;
 };
-using netsarray = std::vector<nettype>;
+using netsarray = storage::vector<nettype>;
 
 // The options the conversion uses, read once from the options section.
 struct optionstype {
@@ -123,12 +124,14 @@ struct optionstype {
   std::int32_t n_copper_layers = 0;  // the value of "n_copper_layers:"
 };
 
-// Everything one read of a design file yields.
+// Everything one read of a design file yields. The arrays take their memory from the design's
+// own storage.
 struct designtype {
-  footprintsarray footprints;
-  partsarray parts;
-  netsarray nets;
-  area_array board_outlines;
+  storage::model_storage memory;  // first: made before the arrays, gone after them
+  footprintsarray footprints{memory.get()};
+  partsarray parts{memory.get()};
+  netsarray nets{memory.get()};
+  area_array board_outlines{memory.get()};
   std::string options_text;
   optionstype options;
   std::string read_errors;             // the last read error; empty when there was none

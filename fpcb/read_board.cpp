@@ -49,6 +49,7 @@ void read_board(std::string_view text, FPCBTypes::designtype& design, progress::
     if (p == 0 || p >= limit) break;
     ++count;
     FPCBTypes::areatype& outline = design.board_outlines.emplace_back();
+    storage::attach(design.memory.get(), outline.corners);
     // The corner search is not bounded by the next outline line: an outline without corners
     // takes those of the outline after it, and the next search starts at its first corner.
     const std::size_t c = find_from(text, "corner:", p);

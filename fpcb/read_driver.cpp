@@ -43,9 +43,13 @@ void read_sections_side_by_side(std::string_view text, FPCBTypes::designtype& de
     read_board(text, design, before_nets);
     read_parts(text, design, before_nets);
   });
+  // The nets have a storage of their own: an arena serves one thread. The design adopts it
+  // with the nets, which stay where they were read.
   FPCBTypes::designtype with_nets;
+  with_nets.memory.set_advice(design.memory.advice());
   read_nets(text, with_nets, nets);
   others.get();
+  design.memory.adopt(std::move(with_nets.memory));
   design.nets = std::move(with_nets.nets);
   design.read_errors = std::move(with_nets.read_errors);
   design.error_log = std::move(with_nets.error_log);
@@ -57,7 +61,7 @@ void read_sections_side_by_side(std::string_view text, FPCBTypes::designtype& de
 
 // Reads a text that has had the Ctrl-Z cut.
 FPCBTypes::designtype read_loaded(std::string_view text, progress::sink& sink,
-                                  std::size_t split_from) {
+                                  std::size_t split_from, storage::pages advice) {
   // Files that went through other tools may end their lines with LF or CR alone; read as CR LF
   // they give exactly what their CR LF twin gives.
   std::string normalized;
@@ -67,6 +71,7 @@ FPCBTypes::designtype read_loaded(std::string_view text, progress::sink& sink,
   }
 
   FPCBTypes::designtype design;
+  design.memory.set_advice(advice);
   read_options(text, design, sink);
   if (text.size() >= split_from) {
     read_sections_side_by_side(text, design, sink);
@@ -83,16 +88,17 @@ FPCBTypes::designtype read_loaded(std::string_view text, progress::sink& sink,
 
 }  // namespace
 
-FPCBTypes::designtype read_freepcb_file(const std::string& path, progress::sink& sink) {
+FPCBTypes::designtype read_freepcb_file(const std::string& path, progress::sink& sink,
+                                        storage::pages advice) {
   announce(path, sink);
-  const textstr::file_text file(path);
-  return read_loaded(file.text(), sink, kSplitReadingFrom);
+  const textstr::file_text file(path, advice);
+  return read_loaded(file.text(), sink, kSplitReadingFrom, advice);
 }
 
 FPCBTypes::designtype read_freepcb_text(std::string_view text, progress::sink& sink,
                                         std::string_view path, std::size_t split_from) {
   announce(path, sink);
-  return read_loaded(textstr::cut_at_ctrl_z(text), sink, split_from);
+  return read_loaded(textstr::cut_at_ctrl_z(text), sink, split_from, storage::pages::advised);
 }
 
 }  // namespace FpcbIO

@@ -106,8 +106,9 @@ bool plain_pin(std::string_view region, std::size_t at, std::string_view& ref_pi
 
 // The pins of one net's region: every "pin:" line whose text after the colon is exactly a
 // running number and REF.PIN. The pin name is everything after the first full stop.
-pin_array read_net_pins(std::string_view region, std::int32_t declared, const part_index& parts) {
-  pin_array pins;
+pin_array read_net_pins(std::string_view region, std::int32_t declared, const part_index& parts,
+                        const storage::allocator<std::byte>& where) {
+  pin_array pins(where);
   // Room for the declared pins, never more than the region has room for (a pin takes at least
   // 6 characters) nor than a bound on any one guess; an exact guess leaves no spare room.
   constexpr std::int64_t kMost = 1 << 16;
@@ -251,8 +252,9 @@ void reserve_items(connecttype& c, std::size_t rest) {
 // the text up to the end of the net's region), or at an empty line or an area line that follows
 // a connection's vertex and segment lines.
 connectarray read_connects(std::string_view text, std::size_t start, std::int32_t declared,
-                           error_recorder& errors, std::string_view current_net) {
-  connectarray connects;
+                           error_recorder& errors, std::string_view current_net,
+                           const storage::allocator<std::byte>& where) {
+  connectarray connects(where);
   // Room for the declared connections, never more than the rest of the text has room for (a
   // connection line takes at least 9 characters) nor than a bound on any one guess.
   constexpr std::int64_t kMost = 1 << 16;
@@ -268,6 +270,7 @@ connectarray read_connects(std::string_view text, std::size_t start, std::int32_
     if (lines.key() != "connect") continue;
     const textstr::key_numbers& n = lines.numbers();
     connecttype& c = connects.emplace_back();
+    storage::attach(where, c.segments, c.vertices);
     c.start_pin = n[2];
     c.end_pin = n[3];
     c.nsegs = n[4];
@@ -301,8 +304,8 @@ connectarray read_connects(std::string_view text, std::size_t start, std::int32_
 // The copper areas from index `start` on. The scan ends at the end of `text` or at an empty
 // line that follows an area's corner lines; an empty line at `start` means the net has no areas.
 area_array read_areas(std::string_view text, std::size_t start, error_recorder& errors,
-                      std::string_view current_net) {
-  area_array areas;
+                      std::string_view current_net, const storage::allocator<std::byte>& where) {
+  area_array areas(where);
   body_lines lines(text);
   lines.read(start);
   if (lines.empty()) return areas;
@@ -315,6 +318,7 @@ area_array read_areas(std::string_view text, std::size_t start, error_recorder& 
     if (lines.key() != "area") continue;
     const textstr::key_numbers& n = lines.numbers();
     areatype& a = areas.emplace_back();
+    storage::attach(where, a.corners);
     a.ncorners = n[2];
     a.layer = n[3];
     a.hatch = n[4];
@@ -376,6 +380,7 @@ void read_nets(std::string_view text, designtype& design, progress::sink& sink) 
   field_list fields, numbers;
   textstr::key_numbers values;
   const std::string_view lines = whole_lines(text);
+  const storage::allocator<std::byte> where = design.memory.get();
 
   std::int64_t count = 0;
   const std::size_t texts = find_from(text, "[texts]", 1);
@@ -400,6 +405,7 @@ void read_nets(std::string_view text, designtype& design, progress::sink& sink) 
 
     ++count;
     nettype& net = design.nets.emplace_back();
+    storage::attach(where, net.connects, net.areas, net.pins);
     net.name = std::string(name);
     design.current_net = net.name;
     net.npins = values[1];
@@ -420,16 +426,16 @@ void read_nets(std::string_view text, designtype& design, progress::sink& sink) 
       continue;
     }
 
-    net.pins = read_net_pins(text.substr(b - 1, e - b), net.npins, parts);
+    net.pins = read_net_pins(text.substr(b - 1, e - b), net.npins, parts, where);
     // The scans for connections and areas see a line that starts at the region's end as the
     // end of the text, so a net never takes the connections or areas of the nets after it.
     const std::string_view upto_end = text.substr(0, e - 1);
     if (net.nconnects > 0)
-      net.connects = read_connects(upto_end, b - 1, net.nconnects, errors, net.name);
+      net.connects = read_connects(upto_end, b - 1, net.nconnects, errors, net.name, where);
     if (static_cast<std::int64_t>(net.connects.size()) != net.nconnects) {
       errors.record(kConnectsError, net.name);
     }
-    if (net.nareas > 0) net.areas = read_areas(upto_end, b - 1, errors, net.name);
+    if (net.nareas > 0) net.areas = read_areas(upto_end, b - 1, errors, net.name, where);
     if (static_cast<std::int64_t>(net.areas.size()) != net.nareas) {
       errors.record(kAreasError, net.name);
     }

@@ -2,9 +2,10 @@
 // the end of a text file.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <string_view>
+
+#include "text/storage.hpp"
 
 namespace textstr {
 
@@ -19,13 +20,13 @@ std::string read_text_file(const std::string& path);
 // the way and no clearing first.
 class file_text {
  public:
-  explicit file_text(const std::string& path);
+  explicit file_text(const std::string& path, storage::pages advice = storage::pages::advised);
 
   // The text up to (not including) the first Ctrl-Z; valid as long as this object.
   std::string_view text() const { return text_; }
 
  private:
-  std::unique_ptr<char[]> data_;
+  storage::block data_;
   std::string grown_;  // the text of a file that grew while it was read
   std::string_view text_;
 };
