@@ -180,7 +180,7 @@ void add_area_routs(const std::string& name, std::int32_t nareas,
   for (std::size_t i = 0; i < count; ++i) {
     route.name = name;
     route.routs.push_back({track, kAreaTrackWidth, map_layer(areas[i].layer),
-                           contours_to_geometry(areas[i].corners)});
+                           contours_to_geometry(areas[i].corners, route.routs.get_allocator())});
   }
 }
 

@@ -16,9 +16,10 @@
 namespace Marvane {
 
 CadTypes::GencadType convert_design(const header_facts& facts, const FPCBTypes::designtype& design,
-                                    progress::sink& sink) {
+                                    progress::sink& sink, storage::block room) {
   CadTypes::GencadType gencad;
   gencad.memory.set_advice(design.memory.advice());
+  gencad.memory.take(std::move(room));
   convert_header(facts, design, gencad, sink);
   convert_board(design, gencad, sink);
   convert_footprints(design, gencad, sink);
@@ -30,10 +31,12 @@ CadTypes::GencadType convert_design(const header_facts& facts, const FPCBTypes::
 
 void run_conversion(const std::string& input_path, const std::string& output_path,
                     progress::sink& sink, const run_options& options) {
+  textstr::file_text file = FpcbIO::load_freepcb_file(input_path, sink, options.pages);
   auto design = std::make_unique<const FPCBTypes::designtype>(
-      FpcbIO::read_freepcb_file(input_path, sink, options.pages));
+      FpcbIO::read_loaded_file(file, sink, options.pages));
+  // The text is read: the GenCAD model takes its pages, which need not be provided again.
   auto gencad = std::make_unique<const CadTypes::GencadType>(
-      convert_design({input_path, options.file_date}, *design, sink));
+      convert_design({input_path, options.file_date}, *design, sink, file.release()));
   // The check reads both models and the writer only the GenCAD one, so the two run side by side;
   // the FreePCB model goes as soon as the check is done with it, while the writer goes on.
   // Should the writer throw, leaving the scope waits for the check first: `checked` is destroyed

@@ -24,7 +24,8 @@ void run_conversion(const std::string& input_path, const std::string& output_pat
                     progress::sink& sink, const run_options& options = {});
 
 // Runs the conversion stages, header to nets, on a design that has been read.
+// The GenCAD model's records fill `room` first (the input text's block, say, once read).
 CadTypes::GencadType convert_design(const header_facts& facts, const FPCBTypes::designtype& design,
-                                    progress::sink& sink);
+                                    progress::sink& sink, storage::block room = {});
 
 }  // namespace Marvane

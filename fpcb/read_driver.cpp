@@ -90,8 +90,18 @@ FPCBTypes::designtype read_loaded(std::string_view text, progress::sink& sink,
 
 FPCBTypes::designtype read_freepcb_file(const std::string& path, progress::sink& sink,
                                         storage::pages advice) {
+  const textstr::file_text file = load_freepcb_file(path, sink, advice);
+  return read_loaded_file(file, sink, advice);
+}
+
+textstr::file_text load_freepcb_file(const std::string& path, progress::sink& sink,
+                                     storage::pages advice) {
   announce(path, sink);
-  const textstr::file_text file(path, advice);
+  return textstr::file_text(path, advice);
+}
+
+FPCBTypes::designtype read_loaded_file(const textstr::file_text& file, progress::sink& sink,
+                                       storage::pages advice) {
   return read_loaded(file.text(), sink, kSplitReadingFrom, advice);
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "fpcb/FPCBTypes.hpp"
+#include "text/file_text.hpp"
 #include "text/progress.hpp"
 
 namespace FpcbIO {
@@ -16,6 +17,12 @@ namespace FpcbIO {
 // The text's and the model's large blocks are asked of the system as `advice` says.
 FPCBTypes::designtype read_freepcb_file(const std::string& path, progress::sink& sink,
                                         storage::pages advice = storage::pages::advised);
+
+// Announces and loads the design file at `path` as read_freepcb_file does, and then reads it.
+textstr::file_text load_freepcb_file(const std::string& path, progress::sink& sink,
+                                     storage::pages advice = storage::pages::advised);
+FPCBTypes::designtype read_loaded_file(const textstr::file_text& file, progress::sink& sink,
+                                       storage::pages advice = storage::pages::advised);
 
 // Reads a design from the text of a file as loaded (the Ctrl-Z cut and the line-end repair are
 // applied here), printing the reading progress; `path` is the name shown in the first line.

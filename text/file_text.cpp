@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -57,14 +58,21 @@ file_text::file_text(const std::string& path, storage::pages advice) {
   // provided in huge pages than in small ones.
   data_ = storage::block(room, advice);
   std::size_t filled = 0;
-  while (filled < room) {
-    const ssize_t n = ::read(fd, data_.data() + filled, room - filled);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw std::system_error(errno, std::generic_category(), "cannot read " + path);
+  {
+    // Read a step at a time, the pages of the next steps provided meanwhile.
+    storage::page_provider ahead(data_.mapped() ? advice : storage::pages::plain);
+    char* const end = data_.data() + room;
+    while (filled < room) {
+      const std::size_t step = std::min(room - filled, storage::page_provider::kStep);
+      ahead.provide_ahead(data_.data() + filled + step, end);
+      const ssize_t n = ::read(fd, data_.data() + filled, step);
+      if (n == 0) break;
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        throw std::system_error(errno, std::generic_category(), "cannot read " + path);
+      }
+      filled += static_cast<std::size_t>(n);
     }
-    filled += static_cast<std::size_t>(n);
   }
   if (filled == room) {
     data_ = storage::block();
@@ -73,6 +81,12 @@ file_text::file_text(const std::string& path, storage::pages advice) {
     return;
   }
   text_ = cut_at_ctrl_z(std::string_view(data_.data(), filled));
+}
+
+storage::block file_text::release() {
+  text_ = {};
+  grown_ = std::string();
+  return std::move(data_);
 }
 
 std::string_view cut_at_ctrl_z(std::string_view text) {

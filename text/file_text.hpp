@@ -21,9 +21,14 @@ std::string read_text_file(const std::string& path);
 class file_text {
  public:
   explicit file_text(const std::string& path, storage::pages advice = storage::pages::advised);
+  file_text(const file_text&) = delete;
+  file_text& operator=(const file_text&) = delete;
 
   // The text up to (not including) the first Ctrl-Z; valid as long as this object.
   std::string_view text() const { return text_; }
+  // Gives up the block the text was read into (empty when there is none), for other use; the
+  // text is then empty.
+  storage::block release();
 
  private:
   storage::block data_;

@@ -2,20 +2,25 @@
 
 #include <sys/mman.h>
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace storage {
 
 namespace {
 
-constexpr std::size_t kHuge = std::size_t{1} << 21;
+constexpr std::size_t kHuge = page_provider::kStep;
 // Blocks of this size and more are mappings of their own; smaller ones come from the heap.
 constexpr std::size_t kMapFrom = kHuge;
-// The shared blocks of an arena double from the first size to the last; a request of more
-// than kOwnFrom has a block of its own, which goes back as soon as it is given back.
+// The shared blocks of an arena double from the first size to the last.
 constexpr std::size_t kFirstShared = std::size_t{1} << 16;
 constexpr std::size_t kLastShared = std::size_t{1} << 26;
-constexpr std::size_t kOwnFrom = std::size_t{1} << 20;
+// How far ahead of work that fills a block its pages are provided: far enough that the provider
+// keeps ahead of a fast filler, near enough that little is provided beyond what is filled.
+constexpr std::size_t kAhead = 4 * kHuge;
 
 std::uintptr_t round_up(std::uintptr_t n, std::size_t step) {
   return (n + step - 1) & ~(step - 1);
@@ -50,14 +55,14 @@ block::block(std::size_t size, pages advice) {
 #endif
   data_ = start;
   size_ = length;
-  mapped_ = length;
+  mapped_ = true;
 }
 
 block::~block() {
   if (data_ == nullptr) return;
   ASAN_UNPOISON_MEMORY_REGION(data_, size_);
-  if (mapped_ != 0) {
-    ::munmap(data_, mapped_);
+  if (mapped_) {
+    ::munmap(data_, size_);
   } else {
     ::operator delete(data_);
   }
@@ -66,19 +71,105 @@ block::~block() {
 block::block(block&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)),
       size_(std::exchange(other.size_, 0)),
-      mapped_(std::exchange(other.mapped_, 0)) {}
+      mapped_(std::exchange(other.mapped_, false)) {}
 
 block& block::operator=(block&& other) noexcept {
   if (this != &other) {
     block gone(std::move(*this));
     data_ = std::exchange(other.data_, nullptr);
     size_ = std::exchange(other.size_, 0);
-    mapped_ = std::exchange(other.mapped_, 0);
+    mapped_ = std::exchange(other.mapped_, false);
   }
   return *this;
 }
 
+struct page_provider::worker {
+  std::mutex lock;
+  std::condition_variable wake;
+  char* from = nullptr;
+  char* to = nullptr;
+  bool stop = false;
+  std::thread thread;  // last: starts once the rest is made
+
+  worker() : thread([this] { run(); }) {}
+
+  void run() {
+    std::unique_lock held(lock);
+    for (;;) {
+      wake.wait(held, [this] { return stop || from < to; });
+      if (stop) return;
+      // A huge page at a time, so that a newer request or the end is taken up soon.
+      char* const at = from;
+      const std::size_t n = std::min(kHuge, static_cast<std::size_t>(to - from));
+      from += n;
+      held.unlock();
+      // A system without this advice refuses the first step, and the thread ends.
+      const bool provided = ::madvise(at, n, MADV_POPULATE_WRITE) == 0;
+      held.lock();
+      if (!provided) return;
+    }
+  }
+};
+
+page_provider::page_provider(pages advice) : advice_(advice) {}
+
+page_provider::~page_provider() {
+  if (!worker_) return;
+  {
+    const std::lock_guard held(worker_->lock);
+    worker_->stop = true;
+  }
+  worker_->wake.notify_one();
+  worker_->thread.join();
+}
+
+void page_provider::provide(char* from, char* to) {
+  if (advice_ != pages::advised || from >= to) return;
+  if (!worker_) {
+    try {
+      worker_ = std::make_unique<worker>();
+    } catch (const std::system_error&) {
+      advice_ = pages::plain;  // no thread to be had: the pages come when first used
+      return;
+    }
+  }
+  {
+    const std::lock_guard held(worker_->lock);
+    // Pages behind the request's start are met by the one who asked before they could be
+    // provided; pages the provider is already past within the request are not gone over again.
+    if (worker_->from < from || worker_->from >= to) worker_->from = from;
+    worker_->to = to;
+  }
+  worker_->wake.notify_one();
+}
+
+void page_provider::provide_ahead(char* from, char* limit) {
+  if (from >= limit) return;
+  provide(from, from + std::min(kAhead, static_cast<std::size_t>(limit - from)));
+}
+
+arena::~arena() {
+  ahead_.reset();  // before the blocks it provides pages of go
+}
+
+void arena::extend(std::size_t room) {
+  if (!ahead_ || taken_ || advice_ != pages::advised) {
+    end_ = block_end_;
+    return;
+  }
+  // The room is handed out a huge page at a time, and each step asks for the next few.
+  const auto end = round_up(reinterpret_cast<std::uintptr_t>(next_) + room, kHuge);
+  end_ = std::min(block_end_, reinterpret_cast<char*>(end));
+  ahead_->provide_ahead(end_, block_end_);
+}
+
 void* arena::allocate_slow(std::size_t size, std::size_t align) {
+  const std::size_t room = room_for(size);
+  if (align <= kStep && (size <= kOwnFrom || taken_) &&
+      room <= static_cast<std::size_t>(block_end_ - next_)) {
+    extend(room);
+    return bump(size);
+  }
   if (size > kOwnFrom || align > kStep) {
     block& own = own_.emplace_back(size + align, advice_);
     ASAN_POISON_MEMORY_REGION(own.data(), own.size());
@@ -88,11 +179,25 @@ void* arena::allocate_slow(std::size_t size, std::size_t align) {
     return at;
   }
   next_size_ = next_size_ == 0 ? kFirstShared : std::min(2 * next_size_, kLastShared);
-  block& fresh = shared_.emplace_back(std::max(next_size_, size + kGap + kStep), advice_);
+  block& fresh = shared_.emplace_back(std::max(next_size_, room), advice_);
   ASAN_POISON_MEMORY_REGION(fresh.data(), fresh.size());
+  if (fresh.mapped() && advice_ == pages::advised && !ahead_) {
+    ahead_ = std::make_unique<page_provider>(advice_);
+  }
+  taken_ = false;
   next_ = fresh.data();
-  end_ = fresh.data() + fresh.size();
-  return allocate(size, align);
+  block_end_ = fresh.data() + fresh.size();
+  extend(room);
+  return bump(size);
+}
+
+void arena::take(block spare) {
+  if (spare.size() == 0) return;
+  block& taken = shared_.emplace_back(std::move(spare));
+  ASAN_POISON_MEMORY_REGION(taken.data(), taken.size());
+  taken_ = true;
+  next_ = taken.data();
+  end_ = block_end_ = taken.data() + taken.size();
 }
 
 void arena::deallocate(void* at, std::size_t size) noexcept {
@@ -109,7 +214,7 @@ void arena::deallocate(void* at, std::size_t size) noexcept {
     }
   }
   char* const p = static_cast<char*>(at);
-  const std::size_t room = (size + kGap + kStep - 1) & ~(kStep - 1);
+  const std::size_t room = room_for(size);
   if (p + room == next_) {
     next_ = p;
     ASAN_POISON_MEMORY_REGION(p, room);
@@ -125,6 +230,10 @@ model_storage::~model_storage() = default;
 void model_storage::set_advice(pages advice) {
   advice_ = advice;
   for (const std::unique_ptr<arena>& held : arenas_) held->set_advice(advice);
+}
+
+void model_storage::take(block spare) {
+  if (!arenas_.empty()) arenas_.front()->take(std::move(spare));
 }
 
 void model_storage::adopt(model_storage&& other) {

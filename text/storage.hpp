@@ -15,9 +15,11 @@
 
 namespace storage {
 
-// The one switch for how large blocks are asked of the system: `advised` asks for huge pages
-// where the system offers them (fewer page faults while a block is first filled); `plain` takes
-// whatever the system gives. Only advice: the contents are the same either way.
+// The one switch for how large blocks are asked of the system. `advised`: in huge pages where
+// the system offers them (fewer page faults), and provided ahead of their first use on a thread
+// of their own (the system clears every fresh page, and the clearing then runs beside the work
+// that fills the block). `plain`: as the system gives them, when first used. Only advice: the
+// contents are the same either way.
 enum class pages : bool { plain, advised };
 
 // One large block of its own, from the system, not cleared first.
@@ -33,11 +35,37 @@ class block {
 
   char* data() const { return data_; }
   std::size_t size() const { return size_; }
+  bool mapped() const { return mapped_; }  // whether it is a mapping of its own, or from the heap
 
  private:
   char* data_ = nullptr;
   std::size_t size_ = 0;
-  std::size_t mapped_ = 0;  // the length of the mapping; 0 when the block came from the heap
+  bool mapped_ = false;
+};
+
+// Has the system provide the pages of a mapped block ahead of their first use, in order, on a
+// thread of its own that starts with the first request (with pages::advised only). Where the
+// system cannot provide pages ahead, requests change nothing.
+class page_provider {
+ public:
+  explicit page_provider(pages advice);
+  ~page_provider();  // waits for the page at hand, and drops the rest of the request
+  page_provider(const page_provider&) = delete;
+  page_provider& operator=(const page_provider&) = delete;
+
+  // Work that fills a block in order asks for the pages a few steps past the one it fills.
+  static constexpr std::size_t kStep = std::size_t{1} << 21;  // a huge page
+
+  // The pages of [from, to) are needed next, in order; those of an earlier request that are
+  // not in it are no longer wanted.
+  void provide(char* from, char* to);
+  // The pages of the few steps from `from` on, up to `limit`, are needed next.
+  void provide_ahead(char* from, char* limit);
+
+ private:
+  struct worker;
+  pages advice_;
+  std::unique_ptr<worker> worker_;
 };
 
 // Hands out memory from blocks of growing size, none of it given back before the arena goes,
@@ -48,25 +76,27 @@ class arena {
   arena(const arena&) = delete;
   arena& operator=(const arena&) = delete;
 
+  ~arena();
+
   void* allocate(std::size_t size, std::size_t align) {
-    const std::size_t room = (size + kGap + kStep - 1) & ~(kStep - 1);
-    if (align <= kStep && room <= static_cast<std::size_t>(end_ - next_)) {
-      char* const at = next_;
-      next_ += room;
-      ASAN_UNPOISON_MEMORY_REGION(at, size);
-      return at;
-    }
+    if (size <= kOwnFrom && align <= kStep && fits(size)) return bump(size);
     return allocate_slow(size, align);
   }
   // Gives the room back when it is a block of its own or the last handed out; otherwise it
   // stays taken until the arena goes.
   void deallocate(void* at, std::size_t size) noexcept;
+  // Hands out the room of `spare`, a block whose contents are no longer needed, before taking
+  // blocks of its own: its pages are already provided.
+  void take(block spare);
 
   pages advice() const { return advice_; }
   void set_advice(pages advice) { advice_ = advice; }  // for the blocks taken from now on
 
  private:
   static constexpr std::size_t kStep = 8;  // every request starts at a multiple of it
+  // A larger request has a block of its own, which goes back as soon as the request does (an
+  // array that grows leaves no copies behind), unless a taken block has room for it.
+  static constexpr std::size_t kOwnFrom = std::size_t{1} << 20;
   // Under AddressSanitizer every request is followed by a few bytes that stay unaddressable,
   // as is room not handed out, so that reading past a record is caught.
 #if __has_feature(address_sanitizer) || defined(__SANITIZE_ADDRESS__)
@@ -75,14 +105,31 @@ class arena {
   static constexpr std::size_t kGap = 0;
 #endif
 
+  static std::size_t room_for(std::size_t size) {
+    return (size + kGap + kStep - 1) & ~(kStep - 1);
+  }
+  bool fits(std::size_t size) const {
+    return room_for(size) <= static_cast<std::size_t>(end_ - next_);
+  }
+  char* bump(std::size_t size) {
+    char* const at = next_;
+    next_ += room_for(size);
+    ASAN_UNPOISON_MEMORY_REGION(at, size);
+    return at;
+  }
   void* allocate_slow(std::size_t size, std::size_t align);
+  // Moves the end of the room handed out of the current block on past `room` more bytes.
+  void extend(std::size_t room);
 
   pages advice_;
   char* next_ = nullptr;
-  char* end_ = nullptr;
+  char* end_ = nullptr;  // of the room handed out of the current block, its end or before
+  char* block_end_ = nullptr;
+  bool taken_ = false;         // whether the current shared block was taken (see take)
   std::size_t next_size_ = 0;  // of the next shared block; 0 before the first
   std::vector<block> shared_;  // blocks that hand out many requests, the current one last
   std::vector<block> own_;     // blocks of one large request each
+  std::unique_ptr<page_provider> ahead_;  // for the mapped shared blocks, with pages::advised
 };
 
 // A standard allocator that takes its memory from an arena, or from the heap when it has none
@@ -161,6 +208,8 @@ class model_storage {
   pages advice() const { return advice_; }
   // How the blocks taken from now on are asked of the system.
   void set_advice(pages advice);
+  // Has the records added from now on fill `spare` first (see arena::take).
+  void take(block spare);
   // Takes the arenas of `other` (filled on another thread, say) beside its own.
   void adopt(model_storage&& other);
 
