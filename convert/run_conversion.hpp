@@ -20,9 +20,15 @@ struct run_options {
 };
 
 // Reads the design at `input_path`, converts it and writes the GenCAD file to `output_path`.
-// Progress goes to `sink`; input/output failures propagate as std::system_error.
+// Progress goes to `sink`; input/output failures propagate as std::system_error. An input that
+// is no design (none of the section markers), or that cannot be read as a file (see
+// read_text_file), throws textstr::input_refused before anything is written.
 void run_conversion(const std::string& input_path, const std::string& output_path,
                     progress::sink& sink, const run_options& options = {});
+
+// Throws textstr::input_refused, naming `input_path`, when `design` has none of the section
+// markers: the text read was no design.
+void refuse_non_design(const std::string& input_path, const FPCBTypes::designtype& design);
 
 // Runs the conversion stages, header to nets, on a design that has been read.
 CadTypes::GencadType convert_design(const header_facts& facts, const FPCBTypes::designtype& design,

@@ -1,8 +1,8 @@
 // A bound on what one reader may create and scan for a text. Counts and positions in a design
 // file are untrusted: a footprint may declare a million pins, and keys missing from many items
-// make their searches share lines far ahead. Charging both the entries made and the text read
-// again to one budget tied to the text's length keeps any file of n bytes at O(n) entries and
-// O(n) work, while a well-formed file never comes near the bound.
+// make their searches share lines far ahead. Charging the text read again, or the bytes of the
+// entries made, to a budget tied to the text's length keeps any file of n bytes at O(n) work
+// and O(n) memory, while a well-formed file never comes near the bound.
 #pragma once
 
 #include <cstddef>
@@ -12,9 +12,10 @@ namespace FpcbIO {
 
 class read_budget {
  public:
-  // Room for every character of the text to be read a few times over, plus a small allowance so
-  // that a tiny text may still declare a few placeholder entries.
-  explicit read_budget(std::string_view text) : left_(4 * text.size() + 64) {}
+  // Room for every character of the text to be read a few times over (or, counted in bytes, for
+  // entries a few times the text's size), plus a small allowance for a tiny text.
+  explicit read_budget(std::string_view text, std::size_t per_character = 4)
+      : left_(per_character * text.size() + 64 * per_character) {}
 
   // Takes `units` when that many are left; otherwise takes nothing and says so.
   bool take(std::size_t units) {

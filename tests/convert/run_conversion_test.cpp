@@ -18,7 +18,8 @@ class RunConversion : public ::testing::Test {
   void SetUp() override {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
-    std::ofstream(input_, std::ios::binary) << "[options]\r\n[footprints]\r\n[board]\r\n";
+    std::ofstream(input_, std::ios::binary)
+        << "[options]\r\n[footprints]\r\n[board]\r\n[parts]\r\n[nets]\r\n[end]\r\n";
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
