@@ -13,8 +13,9 @@ namespace fuzz_inputs {
 // the input.
 void text_helpers(const std::uint8_t* data, std::size_t size);
 
-// Reads the input as a design file, converts it and writes the GenCAD text, all in memory.
-// Returns the GenCAD text.
+// Reads the input as a design file, converts it, writes the GenCAD text (checking that every
+// line is GenCAD text, also in strict output), checks the two designs and prints the report,
+// and draws the board, all in memory. Returns the GenCAD text.
 std::string whole_path(const std::uint8_t* data, std::size_t size);
 
 }  // namespace fuzz_inputs
