@@ -217,8 +217,18 @@ consistency_report check_consistency(const FPCBTypes::designtype& design,
                           std::initializer_list<std::string_view>{marker});
   }
   if (design.missing_end) findings.push_back(finding(finding_kind::missing_end, 0, {}));
+  if (design.unread_footprints > 0) {
+    findings.push_back(finding(finding_kind::unread_footprints,
+                               static_cast<std::int64_t>(design.unread_footprints), {}));
+  }
+  if (design.unread_parts > 0) {
+    findings.push_back(
+        finding(finding_kind::unread_parts, static_cast<std::int64_t>(design.unread_parts), {}));
+  }
   for (const FPCBTypes::read_error& error : design.error_log) {
-    const std::string_view net = error.net < design.nets.size() ? design.nets[error.net].name : "";
+    const std::string_view net = error.net < design.nets.size()
+                                     ? std::string_view(design.nets[error.net].name)
+                                     : std::string_view();
     findings.emplace_back(
         finding_kind::read_error, error.times,
         std::initializer_list<std::string_view>{
@@ -306,6 +316,10 @@ std::string finding_text(const finding& f) {
       return "the file has no " + name(0) + " section";
     case finding_kind::missing_end:
       return "the file ends before [end]: it may be cut off";
+    case finding_kind::unread_footprints:
+      return counted(f.count(), "footprint") + " not read: more than a file of this size holds";
+    case finding_kind::unread_parts:
+      return counted(f.count(), "part") + " not read: more than a file of this size holds";
     case finding_kind::read_error:
       out = std::string(f.name(1));
       append_shown(out, f.name(0));

@@ -22,6 +22,8 @@ namespace Marvane {
 enum class finding_kind : std::uint8_t {
   missing_marker,       // the section marker the file lacks
   missing_end,          // none: the file ends before "[end]"
+  unread_footprints,    // none; count: footprints beyond what the file's size can hold
+  unread_parts,         // none; count: parts beyond what the file's size can hold
   read_error,           // the net, the reader's message; count: times in a row
   missing_pins,         // the footprint; count: pins it declares that are not in the file
   padless_pin,          // the footprint, the pin
@@ -55,7 +57,8 @@ class finding {
   std::uint8_t names_ = 0;
 };
 
-// The findings of one conversion, in this order: missing markers, read errors, footprints (pins
+// The findings of one conversion, in this order: missing markers, footprints and parts not read,
+// read errors, footprints (pins
 // missing, pins without any pad, a shape renamed), nets without a body, shapes with a pin name
 // given twice, components without their shape, nodes without their component, nodes whose pin is
 // not a pin of their component's shape, and the names the writer had to change.

@@ -150,9 +150,12 @@ struct designtype {
   area_array board_outlines;
   std::string options_text;
   optionstype options;
-  std::string read_errors;                        // the last read error; empty when there was none
-  std::vector<read_error> error_log;              // every read error, in the order found
-  std::string current_net;                        // the net being read, used in error texts
+  std::string read_errors;            // the last read error; empty when there was none
+  std::vector<read_error> error_log;  // every read error, in the order found
+  std::string current_net;            // the net being read, used in error texts
+  // Footprints and parts beyond what the text's size can hold (markers back to back) are
+  // counted, not read: no file the editor writes comes near.
+  std::size_t unread_footprints = 0, unread_parts = 0;
   std::vector<std::string_view> missing_markers;  // of kSectionMarkers, in their order
   bool missing_end = false;                       // the text lacks "[end]": cut off
 };

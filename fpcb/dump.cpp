@@ -225,6 +225,11 @@ std::string dump_design(const FPCBTypes::designtype& design) {
     append_record(out, 0, "missing_marker", {}, &text);
   }
   if (design.missing_end) append_record(out, 0, "missing_end", {});
+  if (design.unread_footprints + design.unread_parts > 0) {
+    append_record(out, 0, "unread",
+                  {{"footprints", static_cast<std::int64_t>(design.unread_footprints)},
+                   {"parts", static_cast<std::int64_t>(design.unread_parts)}});
+  }
   return out;
 }
 

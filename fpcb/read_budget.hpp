@@ -14,8 +14,9 @@ class read_budget {
  public:
   // Room for every character of the text to be read a few times over (or, counted in bytes, for
   // entries a few times the text's size), plus a small allowance for a tiny text.
-  explicit read_budget(std::string_view text, std::size_t per_character = 4)
-      : left_(per_character * text.size() + 64 * per_character) {}
+  explicit read_budget(std::string_view text, std::size_t per_character = 4,
+                       std::size_t allowance = 256)
+      : left_(per_character * text.size() + allowance) {}
 
   // Takes `units` when that many are left; otherwise takes nothing and says so.
   bool take(std::size_t units) {

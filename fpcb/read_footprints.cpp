@@ -320,10 +320,18 @@ void read_footprints(std::string_view text, FPCBTypes::designtype& design, progr
   sink.text(">reading footprints...");
   sink.flush();
   footprint_section_reader reader(text);
+  // A footprint takes about as many bytes as a well-formed one takes in the file: twice the
+  // text's size, and a megabyte, hold any real file's footprints.
+  read_budget room(text, 2, std::size_t{1} << 20);
   std::size_t count = 0;
   std::size_t p = find_from(text, "[footprints]", 1);
   while ((p = find_from(text, kNameKey, p + 1)) != 0) {
     ++count;
+    if (design.unread_footprints > 0 ||
+        !room.take(sizeof(footprinttype) + line_head(text, p, '"', 3).size())) {
+      ++design.unread_footprints;
+      continue;
+    }
     design.footprints.emplace_back();
     reader.read(p, design.footprints);
   }

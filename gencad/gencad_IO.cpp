@@ -290,7 +290,9 @@ void write_artworks(line_writer& w, const GencadType& gencad) {
     (w << "LAYER ").layer(a.layer).end();
     // An index outside the tracks names no track: written as the empty name.
     const bool known = a.track >= 0 && static_cast<std::size_t>(a.track) < gencad.tracks.size();
-    (w << "TRACK ").name(known ? gencad.tracks[static_cast<std::size_t>(a.track)].name : "").end();
+    const std::string_view track =
+        known ? std::string_view(gencad.tracks[static_cast<std::size_t>(a.track)].name) : "";
+    (w << "TRACK ").name(track).end();
     w.line(a.filled ? "FILLED YES" : "FILLED 0");
     w.geometry(a.geometry);
     w.attributes(a.attributes);
