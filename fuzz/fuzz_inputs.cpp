@@ -44,9 +44,16 @@ bool read_alike_side_by_side(const std::string& input) {
   return dump[0] == dump[1] && printed[0].str() == printed[1].str();
 }
 
-// True when every line of `text` is GenCAD 1.4 text: printable ASCII (bytes from 128 up only
-// outside strict output), a double quote opening a field only at its start and closing it only
-// where no backslash escapes it, every quoted field closed on its line.
+bool printable(std::string_view text) {
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if ((c < ' ' && c != '\n') || c == 127) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool valid_gencad_text(std::string_view text, bool strict) {
   std::size_t start = 0;
   while (start < text.size()) {
@@ -74,16 +81,6 @@ bool valid_gencad_text(std::string_view text, bool strict) {
   }
   return true;
 }
-
-bool printable(std::string_view text) {
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if ((c < ' ' && c != '\n') || c == 127) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 void text_helpers(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
