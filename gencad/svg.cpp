@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "gencad/staged_file.hpp"
+#include "text/code_page.hpp"
 
 namespace gencad_IO {
 
@@ -92,10 +93,6 @@ void append_mm(std::string& out, double nm) {
 // UTF-8, so every byte above 127 becomes a character reference, and bytes that XML forbids a
 // replacement character.
 void append_text(std::string& out, std::string_view text) {
-  static constexpr std::array<std::uint16_t, 32> kWindows1252{
-      0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-      0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
   for (const char ch : text) {
     const auto byte = static_cast<unsigned char>(ch);
     switch (ch) {
@@ -118,13 +115,8 @@ void append_text(std::string& out, std::string_view text) {
       out += ch;
       continue;
     }
-    unsigned code = 0xFFFD;
-    if (byte >= 0xA0)
-      code = byte;
-    else if (byte >= 0x80)
-      code = kWindows1252[byte - 0x80];
-    else if (byte == '\t')
-      code = byte;
+    const auto code = static_cast<unsigned>(
+        byte >= 0x80 || byte == '\t' ? textstr::windows_1252(byte) : char32_t{0xFFFD});
     std::array<char, 8> hex{};
     const auto result = std::to_chars(hex.data(), hex.data() + hex.size(), code, 16);
     out += "&#x";
@@ -311,11 +303,12 @@ const Record* find(const std::unordered_map<std::string_view, const Record*>& in
   return it == index.end() ? nullptr : it->second;
 }
 
-// Hairlines (outlines, and runs too thin to see) stay one screen pixel wide at any zoom. The
-// vector effect is not inherited, so a style sheet gives it to each path.
-constexpr std::string_view kStyle =
-    "<style>.hairline,#board path,#cutouts path,.outlines path"
-    "{vector-effect:non-scaling-stroke;stroke-width:1}</style>\n";
+// Hairlines (outlines, and runs too thin to see) are drawn this part of the drawing's larger
+// side wide: about a pixel where the whole board fills a window. A width in the drawing's own
+// units looks the same in every renderer, where a stroke that does not scale with the view is
+// left out by some (librsvg, Inkscape), which then draw it a millimetre wide.
+constexpr double kHairlineShare = 1.0 / 1000;
+constexpr std::string_view kHairlines = ".hairline,#board path,#cutouts path,.outlines path";
 constexpr std::string_view kBackground = "#1e1e1e";
 // Runs narrower than this (copper-area outlines use 10 micrometres) are drawn as hairlines.
 constexpr double kThinnestRun = 50000;
@@ -361,7 +354,12 @@ class board_drawing {
     head += "</title>\n<rect id=\"background\" fill=\"" + background + "\" x=\"" + view_box[0] +
             "\" y=\"" + view_box[1] + "\" width=\"" + view_box[2] + "\" height=\"" + view_box[3] +
             "\"/>\n";
-    head += kStyle;
+    head += "<style>";
+    head += kHairlines;
+    head += "{stroke-width:";
+    append_mm(head,
+              kHairlineShare * std::max(shown.max_x - shown.min_x, shown.max_y - shown.min_y));
+    head += "}</style>\n";
     put(head);
 
     const auto group = [&](const std::string& start, const std::string& body) {
@@ -554,9 +552,10 @@ std::string board_svg(const CadTypes::GencadType& gencad) {
   return svg;
 }
 
-void write_board_svg(const CadTypes::GencadType& gencad, const std::string& path) {
+void write_board_svg(const CadTypes::GencadType& gencad, const std::string& path,
+                     temporary_files* temporaries) {
   // The output is created first, so that a path that cannot be written fails before the work.
-  staged_file file(path);
+  staged_file file(path, temporaries);
   board_drawing drawing(gencad);
   drawing.draw();
   drawing.emit([&file](std::string_view piece) { file.write(piece); });
