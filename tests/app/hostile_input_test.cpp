@@ -45,7 +45,7 @@ const std::string& big_design() {
     std::string d =
         "[options]\r\n[footprints]\r\nname: \"F\"\r\n  units: MIL\r\n  n_pins: 1\r\n"
         "    pin: \"1\" 0 0 0 0\r\n      top_pad: 1 60 0 0 0\r\n\r\n[board]\r\n[parts]\r\n";
-    for (int i = 0; i < 40000; ++i) {
+    for (int i = 0; i < 60000; ++i) {
       d += "part: R" + std::to_string(i) + "\r\n  shape: \"F\"\r\n  pos: 0 0 0 0 0\r\n\r\n";
     }
     return d + "[nets]\r\n[texts]\r\n[end]\r\n";
@@ -183,7 +183,13 @@ TEST(HostileInput, TheProgramHoldsUp) {
     SCOPED_TRACE(c.name);
     const scratch_dir dir;
     if (c.setup) c.setup(dir);
-    const process_result r = testing_support::run_program(c.args, dir.path(), c.settings);
+    process_result r = testing_support::run_program(c.args, dir.path(), c.settings);
+    // A busy machine may let the program finish writing before the signal is sent: that run
+    // shows nothing, and the row is run again.
+    for (int again = 0; again < 4 && c.settings.signal != 0 && r.status == 0; ++again) {
+      std::filesystem::remove(dir.path() + "/big.CAD");
+      r = testing_support::run_program(c.args, dir.path(), c.settings);
+    }
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.status, c.status) << r.out << r.err;
     for (const auto& s : c.out) EXPECT_TRUE(contains(r.out, s)) << s << "\n" << r.out;

@@ -98,6 +98,29 @@ TEST(HostileFiles, NetDeclaringTwoBillionConnections) {
   }
 }
 
+// What a file declares but cannot hold is left out, and the report says so.
+TEST(HostileFiles, CountsBeyondTheFileAreFindings) {
+  std::string shared_package = "[parts]\r\n";
+  for (int i = 0; i < 100; ++i) shared_package += "part: R" + std::to_string(i) + "\r\n";
+  shared_package += "  package: \"" + std::string(1000, 'P') + "\"\r\n  pos: 0 0 0 0 0\r\n";
+  struct Case {
+    std::string input;
+    std::string finding;
+  } cases[] = {
+      {kFootprintHead + "  n_pins: 2000000000\r\n\r\n[board]\r\n",
+       "the file declares more than it holds: 1 footprint cut short, the first \"F\""},
+      {"[nets]\r\nnet: \"N\" 1 2000000000 0 0 0 0 1\r\n[texts]\r\n",
+       "the file declares more than it holds: 1 net cut short, the first \"N\""},
+      {shared_package, "the file declares more than it holds: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input.substr(0, 80));
+    const converted result = convert(c.input);
+    ASSERT_EQ(result.design.error_log.size(), 1u);
+    EXPECT_EQ(result.design.error_log[0].substr(0, c.finding.size()), c.finding);
+  }
+}
+
 TEST(HostileFiles, HundredThousandPinMarkers) {
   std::string input = kFootprintHead + "  n_pins: 100000\r\n";
   for (int i = 0; i < 100000; ++i) input += "pin: \"";
