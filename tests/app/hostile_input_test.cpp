@@ -86,6 +86,13 @@ TEST(HostileInput, TheProgramHoldsUp) {
     EXPECT_EQ(leftovers(dir.path()), std::vector<std::string>{});
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "/big.CAD"));
   };
+  // The big design, stopped by `sig` once its GenCAD file is being written.
+  const auto signalled = [&](const char* name, int sig) {
+    Case c{name, design("big.fpc", big_design()), {"big.fpc"}, {}, 128 + sig, {}, {}, no_leftovers};
+    c.settings.signal = sig;
+    c.settings.signal_on_file = ".big.CAD.tmp";
+    return c;
+  };
   const Case cases[] = {
       // Names and paths reach the console with their control bytes escaped, on every path.
       {"finding about a name that steers the terminal, quiet",
@@ -113,30 +120,9 @@ TEST(HostileInput, TheProgramHoldsUp) {
        {"marvane: file not found: gone\\x1b]0;owned\\x07.fpc\n"},
        {}},
       // A signal or a file-size limit while writing leaves no temporary file behind.
-      {"TERM while writing",
-       design("big.fpc", big_design()),
-       {"big.fpc"},
-       {.signal = SIGTERM, .signal_on_file = ".big.CAD.tmp"},
-       128 + SIGTERM,
-       {},
-       {},
-       no_leftovers},
-      {"INT while writing",
-       design("big.fpc", big_design()),
-       {"big.fpc"},
-       {.signal = SIGINT, .signal_on_file = ".big.CAD.tmp"},
-       128 + SIGINT,
-       {},
-       {},
-       no_leftovers},
-      {"HUP while writing",
-       design("big.fpc", big_design()),
-       {"big.fpc"},
-       {.signal = SIGHUP, .signal_on_file = ".big.CAD.tmp"},
-       128 + SIGHUP,
-       {},
-       {},
-       no_leftovers},
+      signalled("TERM while writing", SIGTERM),
+      signalled("INT while writing", SIGINT),
+      signalled("HUP while writing", SIGHUP),
       {"file-size limit",
        design("big.fpc", big_design()),
        {"big.fpc"},
