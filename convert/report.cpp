@@ -93,6 +93,8 @@ void find_footprint_faults(const FPCBTypes::designtype& design, const CadTypes::
     for (std::size_t k = 0; k < footprint.pins.size(); ++k) {
       const auto& pin = footprint.pins[k];
       if (has_pad(pin.top_pad) || has_pad(pin.inner_pad) || has_pad(pin.bottom_pad)) continue;
+      // A pin with a drill and no pad is a bare hole (a mounting hole), which is no fault.
+      if (pin.hole > 0) continue;
       std::optional<std::string_view> held;
       if (shape != nullptr && k < shape->pins.size()) held = shape->pins[k].name;
       const std::string_view pin_name = held_or_kept(report, pin.name, held);
@@ -201,7 +203,7 @@ finding::finding(finding_kind kind, std::int64_t count,
 }
 
 std::string_view consistency_report::keep(std::string_view name) {
-  return kept_names.emplace_back(name);
+  return kept_names->emplace_back(name);
 }
 
 consistency_report check_consistency(const FPCBTypes::designtype& design,
@@ -220,6 +222,9 @@ consistency_report check_consistency(const FPCBTypes::designtype& design,
   if (design.unread_footprints > 0) {
     findings.push_back(finding(finding_kind::unread_footprints,
                                static_cast<std::int64_t>(design.unread_footprints), {}));
+  }
+  for (const std::string& text : design.cut_short) {
+    findings.push_back(finding(finding_kind::cut_short, 0, {report.keep(text)}));
   }
   if (design.unread_parts > 0) {
     findings.push_back(
@@ -308,6 +313,71 @@ void add_replaced_names(consistency_report& report,
   }
 }
 
+std::string_view kind_text(finding_kind kind) {
+  switch (kind) {
+    case finding_kind::missing_marker:
+      return "missing_marker";
+    case finding_kind::missing_end:
+      return "missing_end";
+    case finding_kind::unread_footprints:
+      return "unread_footprints";
+    case finding_kind::unread_parts:
+      return "unread_parts";
+    case finding_kind::cut_short:
+      return "cut_short";
+    case finding_kind::read_error:
+      return "read_error";
+    case finding_kind::missing_pins:
+      return "missing_pins";
+    case finding_kind::padless_pin:
+      return "pin_without_pad";
+    case finding_kind::missing_connections:
+      return "missing_connections";
+    case finding_kind::missing_areas:
+      return "missing_areas";
+    case finding_kind::renamed_shape:
+      return "renamed_shape";
+    case finding_kind::repeated_pin:
+      return "repeated_pin_name";
+    case finding_kind::missing_shape:
+      return "missing_shape";
+    case finding_kind::missing_component:
+      return "missing_component";
+    case finding_kind::missing_pin:
+      return "missing_pin";
+    case finding_kind::replaced_name:
+      return "replaced_name";
+  }
+  return {};
+}
+
+std::string_view name_role(finding_kind kind, std::size_t k) {
+  static constexpr std::string_view kNode[] = {"signal", "component", "pin", "shape"};
+  switch (kind) {
+    case finding_kind::missing_marker:
+      return "marker";
+    case finding_kind::read_error:
+    case finding_kind::missing_connections:
+    case finding_kind::missing_areas:
+      return k == 0 ? "net" : "";
+    case finding_kind::missing_pins:
+    case finding_kind::padless_pin:
+    case finding_kind::renamed_shape:
+      return k == 0 ? "footprint" : k == 1 && kind == finding_kind::padless_pin ? "pin" : "shape";
+    case finding_kind::repeated_pin:
+      return k == 0 ? "shape" : "pin";
+    case finding_kind::missing_shape:
+      return k == 0 ? "component" : "shape";
+    case finding_kind::missing_component:
+    case finding_kind::missing_pin:
+      return k < 4 ? kNode[k] : "";
+    case finding_kind::replaced_name:
+      return "name";
+    default:
+      return "";
+  }
+}
+
 std::string finding_text(const finding& f) {
   std::string out;
   const auto name = [&f](std::size_t k) { return shown(f.name(k)); };
@@ -320,6 +390,8 @@ std::string finding_text(const finding& f) {
       return counted(f.count(), "footprint") + " not read: more than a file of this size holds";
     case finding_kind::unread_parts:
       return counted(f.count(), "part") + " not read: more than a file of this size holds";
+    case finding_kind::cut_short:
+      return std::string(f.name(0));
     case finding_kind::read_error:
       out = std::string(f.name(1));
       append_shown(out, f.name(0));

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,7 @@ enum class finding_kind : std::uint8_t {
   missing_end,          // none: the file ends before "[end]"
   unread_footprints,    // none; count: footprints beyond what the file's size can hold
   unread_parts,         // none; count: parts beyond what the file's size can hold
+  cut_short,            // the reader's text saying what its bounds cut short in one section
   read_error,           // the net, the reader's message; count: times in a row
   missing_pins,         // the footprint; count: pins it declares that are not in the file
   padless_pin,          // the footprint, the pin
@@ -63,18 +65,16 @@ class finding {
 // given twice, components without their shape, nodes without their component, nodes whose pin is
 // not a pin of their component's shape, and the names the writer had to change.
 //
-// Findings refer to names in the GenCAD design they were found in, which must outlive the report;
-// the names that only the FreePCB design holds are copied into the report.
+// Findings refer to names in the GenCAD design they were found in, which must outlive the report
+// (or be held by `names_owner`); the names only the FreePCB design holds are copied.
 struct consistency_report {
-  consistency_report() = default;
-  consistency_report(consistency_report&&) = default;
-  consistency_report& operator=(consistency_report&&) = default;
-  consistency_report(const consistency_report&) = delete;
-  consistency_report& operator=(const consistency_report&) = delete;
-
   std::size_t shapes = 0, components = 0, signals = 0, nodes = 0;
   std::deque<finding> findings;  // grows without moving what it holds
-  std::deque<std::string> kept_names;
+  // Copies of names, shared by copies of the report so that their findings stay valid.
+  std::shared_ptr<std::deque<std::string>> kept_names = std::make_shared<std::deque<std::string>>();
+  // Keeps the design that the findings' names are in alive as long as the report, once the
+  // report leaves the scope of that design.
+  std::shared_ptr<const void> names_owner;
 
   // A copy of `name` that lives as long as the report.
   std::string_view keep(std::string_view name);
@@ -90,6 +90,12 @@ consistency_report check_consistency(const FPCBTypes::designtype& design,
 // Adds a finding for each name the writer had to change to write it.
 void add_replaced_names(consistency_report& report,
                         const std::vector<gencad_IO::replaced_name>& replaced);
+
+// The kind as a text for scripts ("missing_shape"), and the role of its name `k` ("component",
+// "pin", ...); the role is empty for a text that is no name of the design (a read error's
+// message).
+std::string_view kind_text(finding_kind kind);
+std::string_view name_role(finding_kind kind, std::size_t k);
 
 // The finding as one line of text: names that are empty or hold a blank between double quotes,
 // the control bytes of names shown as \xNN.

@@ -40,8 +40,8 @@ void refuse_non_design(const std::string& input_path, const FPCBTypes::designtyp
                                "section markers " + markers + "; nothing written");
 }
 
-void run_conversion(const std::string& input_path, const std::string& output_path,
-                    progress::sink& sink, const run_options& options) {
+conversion_result run_conversion(const std::string& input_path, const std::string& output_path,
+                                 progress::sink& sink, const run_options& options) {
   auto design =
       std::make_unique<const FPCBTypes::designtype>(FpcbIO::read_freepcb_file(input_path, sink));
   refuse_non_design(input_path, *design);
@@ -64,17 +64,38 @@ void run_conversion(const std::string& input_path, const std::string& output_pat
   });
   gencad_IO::write_options write;
   write.strict = options.strict;
+  write.temporaries = options.temporaries;
   const auto replaced = gencad_IO::write_gencad(*gencad, output_path, sink, write);
-  checked.get();
-  add_replaced_names(report, replaced);
-  print_report(report, sink);
-  if (!options.svg_path.empty()) {
-    sink.text(">drawing board to " + options.svg_path + "...");
-    sink.flush();
-    gencad_IO::write_board_svg(*gencad, options.svg_path);
-    sink.line("done.");
+
+  // The GenCAD file is complete from here on: what fails now is returned with the step it
+  // failed in, and the steps that do not depend on it still run.
+  conversion_result result;
+  try {
+    checked.get();
+    add_replaced_names(report, replaced);
+    print_report(report, sink);
+    result.report = std::move(report);
+    result.checked = true;
+  } catch (...) {
+    result.failures.push_back({"the check", std::current_exception()});
   }
-  if (leave) static_cast<void>(gencad.release());
+  sink.line(">Written: " + output_path);
+  if (!options.svg_path.empty()) {
+    try {
+      sink.text(">drawing board to " + options.svg_path + "...");
+      sink.flush();
+      gencad_IO::write_board_svg(*gencad, options.svg_path, options.temporaries);
+      sink.line("done.");
+    } catch (...) {
+      result.failures.push_back({"the drawing", std::current_exception()});
+    }
+  }
+  // The findings name things by their names in the GenCAD model: the report keeps it alive.
+  const CadTypes::GencadType* model = gencad.release();
+  result.report.names_owner = std::shared_ptr<const void>(model, [leave](const void* p) {
+    if (!leave) delete static_cast<const CadTypes::GencadType*>(p);
+  });
+  return result;
 }
 
 }  // namespace Marvane

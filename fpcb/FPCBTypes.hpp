@@ -156,6 +156,7 @@ struct designtype {
   // Footprints and parts beyond what the text's size can hold (markers back to back) are
   // counted, not read: no file the editor writes comes near.
   std::size_t unread_footprints = 0, unread_parts = 0;
+  std::vector<std::string> cut_short;             // per section, what the reading bounds cut short
   std::vector<std::string_view> missing_markers;  // of kSectionMarkers, in their order
   bool missing_end = false;                       // the text lacks "[end]": cut off
 };

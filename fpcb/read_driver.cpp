@@ -1,6 +1,7 @@
 #include "fpcb/read_driver.hpp"
 
 #include <future>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -48,7 +49,10 @@ void read_sections_side_by_side(std::string_view text, FPCBTypes::designtype& de
   others.get();
   design.nets = std::move(with_nets.nets);
   design.read_errors = std::move(with_nets.read_errors);
-  design.error_log = std::move(with_nets.error_log);
+  // The other sections come before the nets in the file, and so do their findings.
+  design.error_log.insert(design.error_log.end(),
+                          std::make_move_iterator(with_nets.error_log.begin()),
+                          std::make_move_iterator(with_nets.error_log.end()));
   design.current_net = std::move(with_nets.current_net);
   link_net_pins(design);
   sink.text(before_nets.str());

@@ -116,8 +116,16 @@ class footprint_section_reader {
     last_pin_line_ = last == std::string_view::npos ? 0 : last + 1;
   }
 
-  // Fills the last of `footprints` from the footprint whose name line is at `p`.
-  void read(std::size_t p, FPCBTypes::footprintsarray& footprints) {
+  // Fills the last of `footprints` from the footprint whose name line is at `p`, noting it in
+  // `cut` when the budget cut it short.
+  void read(std::size_t p, FPCBTypes::footprintsarray& footprints, cut_short& cut) {
+    const std::size_t refusals = budget_.refusals() + room_.refusals();
+    fill(p, footprints);
+    cut.note(budget_.refusals() + room_.refusals(), refusals, footprints.back().name);
+  }
+
+ private:
+  void fill(std::size_t p, FPCBTypes::footprintsarray& footprints) {
     footprinttype& f = footprints.back();
     field_list quoted;
     textstr::split_fields(line_head(text_, p, '"', 2), '"', quoted);
@@ -189,7 +197,6 @@ class footprint_section_reader {
     sources_.push_back({factor, footprints.size() - 1, pin_charge});
   }
 
- private:
   // The pin lines after "n_pins:" are the footprint's pins, as many as it declares. A footprint
   // that lists fewer pin lines than it declares takes the pin lines that follow, those of the
   // next footprint included; the pins beyond the last pin line are missing, and stay missing
@@ -255,10 +262,7 @@ std::int32_t scale_length(double value, std::int32_t factor) {
   constexpr long double kMax = std::numeric_limits<std::int32_t>::max();
   if (product <= kMin) return std::numeric_limits<std::int32_t>::min();
   if (product >= kMax) return std::numeric_limits<std::int32_t>::max();
-  long double whole = std::floor(product);
-  const long double rest = product - whole;
-  if (rest > 0.5L || (rest == 0.5L && std::fmod(whole, 2.0L) != 0)) whole += 1;
-  return static_cast<std::int32_t>(whole);
+  return static_cast<std::int32_t>(textstr::round_half_even(product));
 }
 
 FPCBTypes::padtype read_pad(std::int32_t factor, std::string_view line) {
@@ -323,6 +327,7 @@ void read_footprints(std::string_view text, FPCBTypes::designtype& design, progr
   // A footprint takes about as many bytes as a well-formed one takes in the file: twice the
   // text's size, and a megabyte, hold any real file's footprints.
   read_budget room(text, 2, std::size_t{1} << 20);
+  cut_short cut("footprint");
   std::size_t count = 0;
   std::size_t p = find_from(text, "[footprints]", 1);
   while ((p = find_from(text, kNameKey, p + 1)) != 0) {
@@ -333,8 +338,9 @@ void read_footprints(std::string_view text, FPCBTypes::designtype& design, progr
       continue;
     }
     design.footprints.emplace_back();
-    reader.read(p, design.footprints);
+    reader.read(p, design.footprints, cut);
   }
+  cut.record(design);
   std::string done = "done. ";
   textstr::append_int(done, static_cast<std::int64_t>(count));
   done += " footprints found. ";

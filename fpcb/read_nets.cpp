@@ -299,6 +299,8 @@ connectarray read_connects(std::string_view text, std::size_t start, std::int32_
 
 // The copper areas from index `start` on. The scan ends at the end of `text` or at an empty
 // line that follows an area's corner lines; an empty line at `start` means the net has no areas.
+// (The walk is read_connects' own, kept apart: its items are of one kind and only an empty line
+// ends it.)
 area_array read_areas(std::string_view text, std::size_t start, error_recorder& errors) {
   area_array areas;
   body_lines lines(text);

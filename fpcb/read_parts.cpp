@@ -84,6 +84,7 @@ void read_parts(std::string_view text, FPCBTypes::designtype& design, progress::
 
   key_finder positions(text, "pos:");
   read_budget repeats(text);
+  cut_short cut("part");
   bounded_key packages(text, "package:", repeats), values(text, "value:", repeats),
       shapes(text, "shape:", repeats);
   read_once<std::array<std::int32_t, 4>> position;  // x, y, side, angle
@@ -117,10 +118,13 @@ void read_parts(std::string_view text, FPCBTypes::designtype& design, progress::
       part.side = position.value[2];
       part.angle = position.value[3];
     }
+    const std::size_t refusals = repeats.refusals();
     part.package = packages.find(p + 1, s, name_between_ends);
     part.value = values.find(p + 1, s, quoted_value);
     part.shape = shapes.find(p + 1, s, name_between_ends);
+    cut.note(repeats, refusals, part.ref);
   }
+  cut.record(design);
 
   sink.text("done. ");
   sink.text(textstr::int_to_text(count));

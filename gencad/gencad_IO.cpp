@@ -470,7 +470,7 @@ std::vector<replaced_name> write_gencad(const GencadType& gencad, const std::str
                                         progress::sink& sink, const write_options& options) {
   sink.text(">writing GENCAD file....");
   sink.flush();
-  staged_file file(output_path);
+  staged_file file(output_path, options.temporaries);
   line_writer w(options, &file, nullptr);
   write_sections(w, gencad);
   w.flush();
