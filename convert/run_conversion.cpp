@@ -1,6 +1,7 @@
 #include "convert/run_conversion.hpp"
 
 #include <future>
+#include <iterator>
 #include <memory>
 
 #include "convert/convert_board.hpp"
@@ -12,6 +13,7 @@
 #include "fpcb/read_driver.hpp"
 #include "gencad/gencad_IO.hpp"
 #include "gencad/svg.hpp"
+#include "text/file_text.hpp"
 
 namespace Marvane {
 
@@ -29,11 +31,23 @@ CadTypes::GencadType convert_design(const header_facts& facts, const FPCBTypes::
   return gencad;
 }
 
-void run_conversion(const std::string& input_path, const std::string& output_path,
-                    progress::sink& sink, const run_options& options) {
+void refuse_non_design(const std::string& input_path, const FPCBTypes::designtype& design) {
+  if (design.missing_markers.size() < std::size(FPCBTypes::kSectionMarkers)) return;
+  std::string markers;
+  for (const std::string_view marker : FPCBTypes::kSectionMarkers) {
+    markers += markers.empty() ? "" : ", ";
+    markers += marker;
+  }
+  throw textstr::input_refused(input_path + ": not a FreePCB design, as it has none of the " +
+                               "section markers " + markers + "; nothing written");
+}
+
+conversion_result run_conversion(const std::string& input_path, const std::string& output_path,
+                                 progress::sink& sink, const run_options& options) {
   textstr::file_text file = FpcbIO::load_freepcb_file(input_path, sink, options.pages);
   auto design = std::make_unique<const FPCBTypes::designtype>(
       FpcbIO::read_loaded_file(file, sink, options.pages));
+  refuse_non_design(input_path, *design);
   // The text is read: the GenCAD model takes its pages, which need not be provided again.
   auto gencad = std::make_unique<const CadTypes::GencadType>(
       convert_design({input_path, options.file_date}, *design, sink, file.release()));
@@ -48,15 +62,37 @@ void run_conversion(const std::string& input_path, const std::string& output_pat
   });
   gencad_IO::write_options write;
   write.strict = options.strict;
-  gencad_IO::write_gencad(*gencad, output_path, sink, write);
-  checked.get();
-  print_report(report, sink);
-  if (!options.svg_path.empty()) {
-    sink.text(">drawing board to " + options.svg_path + "...");
-    sink.flush();
-    gencad_IO::write_board_svg(*gencad, options.svg_path);
-    sink.line("done.");
+  write.temporaries = options.temporaries;
+  const auto replaced = gencad_IO::write_gencad(*gencad, output_path, sink, write);
+
+  // The GenCAD file is complete from here on: what fails now is returned with the step it
+  // failed in, and the steps that do not depend on it still run.
+  conversion_result result;
+  try {
+    checked.get();
+    add_replaced_names(report, replaced);
+    print_report(report, sink);
+    result.report = std::move(report);
+    result.checked = true;
+  } catch (...) {
+    result.failures.push_back({"the check", std::current_exception()});
   }
+  sink.line(">Written: " + output_path);
+  if (!options.svg_path.empty()) {
+    try {
+      sink.text(">drawing board to " + options.svg_path + "...");
+      sink.flush();
+      gencad_IO::write_board_svg(*gencad, options.svg_path, options.temporaries);
+      sink.line("done.");
+    } catch (...) {
+      result.failures.push_back({"the drawing", std::current_exception()});
+    }
+  }
+  // The findings name things by their names in the GenCAD model: the report keeps it alive.
+  const CadTypes::GencadType* model = gencad.release();
+  result.report.names_owner = std::shared_ptr<const void>(
+      model, [](const void* p) { delete static_cast<const CadTypes::GencadType*>(p); });
+  return result;
 }
 
 }  // namespace Marvane

@@ -1,11 +1,16 @@
 // The conversion: one FreePCB design in, one GenCAD design out, stage by stage.
 #pragma once
 
+#include <exception>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "convert/convert_header.hpp"
+#include "convert/report.hpp"
 #include "fpcb/FPCBTypes.hpp"
 #include "gencad/CadTypes.hpp"
+#include "gencad/staged_file.hpp"
 #include "text/progress.hpp"
 
 namespace Marvane {
@@ -16,12 +21,35 @@ struct run_options {
   std::string file_date;  // when the input file was last changed, as the header records it
   // How the input text's and the models' large blocks are asked of the system.
   storage::pages pages = storage::pages::advised;
+  // Told of the files being written while they are temporary; none when null.
+  gencad_IO::temporary_files* temporaries = nullptr;
 };
 
-// Reads the design at `input_path`, converts it and writes the GenCAD file to `output_path`.
-// Progress goes to `sink`; input/output failures propagate as std::system_error.
-void run_conversion(const std::string& input_path, const std::string& output_path,
-                    progress::sink& sink, const run_options& options = {});
+// A step after the GenCAD file was written that failed: "the check" or "the drawing", and why.
+struct step_failure {
+  std::string_view step;
+  std::exception_ptr error;
+};
+
+struct conversion_result {
+  bool checked = false;  // the check ran to its end: `report` holds what it found
+  consistency_report report;
+  // The steps that failed once the GenCAD file was complete, in order; none when all went well.
+  std::vector<step_failure> failures;
+};
+
+// Reads the design at `input_path`, converts it, writes the GenCAD file to `output_path`, checks
+// the two designs against each other and, when asked, draws the board. Progress goes to `sink`.
+// Failures up to the GenCAD file being complete propagate (input/output ones as
+// std::system_error; an input that is no design, none of the section markers, or that cannot be
+// read as a file, see read_text_file, as textstr::input_refused before anything is written);
+// failures after it are returned, so that the caller can say that the file was written.
+conversion_result run_conversion(const std::string& input_path, const std::string& output_path,
+                                 progress::sink& sink, const run_options& options = {});
+
+// Throws textstr::input_refused, naming `input_path`, when `design` has none of the section
+// markers: the text read was no design.
+void refuse_non_design(const std::string& input_path, const FPCBTypes::designtype& design);
 
 // Runs the conversion stages, header to nets, on a design that has been read.
 // The GenCAD model's records fill `room` first (the input text's block, say, once read).

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "text/short_text.hpp"
@@ -39,6 +40,8 @@ struct padstacktype {
 };
 using padstackarray = storage::vector<padstacktype>;
 
+// `pins` holds the pin lines found; a footprint declaring more (`n_pins`) lacks the rest, which
+// are counted rather than kept as empty entries.
 struct footprinttype {
   std::string name;  // held whole
   std::int32_t sel_rect_x1 = 0, sel_rect_y1 = 0, sel_rect_x2 = 0, sel_rect_y2 = 0;
@@ -107,11 +110,14 @@ struct areatype {
 };
 using area_array = storage::vector<areatype>;
 
+// A net without a body (no line after its net line within its region) declares connections and
+// areas that are not there: its `connects` and `areas` stay empty.
 struct nettype {
   std::string name;
   std::int32_t npins = 0, nconnects = 0, nareas = 0;
   std::int32_t width = 0, via_width = 0, via_hole = 0;
   std::int32_t visible = 0;
+  bool bodyless = false;  // no line follows the net line within its region
   connectarray connects;
   area_array areas;
   pin_array pins;
@@ -124,6 +130,19 @@ struct optionstype {
   std::int32_t n_copper_layers = 0;  // the value of "n_copper_layers:"
 };
 
+// One read error, or a run of the same error for one net: the reader's message, to be followed
+// by the net's name.
+struct read_error {
+  std::string_view message;  // one of the reader's texts, which live as long as the program
+  std::size_t net = 0;       // index in the nets
+  std::int64_t times = 1;
+};
+
+// The section markers a design file has, in the order the editor writes them.
+inline constexpr std::string_view kSectionMarkers[] = {"[options]", "[footprints]", "[board]",
+                                                       "[parts]", "[nets]"};
+inline constexpr std::string_view kEndMarker = "[end]";
+
 // Everything one read of a design file yields. The arrays take their memory from the design's
 // own storage.
 struct designtype {
@@ -134,9 +153,22 @@ struct designtype {
   area_array board_outlines{memory.get()};
   std::string options_text;
   optionstype options;
-  std::string read_errors;             // the last read error; empty when there was none
-  std::vector<std::string> error_log;  // every read error, in the order found
-  std::string current_net;             // the net being read, used in error texts
+  std::string read_errors;            // the last read error; empty when there was none
+  std::vector<read_error> error_log;  // every read error, in the order found
+  std::string current_net;            // the net being read, used in error texts
+  // Footprints and parts beyond what the text's size can hold (markers back to back) are
+  // counted, not read: no file the editor writes comes near.
+  std::size_t unread_footprints = 0, unread_parts = 0;
+  std::vector<std::string> cut_short;             // per section, what the reading bounds cut short
+  std::vector<std::string_view> missing_markers;  // of kSectionMarkers, in their order
+  bool missing_end = false;                       // the text lacks "[end]": cut off
 };
+
+// The text of a read error: its message followed by the net's name.
+inline std::string error_text(const designtype& design, const read_error& error) {
+  std::string text(error.message);
+  if (error.net < design.nets.size()) text += design.nets[error.net].name;
+  return text;
+}
 
 }  // namespace FPCBTypes

@@ -39,6 +39,7 @@ void read_board(std::string_view text, FPCBTypes::designtype& design, progress::
   sink.text(">reading boardsection...");
   sink.flush();
   read_budget budget(text);
+  cut_short cut("board outline");
   std::size_t count = 0;
   std::size_t p = find_from(text, "[board]", 1);
   // Outlines are looked for only before the cutouts marker; without it there are none.
@@ -53,12 +54,15 @@ void read_board(std::string_view text, FPCBTypes::designtype& design, progress::
     // The corner search is not bounded by the next outline line: an outline without corners
     // takes those of the outline after it, and the next search starts at its first corner.
     const std::size_t c = find_from(text, "corner:", p);
+    const std::size_t refusals = budget.refusals();
     if (c != 0 && c < limit && !read_corner_run(text, c, outline, budget)) budget.drain();
+    cut.note(budget, refusals, "outline " + textstr::int_to_text(static_cast<std::int64_t>(count)));
     outline.ncorners = static_cast<std::int32_t>(
         std::min<std::size_t>(outline.corners.size(), std::numeric_limits<std::int32_t>::max()));
     if (c == 0) break;
     p = c;
   }
+  cut.record(design);
   std::string done = "done. ";
   textstr::append_int(done, static_cast<std::int64_t>(count));
   done += " outline(s) found.";

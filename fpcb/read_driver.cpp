@@ -1,6 +1,7 @@
 #include "fpcb/read_driver.hpp"
 
 #include <future>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -52,11 +53,22 @@ void read_sections_side_by_side(std::string_view text, FPCBTypes::designtype& de
   design.memory.adopt(std::move(with_nets.memory));
   design.nets = std::move(with_nets.nets);
   design.read_errors = std::move(with_nets.read_errors);
-  design.error_log = std::move(with_nets.error_log);
+  // The other sections come before the nets in the file, and so do their findings.
+  design.error_log.insert(design.error_log.end(),
+                          std::make_move_iterator(with_nets.error_log.begin()),
+                          std::make_move_iterator(with_nets.error_log.end()));
   design.current_net = std::move(with_nets.current_net);
   link_net_pins(design);
   sink.text(before_nets.str());
   sink.text(nets.str());
+}
+
+// Notes which section markers, and whether the end marker, the text lacks.
+void find_markers(std::string_view text, FPCBTypes::designtype& design) {
+  for (const std::string_view marker : FPCBTypes::kSectionMarkers) {
+    if (text.find(marker) == std::string_view::npos) design.missing_markers.push_back(marker);
+  }
+  design.missing_end = text.rfind(FPCBTypes::kEndMarker) == std::string_view::npos;
 }
 
 // Reads a text that has had the Ctrl-Z cut.
@@ -72,6 +84,7 @@ FPCBTypes::designtype read_loaded(std::string_view text, progress::sink& sink,
 
   FPCBTypes::designtype design;
   design.memory.set_advice(advice);
+  find_markers(text, design);
   read_options(text, design, sink);
   if (text.size() >= split_from) {
     read_sections_side_by_side(text, design, sink);
@@ -97,7 +110,7 @@ FPCBTypes::designtype read_freepcb_file(const std::string& path, progress::sink&
 textstr::file_text load_freepcb_file(const std::string& path, progress::sink& sink,
                                      storage::pages advice) {
   announce(path, sink);
-  return textstr::file_text(path, advice);
+  return textstr::file_text(path, textstr::kMostFromPipe, advice);
 }
 
 FPCBTypes::designtype read_loaded_file(const textstr::file_text& file, progress::sink& sink,

@@ -110,13 +110,22 @@ class footprint_section_reader {
         sel_rect_(text, "sel_rect:"),
         ref_text_(text, "ref_text:"),
         n_pins_(text, "n_pins:"),
-        budget_(text) {
+        budget_(text),
+        room_(text) {
     const std::size_t last = find_last(text, kPinKey);
     last_pin_line_ = last == std::string_view::npos ? 0 : last + 1;
   }
 
-  // Fills the last of `footprints` from the footprint whose name line is at `p`.
-  void read(std::size_t p, FPCBTypes::footprintsarray& footprints) {
+  // Fills the last of `footprints` from the footprint whose name line is at `p`, noting it in
+  // `cut` when the budget cut it short.
+  void read(std::size_t p, FPCBTypes::footprintsarray& footprints, cut_short& cut) {
+    const std::size_t refusals = budget_.refusals() + room_.refusals();
+    fill(p, footprints);
+    cut.note(budget_.refusals() + room_.refusals(), refusals, footprints.back().name);
+  }
+
+ private:
+  void fill(std::size_t p, FPCBTypes::footprintsarray& footprints) {
     footprinttype& f = footprints.back();
     field_list quoted;
     textstr::split_fields(line_head(text_, p, '"', 2), '"', quoted);
@@ -167,8 +176,10 @@ class footprint_section_reader {
     }
     if (same != nullptr) {
       const footprinttype& from = footprints[same->index];
-      if (budget_.take(from.strokes.size())) f.strokes = from.strokes;
-      if (f.n_pins > 0 && budget_.take(same->pin_charge)) f.pins = from.pins;
+      if (room_.take(from.strokes.size() * sizeof(FPCBTypes::stroketype))) {
+        f.strokes = from.strokes;
+      }
+      if (f.n_pins > 0 && room_.take(same->pin_charge)) f.pins = from.pins;
       return;
     }
 
@@ -183,44 +194,46 @@ class footprint_section_reader {
       }
     }
     if (f.n_pins > 0) read_pins(n, factor, f);
-    std::size_t pin_charge = f.pins.size();
-    for (const padstacktype& pin : f.pins) pin_charge += pin.name.size();
+    std::size_t pin_charge = 0;
+    for (const padstacktype& pin : f.pins) pin_charge += bytes_of(pin);
     sources_.push_back({factor, footprints.size() - 1, pin_charge});
   }
 
- private:
-  // The pin lines after "n_pins:" fill the footprint's pins in order. A footprint that lists
-  // fewer pin lines than it declares takes the pin lines that follow, those of the next
-  // footprint included, and keeps empty placeholders for the pins not found.
+  // The pin lines after "n_pins:" are the footprint's pins, as many as it declares. A footprint
+  // that lists fewer pin lines than it declares takes the pin lines that follow, those of the
+  // next footprint included; the pins beyond the last pin line are missing, and stay missing
+  // once the text read or the memory the pins take reaches its bound.
   void read_pins(std::size_t n, std::int32_t factor, footprinttype& f) {
     const auto declared = static_cast<std::size_t>(f.n_pins);
-    const bool placeholders = budget_.take(declared);
-    if (placeholders) f.pins.resize(declared);
-    std::size_t filled = 0;
+    // Room for the declared pins, never more than the pin lines left could give (each takes at
+    // least 6 characters) nor than a bound on any one guess.
+    const std::size_t left = (last_pin_line_ - std::min(last_pin_line_, n)) / 6 + 1;
+    f.pins.reserve(std::min({declared, left, std::size_t{1} << 16}));
     std::size_t q = n;
-    while (filled < declared && !budget_.exhausted() && q < last_pin_line_) {
+    while (f.pins.size() < declared && !budget_.exhausted() && q < last_pin_line_) {
       const std::size_t from = q;
       q = find_from(text_, kPinKey, q + 1);
       padstacktype pin;
       const std::size_t end = read_pin(text_, q, factor, pin);
-      if (!budget_.take(end - from + 1)) {
+      if (!budget_.take(end - from + 1) || !room_.take(bytes_of(pin))) {
         budget_.drain();
         break;
       }
-      if (placeholders) {
-        f.pins[filled] = std::move(pin);
-      } else {
-        f.pins.push_back(std::move(pin));
-      }
-      ++filled;
+      f.pins.push_back(std::move(pin));
     }
+    if (f.pins.size() < f.pins.capacity()) f.pins.shrink_to_fit();
+  }
+
+  // The memory a pin takes.
+  static std::size_t bytes_of(const padstacktype& pin) {
+    return sizeof(padstacktype) + pin.name.size();
   }
 
   // A footprint that read the current shared region itself, with its units factor.
   struct source {
     std::int32_t factor = 0;
     std::size_t index = 0;       // in the footprints
-    std::size_t pin_charge = 0;  // its pins as entries: one per pin and per byte of name
+    std::size_t pin_charge = 0;  // the bytes of its pins
   };
 
   std::string_view text_;
@@ -231,7 +244,8 @@ class footprint_section_reader {
   line_cache<std::array<double, 4>> sel_rect_cache_;
   line_cache<std::array<double, 5>> ref_text_cache_;
   line_cache<std::int32_t> n_pins_cache_;
-  read_budget budget_;
+  read_budget budget_;             // characters of the text read
+  read_budget room_;               // bytes of the strokes and pins copied or read from pin lines
   std::size_t last_pin_line_ = 0;  // position of the last 'pin: "' in the text, 0 when none
 };
 
@@ -250,10 +264,7 @@ std::int32_t scale_length(double value, std::int32_t factor) {
   constexpr long double kMax = std::numeric_limits<std::int32_t>::max();
   if (product <= kMin) return std::numeric_limits<std::int32_t>::min();
   if (product >= kMax) return std::numeric_limits<std::int32_t>::max();
-  long double whole = std::floor(product);
-  const long double rest = product - whole;
-  if (rest > 0.5L || (rest == 0.5L && std::fmod(whole, 2.0L) != 0)) whole += 1;
-  return static_cast<std::int32_t>(whole);
+  return static_cast<std::int32_t>(textstr::round_half_even(product));
 }
 
 FPCBTypes::padtype read_pad(std::int32_t factor, std::string_view line) {
@@ -316,14 +327,24 @@ void read_footprints(std::string_view text, FPCBTypes::designtype& design, progr
   sink.text(">reading footprints...");
   sink.flush();
   footprint_section_reader reader(text);
+  // A footprint takes about as many bytes as a well-formed one takes in the file: twice the
+  // text's size, and a megabyte, hold any real file's footprints.
+  read_budget room(text, 2, std::size_t{1} << 20);
+  cut_short cut("footprint");
   std::size_t count = 0;
   std::size_t p = find_from(text, "[footprints]", 1);
   while ((p = find_from(text, kNameKey, p + 1)) != 0) {
     ++count;
+    if (design.unread_footprints > 0 ||
+        !room.take(sizeof(footprinttype) + line_head(text, p, '"', 3).size())) {
+      ++design.unread_footprints;
+      continue;
+    }
     footprinttype& f = design.footprints.emplace_back();
     storage::attach(design.memory.get(), f.strokes, f.pins);
-    reader.read(p, design.footprints);
+    reader.read(p, design.footprints, cut);
   }
+  cut.record(design);
   std::string done = "done. ";
   textstr::append_int(done, static_cast<std::int64_t>(count));
   done += " footprints found. ";

@@ -84,14 +84,22 @@ void read_parts(std::string_view text, FPCBTypes::designtype& design, progress::
 
   key_finder positions(text, "pos:");
   read_budget repeats(text);
+  cut_short cut("part");
   bounded_key packages(text, "package:", repeats), values(text, "value:", repeats),
       shapes(text, "shape:", repeats);
   read_once<std::array<std::int32_t, 4>> position;  // x, y, side, angle
 
+  // A part takes about as many bytes as a well-formed one takes in the file: three times the
+  // text's size, and a megabyte, hold any real file's parts.
+  read_budget room(text, 3, std::size_t{1} << 20);
   std::int64_t count = 0;
   std::size_t p = find_from(text, "[parts]", 1);
   while ((p = find_from(text, "part:", p + 1)) != 0) {
     ++count;
+    if (design.unread_parts > 0 || !room.take(sizeof(parttype))) {
+      ++design.unread_parts;
+      continue;
+    }
     parttype& part = design.parts.emplace_back();
     part.ref = std::string(value_after_key(text, p, fields));
 
@@ -110,10 +118,13 @@ void read_parts(std::string_view text, FPCBTypes::designtype& design, progress::
       part.side = position.value[2];
       part.angle = position.value[3];
     }
+    const std::size_t refusals = repeats.refusals();
     part.package = packages.find(p + 1, s, name_between_ends);
     part.value = values.find(p + 1, s, quoted_value);
     part.shape = shapes.find(p + 1, s, name_between_ends);
+    cut.note(repeats, refusals, part.ref);
   }
+  cut.record(design);
 
   sink.text("done. ");
   sink.text(textstr::int_to_text(count));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <system_error>
@@ -250,6 +251,13 @@ std::int32_t parse_int(std::string_view text) {
     return static_cast<std::int32_t>(std::min(magnitude, kMax));
   }
   return static_cast<std::int32_t>(std::min(magnitude, kMax));
+}
+
+long double round_half_even(long double value) {
+  long double whole = std::floor(value);
+  const long double rest = value - whole;
+  if (rest > 0.5L || (rest == 0.5L && std::fmod(whole, 2.0L) != 0)) whole += 1;
+  return whole;
 }
 
 void append_int(std::string& out, std::int64_t value) {

@@ -64,6 +64,10 @@ double parse_real(std::string_view text);
 // character that breaks the form. Values beyond the 32-bit range saturate.
 std::int32_t parse_int(std::string_view text);
 
+// The nearest whole number to a finite `value`, an exact half going to the even one, whatever
+// the floating-point rounding mode is.
+long double round_half_even(long double value);
+
 std::string int_to_text(std::int64_t value);
 
 // Appends the decimal text of `value` to `out`.

@@ -28,6 +28,12 @@ CadTypes::COMPONENTtype component(const char* name, const char* shape) {
   return c;
 }
 
+std::vector<std::string> texts(const consistency_report& report) {
+  std::vector<std::string> out;
+  for (const finding& f : report.findings) out.push_back(finding_text(f));
+  return out;
+}
+
 // A consistent design: footprint DIP 2 (shape DIP_2) with pins 1 and 2, parts U1 and U2 on it,
 // and net N1 joining U1.1 and U2.2.
 struct fixture {
@@ -53,7 +59,7 @@ struct fixture {
     gencad.signals.push_back({"N1", {{"U1", "1"}, {"U2", "2"}}});
   }
 
-  std::vector<std::string> findings() const { return check_consistency(design, gencad).findings; }
+  std::vector<std::string> findings() const { return texts(check_consistency(design, gencad)); }
 };
 
 TEST(ConsistencyReport, EachFinding) {
@@ -63,14 +69,44 @@ TEST(ConsistencyReport, EachFinding) {
     std::vector<std::string> findings;
   } cases[] = {
       {"consistent", [](fixture&) {}, {}},
-      {"every read error, in order",
+      {"every read error, in order, a run of one as one finding",
        [](fixture& f) {
+         f.design.nets.resize(2);
+         f.design.nets[0].name = "A";
+         f.design.nets[1].name = "B B";
          f.design.error_log = {
-             "Error reading nets: number of areas does not match in net :A",
-             "Error reading nets: number of connections does not match in net :B"};
+             {"Error reading nets: number of areas does not match in net :", 0, 1},
+             {"Error reading nets: number of connections does not match in net :", 1, 3}};
        },
        {"Error reading nets: number of areas does not match in net :A",
-        "Error reading nets: number of connections does not match in net :B"}},
+        "Error reading nets: number of connections does not match in net :\"B B\" (3 times)"}},
+      {"missing section markers and a cut-off end",
+       [](fixture& f) {
+         f.design.missing_markers = {"[board]", "[nets]"};
+         f.design.missing_end = true;
+       },
+       {"the file has no [board] section", "the file has no [nets] section",
+        "the file ends before [end]: it may be cut off"}},
+      {"pins a footprint declares but the file lacks, and nets without a body",
+       [](fixture& f) {
+         f.design.footprints[0].n_pins = 5;
+         auto& net = f.design.nets.emplace_back();
+         net.name = "N1";
+         net.bodyless = true;
+         net.nconnects = 3;
+         net.nareas = 1;
+       },
+       {"footprint \"DIP 2\": 3 declared pins not in the file",
+        "net N1: 3 declared connections not in the file",
+        "net N1: 1 declared area not in the file"}},
+      {"a shape not named after its footprint",
+       [](fixture& f) {
+         f.design.footprints[0].name = "DIP\x01 2";
+         f.gencad.shapes[0].name = "DIP?_2_2";
+         for (auto& c : f.gencad.components) c.shape = "DIP?_2_2";
+       },
+       {"footprint \"DIP\\x01 2\": shape named DIP?_2_2, control bytes replaced by '?', as another "
+        "shape has its name"}},
       {"footprint pin without any pad; shapes outside 1 to 6 are no pad",
        [](fixture& f) {
          auto& pin = f.design.footprints[0].pins[1];
@@ -86,8 +122,11 @@ TEST(ConsistencyReport, EachFinding) {
          pin.bottom_pad.shape = 6;
        },
        {}},
-      {"unnamed padless pin of a short pin list",
-       [](fixture& f) { f.design.footprints[0].pins.emplace_back(); },
+      {"unnamed padless pin",
+       [](fixture& f) {
+         f.design.footprints[0].pins.emplace_back();
+         f.gencad.shapes[0].pins.push_back(pin(""));
+       },
        {"footprint \"DIP 2\": pin \"\" has no pad"}},
       {"pin name given three times",
        [](fixture& f) {
@@ -123,9 +162,10 @@ TEST(ConsistencyReport, EachFinding) {
          f.gencad.components[1].shape = "";
          f.gencad.shapes[0].pins[1].name = "1";
          f.design.footprints[0].pins[0].top_pad.shape = 0;
-         f.design.error_log = {"E"};
+         f.design.nets.emplace_back().name = "N1";
+         f.design.error_log = {{"E:", 0, 1}};
        },
-       {"E", "footprint \"DIP 2\": pin 1 has no pad", "shape DIP_2: 2 pins named 1",
+       {"E:N1", "footprint \"DIP 2\": pin 1 has no pad", "shape DIP_2: 2 pins named 1",
         "component U2: no shape \"\"", "signal N1, node X.1: no component X"}},
   };
   for (const auto& c : cases) {
@@ -188,9 +228,13 @@ TEST(ConsistencyReport, CountsLineAndFindings) {
 
 TEST(ConsistencyReport, ShowsTwentyFindingsThenCountsTheRestAlsoWhenQuiet) {
   consistency_report report;
-  for (int i = 1; i <= 23; ++i) report.findings.push_back("F" + std::to_string(i));
+  for (int i = 1; i <= 23; ++i) {
+    report.findings.emplace_back(
+        finding_kind::missing_shape, 0,
+        std::initializer_list<std::string_view>{report.keep("U" + std::to_string(i)), "S"});
+  }
   std::string expected;
-  for (int i = 1; i <= 20; ++i) expected += "  F" + std::to_string(i) + "\n";
+  for (int i = 1; i <= 20; ++i) expected += "  component U" + std::to_string(i) + ": no shape S\n";
   expected += "  ... and 3 more\n";
 
   std::ostringstream out;

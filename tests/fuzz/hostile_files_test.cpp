@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "convert/report.hpp"
 #include "convert/run_conversion.hpp"
 #include "fpcb/read_driver.hpp"
 #include "gencad/gencad_IO.hpp"
@@ -95,6 +96,32 @@ TEST(HostileFiles, NetDeclaringTwoBillionConnections) {
     // A net without a body is not checked against its counts; one with a body is.
     EXPECT_EQ(c.console.find(">Error(s) found in file : ") != std::string::npos, reported);
     expect_complete(c.text);
+  }
+}
+
+// What a file declares but cannot hold is left out, and the report says so.
+TEST(HostileFiles, CountsBeyondTheFileAreFindings) {
+  std::string shared_package = "[parts]\r\n";
+  for (int i = 0; i < 100; ++i) shared_package += "part: R" + std::to_string(i) + "\r\n";
+  shared_package += "  package: \"" + std::string(1000, 'P') + "\"\r\n  pos: 0 0 0 0 0\r\n";
+  struct Case {
+    std::string input;
+    std::string finding;
+  } cases[] = {
+      {kFootprintHead + "  n_pins: 2000000000\r\n\r\n[board]\r\n",
+       "footprint F: 2000000000 declared pins not in the file"},
+      {"[nets]\r\nnet: \"N\" 1 2000000000 0 0 0 0 1\r\n[texts]\r\n",
+       "net N: 2000000000 declared connections not in the file"},
+      {shared_package, "the file declares more than it holds: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input.substr(0, 80));
+    const converted result = convert(c.input);
+    bool found = false;
+    for (const auto& f : Marvane::check_consistency(result.design, result.gencad).findings) {
+      found |= Marvane::finding_text(f).rfind(c.finding, 0) == 0;
+    }
+    EXPECT_TRUE(found);
   }
 }
 

@@ -224,6 +224,17 @@ TEST(ReadKeyNumbers, AgreesOnDesignFiles) {
   EXPECT_GT(read, 100);
 }
 
+TEST(RoundHalfEven, Table) {
+  struct Case {
+    long double value, expected;
+  } cases[] = {{0.5L, 0},   {1.5L, 2},  {2.5L, 2},  {-0.5L, 0},   {-1.5L, -2},
+               {-2.5L, -2}, {2.49L, 2}, {2.51L, 3}, {-2.51L, -3}, {7, 7}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<double>(c.value));
+    EXPECT_EQ(round_half_even(c.value), c.expected);
+  }
+}
+
 TEST(IntToText, Table) {
   EXPECT_EQ(int_to_text(0), "0");
   EXPECT_EQ(int_to_text(-42), "-42");
