@@ -11,6 +11,7 @@
 
 #include "fpcb/text_search.hpp"
 #include "text/numbers.hpp"
+#include "text/storage.hpp"
 #include "text/textstr.hpp"
 
 namespace FpcbIO {
@@ -55,17 +56,31 @@ class error_recorder {
   designtype& design_;
 };
 
-using part_index = std::unordered_map<std::string_view, std::int32_t>;
-
-// Each ref maps to its last part, as a pin's part is the last one with the pin's ref.
-part_index index_parts(const partsarray& parts) {
-  part_index index;
-  index.reserve(parts.size());
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    index[parts[i].ref] = static_cast<std::int32_t>(i);
+// The parts by ref: each ref maps to its last part, as a pin's part is the last one with the
+// pin's ref. A node per part, in an arena of the index's own.
+class part_index {
+ public:
+  explicit part_index(const partsarray& parts) {
+    refs_.reserve(parts.size());
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      refs_[parts[i].ref] = static_cast<std::int32_t>(i);
+    }
   }
-  return index;
-}
+
+  bool empty() const { return refs_.empty(); }
+  // The index of the last part with `ref`, or -1.
+  std::int32_t find(std::string_view ref) const {
+    const auto found = refs_.find(ref);
+    return found == refs_.end() ? -1 : found->second;
+  }
+
+ private:
+  using entry = std::pair<const std::string_view, std::int32_t>;
+  using map = std::unordered_map<std::string_view, std::int32_t, std::hash<std::string_view>,
+                                 std::equal_to<std::string_view>, storage::allocator<entry>>;
+  storage::arena memory_;
+  map refs_ = map(storage::allocator<entry>(&memory_));
+};
 
 // The text up to and with its last CR (empty without one): every line in it ends with a CR.
 std::string_view whole_lines(std::string_view text) {
@@ -129,10 +144,7 @@ pin_array read_net_pins(std::string_view region, std::int32_t declared, const pa
     pintype& pin = pins.emplace_back();
     pin.ref = ref_pin.substr(0, stop);
     if (stop != std::string_view::npos) pin.pin_name = ref_pin.substr(stop + 1);
-    if (!parts.empty()) {
-      const auto found = parts.find(pin.ref.view());
-      pin.part_index = found == parts.end() ? -1 : found->second;
-    }
+    if (!parts.empty()) pin.part_index = parts.find(pin.ref.view());
   }
   if (pins.size() != pins.capacity()) pins.shrink_to_fit();
   return pins;
@@ -361,7 +373,7 @@ void read_nets(std::string_view text, designtype& design, progress::sink& sink) 
   sink.text(">reading nets...");
   sink.flush();
 
-  const part_index parts = index_parts(design.parts);
+  const part_index parts(design.parts);
   error_recorder errors(design);
   key_finder net_lines(text, kNetMarker), line_ends(text, "\r");
   field_list fields, numbers;
@@ -437,17 +449,14 @@ namespace {
 
 void link_pins(std::span<nettype> nets, const part_index& parts) {
   for (nettype& net : nets) {
-    for (pintype& pin : net.pins) {
-      const auto found = parts.find(pin.ref.view());
-      pin.part_index = found == parts.end() ? -1 : found->second;
-    }
+    for (pintype& pin : net.pins) pin.part_index = parts.find(pin.ref.view());
   }
 }
 
 }  // namespace
 
 void link_net_pins(designtype& design) {
-  const part_index parts = index_parts(design.parts);
+  const part_index parts(design.parts);
   // Many pins are linked in two halves side by side; the index is only read.
   constexpr std::size_t kSplitFrom = std::size_t{1} << 16;
   std::size_t pins = 0;

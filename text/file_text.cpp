@@ -134,13 +134,12 @@ file_text::file_text(const std::string& path, std::size_t most_from_pipe, storag
   data_ = storage::block(room, advice);
   std::size_t filled = 0;
   {
-    // Read a step at a time, the pages of the next steps provided meanwhile.
+    // The reads fill the block from its start while the pages of its second half are provided:
+    // the clearing of its fresh pages is shared between the two.
     storage::page_provider ahead(data_.mapped() ? advice : storage::pages::plain);
-    char* const end = data_.data() + room;
+    ahead.provide(data_.data() + room / 2, data_.data() + room);
     while (filled < room) {
-      const std::size_t step = std::min(room - filled, storage::page_provider::kStep);
-      ahead.provide_ahead(data_.data() + filled + step, end);
-      const ssize_t n = ::read(file.fd(), data_.data() + filled, step);
+      const ssize_t n = ::read(file.fd(), data_.data() + filled, room - filled);
       if (n == 0) break;
       if (n < 0) {
         if (errno == EINTR) continue;

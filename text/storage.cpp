@@ -13,9 +13,11 @@ namespace storage {
 namespace {
 
 constexpr std::size_t kHuge = page_provider::kStep;
-// Blocks of this size and more are mappings of their own; smaller ones come from the heap.
-constexpr std::size_t kMapFrom = kHuge;
-// The shared blocks of an arena double from the first size to the last.
+// Blocks of this size and more are mappings of their own, in whole huge pages; smaller ones come
+// from the heap. Small pages are costly here: each one is a fault of its own.
+constexpr std::size_t kMapFrom = std::size_t{1} << 20;
+// The first shared block of an arena is small, for the many small models (of a test, of a fuzz
+// input); the next ones are mappings, from a huge page on, doubling up to the last size.
 constexpr std::size_t kFirstShared = std::size_t{1} << 16;
 constexpr std::size_t kLastShared = std::size_t{1} << 26;
 // How far ahead of work that fills a block its pages are provided: far enough that the provider
@@ -125,6 +127,8 @@ page_provider::~page_provider() {
 
 void page_provider::provide(char* from, char* to) {
   if (advice_ != pages::advised || from >= to) return;
+  // The system provides whole pages: from the start of the one `from` is in.
+  from = reinterpret_cast<char*>(reinterpret_cast<std::uintptr_t>(from) & ~std::uintptr_t{4095});
   if (!worker_) {
     try {
       worker_ = std::make_unique<worker>();
@@ -178,7 +182,8 @@ void* arena::allocate_slow(std::size_t size, std::size_t align) {
     ASAN_UNPOISON_MEMORY_REGION(at, size);
     return at;
   }
-  next_size_ = next_size_ == 0 ? kFirstShared : std::min(2 * next_size_, kLastShared);
+  next_size_ =
+      next_size_ == 0 ? kFirstShared : std::min(std::max(2 * next_size_, kHuge), kLastShared);
   block& fresh = shared_.emplace_back(std::max(next_size_, room), advice_);
   ASAN_POISON_MEMORY_REGION(fresh.data(), fresh.size());
   if (fresh.mapped() && advice_ == pages::advised && !ahead_) {
@@ -200,25 +205,18 @@ void arena::take(block spare) {
   end_ = block_end_ = taken.data() + taken.size();
 }
 
-void arena::deallocate(void* at, std::size_t size) noexcept {
-  if (size > kOwnFrom) {
-    // Blocks of their own are few; the latest is the likeliest.
-    for (auto own = own_.rbegin(); own != own_.rend(); ++own) {
-      const auto start = reinterpret_cast<std::uintptr_t>(own->data());
-      const auto p = reinterpret_cast<std::uintptr_t>(at);
-      if (p >= start && p < start + own->size()) {
-        std::swap(*own, own_.back());
-        own_.pop_back();
-        return;
-      }
+bool arena::give_back_own(void* at) noexcept {
+  // Blocks of their own are few; the latest is the likeliest.
+  const auto p = reinterpret_cast<std::uintptr_t>(at);
+  for (auto own = own_.rbegin(); own != own_.rend(); ++own) {
+    const auto start = reinterpret_cast<std::uintptr_t>(own->data());
+    if (p >= start && p < start + own->size()) {
+      std::swap(*own, own_.back());
+      own_.pop_back();
+      return true;
     }
   }
-  char* const p = static_cast<char*>(at);
-  const std::size_t room = room_for(size);
-  if (p + room == next_) {
-    next_ = p;
-    ASAN_POISON_MEMORY_REGION(p, room);
-  }
+  return false;
 }
 
 model_storage::model_storage(pages advice) : advice_(advice) {

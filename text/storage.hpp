@@ -56,8 +56,8 @@ class page_provider {
   // Work that fills a block in order asks for the pages a few steps past the one it fills.
   static constexpr std::size_t kStep = std::size_t{1} << 21;  // a huge page
 
-  // The pages of [from, to) are needed next, in order; those of an earlier request that are
-  // not in it are no longer wanted.
+  // The pages of [from, to) (of one mapped block) are needed next, in order; those of an earlier
+  // request that are not in it are no longer wanted.
   void provide(char* from, char* to);
   // The pages of the few steps from `from` on, up to `limit`, are needed next.
   void provide_ahead(char* from, char* limit);
@@ -84,7 +84,14 @@ class arena {
   }
   // Gives the room back when it is a block of its own or the last handed out; otherwise it
   // stays taken until the arena goes.
-  void deallocate(void* at, std::size_t size) noexcept;
+  void deallocate(void* at, std::size_t size) noexcept {
+    if (size > kOwnFrom && give_back_own(at)) return;
+    char* const p = static_cast<char*>(at);
+    if (p + room_for(size) == next_) {
+      next_ = p;
+      ASAN_POISON_MEMORY_REGION(p, room_for(size));
+    }
+  }
   // Hands out the room of `spare`, a block whose contents are no longer needed, before taking
   // blocks of its own: its pages are already provided.
   void take(block spare);
@@ -118,6 +125,7 @@ class arena {
     return at;
   }
   void* allocate_slow(std::size_t size, std::size_t align);
+  bool give_back_own(void* at) noexcept;  // false when `at` is in no block of its own
   // Moves the end of the room handed out of the current block on past `room` more bytes.
   void extend(std::size_t room);
 
