@@ -22,7 +22,7 @@ constexpr std::size_t kFirstShared = std::size_t{1} << 16;
 constexpr std::size_t kLastShared = std::size_t{1} << 26;
 // How far ahead of work that fills a block its pages are provided: far enough that the provider
 // keeps ahead of a fast filler, near enough that little is provided beyond what is filled.
-constexpr std::size_t kAhead = 4 * kHuge;
+constexpr std::size_t kAhead = 2 * kHuge;
 
 std::uintptr_t round_up(std::uintptr_t n, std::size_t step) {
   return (n + step - 1) & ~(step - 1);
