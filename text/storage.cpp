@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -105,10 +106,14 @@ struct page_provider::worker {
       const std::size_t n = std::min(kHuge, static_cast<std::size_t>(to - from));
       from += n;
       held.unlock();
-      // A system without this advice refuses the first step, and the thread ends.
       const bool provided = ::madvise(at, n, MADV_POPULATE_WRITE) == 0;
+      const int error = errno;
       held.lock();
-      if (!provided) return;
+      if (provided) continue;
+      // A system without this advice refuses the first step, and the thread ends. A block given
+      // back meanwhile ends the request, unless a newer one took its place.
+      if (error == EINVAL) return;
+      if (from == at + n) from = to;
     }
   }
 };
@@ -180,6 +185,12 @@ void* arena::allocate_slow(std::size_t size, std::size_t align) {
     char* const at =
         reinterpret_cast<char*>(round_up(reinterpret_cast<std::uintptr_t>(own.data()), align));
     ASAN_UNPOISON_MEMORY_REGION(at, size);
+    // An array that grows moves its records into the first half of its new block at once, and
+    // fills the rest as it goes: the pages of the rest are provided meanwhile.
+    if (own.mapped() && advice_ == pages::advised) {
+      if (!ahead_) ahead_ = std::make_unique<page_provider>(advice_);
+      ahead_->provide(at + size / 2, at + size);
+    }
     return at;
   }
   next_size_ =
