@@ -64,6 +64,19 @@ TEST(Arena, GivesBackTheLastRequestAndLargeOnes) {
   EXPECT_EQ(errno, ENOMEM);
 }
 
+// An array that grows through blocks of its own, with and without pages provided ahead of its
+// filling, keeps its records.
+TEST(Arena, ArraysGrowThroughBlocksOfTheirOwn) {
+  for (const pages advice : {pages::plain, pages::advised}) {
+    arena memory(advice);
+    vector<record> grown{allocator<record>(&memory)};
+    for (std::int32_t k = 0; k < (1 << 21); ++k) grown.push_back({k, k});
+    std::int64_t sum = 0;
+    for (const record& r : grown) sum += r.b;
+    EXPECT_EQ(sum, (std::int64_t{1} << 20) * ((std::int64_t{1} << 21) - 1));
+  }
+}
+
 // Arrays take their memory from the arena of their allocator, or from the heap without one. A
 // copy is on the heap; moving and swapping carry the arena along.
 TEST(Allocator, ArraysKeepTheirArenaWhenMovedAndCopiesGoToTheHeap) {
