@@ -137,7 +137,7 @@ class arena {
   std::size_t next_size_ = 0;  // of the next shared block; 0 before the first
   std::vector<block> shared_;  // blocks that hand out many requests, the current one last
   std::vector<block> own_;     // blocks of one large request each
-  std::unique_ptr<page_provider> ahead_;  // for the mapped shared blocks, with pages::advised
+  std::unique_ptr<page_provider> ahead_;  // for the mapped blocks, with pages::advised
 };
 
 // A standard allocator that takes its memory from an arena, or from the heap when it has none
