@@ -82,6 +82,7 @@ consistency_report check_consistency(const FPCBTypes::designtype& design,
   auto& findings = report.findings;
 
   findings.insert(findings.end(), design.error_log.begin(), design.error_log.end());
+  findings.insert(findings.end(), design.not_carried.begin(), design.not_carried.end());
   find_padless_pins(design, findings);
   const auto shapes = index_shapes(gencad, findings);
 

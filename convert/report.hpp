@@ -14,7 +14,8 @@ namespace Marvane {
 
 struct consistency_report {
   std::size_t shapes = 0, components = 0, signals = 0, nodes = 0;
-  // One text per finding, in this order: read errors, footprint pins without any pad, shapes
+  // One text per finding, in this order: read errors, what the design holds that could not be
+  // carried over as it is (FreePCB 2), footprint pins without any pad, shapes
   // with a pin name given twice, components without their shape, nodes without their component,
   // nodes whose pin is not a pin of their component's shape.
   std::vector<std::string> findings;

@@ -1,5 +1,6 @@
 // The in-memory form of one FreePCB design, as the readers fill it.
-// Lengths and coordinates are integer nanometres, angles whole degrees, codes as in the file.
+// Lengths and coordinates are integer nanometres, angles whole degrees, codes as in the file,
+// except that the layers and pad shapes of FreePCB 2 designs are held in FreePCB 1 codes.
 #pragma once
 
 #include <cstdint>
@@ -39,7 +40,8 @@ struct padstacktype {
 using padstackarray = std::vector<padstacktype>;
 
 struct footprinttype {
-  std::string name;  // held whole
+  std::string name;     // held whole
+  std::string package;  // FreePCB 2 only: the footprint's package, which its parts take
   std::int32_t sel_rect_x1 = 0, sel_rect_y1 = 0, sel_rect_x2 = 0, sel_rect_y2 = 0;
   std::int32_t ref_text_height = 0, ref_text_x = 0, ref_text_y = 0, ref_text_angle = 0,
                ref_text_width = 0;
@@ -69,7 +71,7 @@ struct pintype {
 using pin_array = std::vector<pintype>;
 
 struct segmenttype {
-  std::int32_t layer = 0;
+  std::int32_t layer = 0;  // FreePCB 1 layer number: 12 top copper, 13 bottom, 14 and up inner
   std::int32_t width = 0;
 };
 
@@ -97,11 +99,13 @@ struct cornertype {
 };
 using cornerstype = std::vector<cornertype>;
 
-// One copper area of a net, or one board outline.
+// One copper area of a net, or one board outline. A FreePCB 2 board outline of several
+// contours is held as one entry per contour, in file order.
 struct areatype {
   std::int32_t ncorners = 0;
   std::int32_t layer = 0;
   std::int32_t hatch = 0;
+  std::int32_t contour = 0;  // board outline: 0 the edge, above 0 a cut-out of the one before
   cornerstype corners;
 };
 using area_array = std::vector<areatype>;
@@ -117,8 +121,16 @@ struct nettype {
 };
 using netsarray = std::vector<nettype>;
 
+// The editor line that wrote a design, told by its "file_version:" option.
+enum class dialect : std::uint8_t {
+  freepcb1,  // FreePCB 1.x, the development line included
+  freepcb2,  // FreePCB 2: file versions 2 and up
+};
+
 // Everything one read of a design file yields.
 struct designtype {
+  dialect format = dialect::freepcb1;
+  std::string file_version;  // the "file_version:" option as written, empty when absent
   footprintsarray footprints;
   partsarray parts;
   netsarray nets;
@@ -126,7 +138,10 @@ struct designtype {
   std::string options_text;
   std::string read_errors;             // the last read error; empty when there was none
   std::vector<std::string> error_log;  // every read error, in the order found
-  std::string current_net;             // the net being read, used in error texts
+  // What the design holds that the conversion cannot carry over as it is, one finding each,
+  // in file order (FreePCB 2 designs only: a FreePCB 1 run reports what it always has).
+  std::vector<std::string> not_carried;
+  std::string current_net;  // the net being read, used in error texts
 };
 
 }  // namespace FPCBTypes

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "fpcb/FpcbIO.hpp"
+#include "fpcb/dialect.hpp"
 #include "fpcb/text_search.hpp"
 #include "text/textstr.hpp"
 
@@ -70,6 +71,10 @@ FPCBTypes::designtype read_loaded(std::string_view text, console::Console& conso
   } else {
     read_sections(text, design, console);
   }
+  if (design.format == FPCBTypes::dialect::freepcb2) {
+    settle_freepcb2(text, design);
+    console.line(">FreePCB 2 design, file version " + design.file_version);
+  }
   if (design.read_errors.empty()) {
     console.line(">File loaded, no errors found.");
   } else {
@@ -104,6 +109,8 @@ void read_options(std::string_view text, FPCBTypes::designtype& design, console:
   } else {
     design.options_text.clear();
   }
+  design.file_version = lookup_option(design.options_text, "file_version:");
+  design.format = dialect_of(design.options_text);
   console.line("done.");
 }
 

@@ -69,6 +69,16 @@ TEST(ConsistencyReport, EachFinding) {
        },
        {"Error reading nets: number of areas does not match in net :A",
         "Error reading nets: number of connections does not match in net :B"}},
+      {"what was not carried over follows the read errors",
+       [](fixture& f) {
+         f.design.error_log = {"Error reading nets: number of areas does not match in net :A"};
+         f.design.not_carried = {"board: 2 graphic lines not carried over",
+                                 "board: 1 text not carried over"};
+         f.design.footprints[0].pins[1].top_pad.shape = 0;
+       },
+       {"Error reading nets: number of areas does not match in net :A",
+        "board: 2 graphic lines not carried over", "board: 1 text not carried over",
+        "footprint \"DIP 2\": pin 2 has no pad"}},
       {"footprint pin without any pad; shapes outside 1 to 6 are no pad",
        [](fixture& f) {
          auto& pin = f.design.footprints[0].pins[1];
