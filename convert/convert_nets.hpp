@@ -61,9 +61,11 @@ inline void add_segment_line(const FPCBTypes::vertextype& from, const FPCBTypes:
 
 // Replaces the runs of `route` by those of the connections: consecutive segments of one
 // connection with the same track name and FreePCB layer share a run. Segments of width 0 or
-// less, and segments without an end vertex, are left out.
+// less, and segments without an end vertex, are left out; so are, unless `keep_layerless`,
+// segments on a layer that maps to no GenCAD layer.
 void route_connections(const std::string& name, const FPCBTypes::connectarray& connects,
-                       track_table& tracks, CadTypes::routnettype& route);
+                       track_table& tracks, CadTypes::routnettype& route,
+                       bool keep_layerless = true);
 
 // The padstack of a via: round pads of the via width on every copper layer, drilled `via_hole`.
 // The name lives as long as `context`.
@@ -75,9 +77,10 @@ void add_vias(const FPCBTypes::connectarray& connects, std::int32_t& via_count,
               via_context& context, CadTypes::routnettype& route);
 
 // One run on track LD10 per copper area, its outline as geometry; at most `nareas` areas, and
-// only those present.
+// only those present. Unless `keep_layerless`, areas on a layer that maps to no GenCAD layer
+// are left out.
 void add_area_routs(const std::string& name, std::int32_t nareas,
                     const FPCBTypes::area_array& areas, track_table& tracks,
-                    CadTypes::routnettype& route);
+                    CadTypes::routnettype& route, bool keep_layerless = true);
 
 }  // namespace Marvane
