@@ -7,6 +7,8 @@
 #include <ostream>
 #include <string_view>
 
+#include "text/progress.hpp"
+
 namespace console {
 
 // The attributes the program uses.
@@ -17,7 +19,7 @@ inline constexpr int kPrompt = 0x0A;    // bright green on black
 inline constexpr int kMessages = 0x0E;  // yellow on black
 inline constexpr int kRestore = 0x07;   // light grey on black: the terminal's own colours
 
-class Console {
+class Console : public progress::sink {
  public:
   explicit Console(std::ostream& out, bool colours = false, bool quiet = false)
       : out_(out), colours_(colours), quiet_(quiet) {}
@@ -27,18 +29,18 @@ class Console {
   // leaves no sequence for a colour it writes nothing in.
   void set_attribute(int attribute) { wanted_ = attribute; }
   // Writes progress text without a line end (nothing when quiet).
-  void text(std::string_view s) {
+  void text(std::string_view s) override {
     if (!quiet_) write(s);
   }
   // Writes progress text and a line end (nothing when quiet).
-  void line(std::string_view s = {}) {
+  void line(std::string_view s = {}) override {
     if (quiet_) return;
     write(s);
     write("\n");
   }
   // Writes an error or finding and a line end, also when quiet. When progress text without a
   // line end stands on the current line, the caller ends that line first (end_open_line).
-  void alert(std::string_view s) {
+  void alert(std::string_view s) override {
     write(s);
     write("\n");
   }
@@ -46,7 +48,7 @@ class Console {
   void end_open_line() {
     if (line_open_) write("\n");
   }
-  void flush() {
+  void flush() override {
     if (wanted_ == kRestore) emit_colour();
     out_.flush();
   }

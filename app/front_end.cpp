@@ -9,6 +9,7 @@
 
 #include "app/command_line.hpp"
 #include "app/file_choice.hpp"
+#include "app/file_date.hpp"
 #include "app/heap.hpp"
 #include "app/paths.hpp"
 
@@ -123,6 +124,7 @@ environment system_environment() {
     // The program ends after this one run; where the heap was set up for it (never under the
     // leak-checking sanitizers), freeing the models block by block would only delay the exit.
     Marvane::run_options run = options;
+    run.file_date = file_modification_text(input);
     run.leave_models_to_exit = room.size > 0;
     Marvane::run_conversion(input, output, con, run);
   };
@@ -190,8 +192,11 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   con.set_attribute(console::kMessages);
   con.line(">Starting");
   con.flush();
+  Marvane::run_options options;
+  options.strict = cl.strict;
+  options.svg_path = cl.svg_path;
   try {
-    env.convert(input, output, con, Marvane::run_options{cl.strict, cl.svg_path});
+    env.convert(input, output, con, options);
   } catch (...) {
     report(con, errors, failure_message(current_error_text(), input, output));
     return finish(con, 1);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/console.hpp"
-#include "convert/Marvane.hpp"
+#include "convert/run_conversion.hpp"
 
 namespace front_end {
 

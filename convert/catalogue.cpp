@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "convert/geometry.hpp"
-#include "text/textstr.hpp"
+#include "text/numbers.hpp"
 
 namespace Marvane {
 
@@ -39,15 +39,6 @@ Geotype arc(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, 
   return element(CadTypes::kArc, x1, y1, x2, y2, cx, cy);
 }
 
-// Nearest integer, an exact half going to the even one, whatever the floating-point rounding
-// mode is.
-std::int64_t round_half_even(double v) {
-  double whole = std::floor(v);
-  const double fraction = v - whole;
-  if (fraction > 0.5 || (fraction == 0.5 && std::fmod(whole, 2.0) != 0.0)) whole += 1.0;
-  return static_cast<std::int64_t>(whole);
-}
-
 // Counter-clockwise from the lower edge; arcs of radius r join the straight edges.
 CadTypes::Geoarray rounded_rectangle(std::int64_t hw, std::int64_t hl, std::int64_t r) {
   return {line(-hl + r, -hw, hl - r, -hw), arc(hl - r, -hw, hl, -hw + r, hl - r, -hw + r),
@@ -70,7 +61,8 @@ CadTypes::Geoarray oval(std::int64_t hw, std::int64_t hl) {
 // A regular octagon as wide as the pad; its length plays no part.
 CadTypes::Geoarray octagon(std::int64_t hw) {
   const double root2 = std::sqrt(2.0);
-  const std::int64_t c = round_half_even(root2 / (root2 + 1.0) * static_cast<double>(hw));
+  const auto c = static_cast<std::int64_t>(
+      textstr::round_half_even(root2 / (root2 + 1.0) * static_cast<double>(hw)));
   const std::int64_t points[8][2] = {{-hw + c, -hw}, {hw - c, -hw}, {hw, -hw + c}, {hw, hw - c},
                                      {hw - c, hw},   {-hw + c, hw}, {-hw, hw - c}, {-hw, -hw + c}};
   CadTypes::Geoarray result;
@@ -89,7 +81,7 @@ void append_fixed(std::string& key, std::int64_t v) {
 }
 
 // A key that is equal for two padstacks exactly when their drills are equal and their pad lists
-// are equal by same_pad_layers: every field has a fixed width or a length in front of it.
+// are equal: every field has a fixed width or a length in front of it.
 std::string padstack_key(std::int32_t drill, const CadTypes::padsposarray& pads) {
   std::string key;
   append_fixed(key, drill);
@@ -168,10 +160,6 @@ CadTypes::padsposarray pad_layer_list(std::int32_t copper_layers,
     }
   }
   return list;
-}
-
-bool same_pad_layers(const CadTypes::padsposarray& a, const CadTypes::padsposarray& b) {
-  return a == b;
 }
 
 catalogue::catalogue(CadTypes::GencadType& gencad) : gencad_(gencad) {

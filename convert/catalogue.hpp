@@ -25,7 +25,6 @@ made_pad make_pad(const FPCBTypes::padtype& pad);
 // 10 + (copper_layers - 2).
 CadTypes::padsposarray pad_layer_list(std::int32_t copper_layers,
                                       const std::array<std::string, 3>& pad_names);
-bool same_pad_layers(const CadTypes::padsposarray& a, const CadTypes::padsposarray& b);
 
 // The pads and padstacks of a design with indexes beside them, so that finding an entry does
 // not scan the lists. Built over the design's existing entries; later stages build their own.

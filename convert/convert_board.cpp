@@ -1,16 +1,17 @@
-#include "convert/Marvane.hpp"
+#include "convert/convert_board.hpp"
+
 #include "convert/geometry.hpp"
-#include "text/textstr.hpp"
+#include "text/numbers.hpp"
 
 namespace Marvane {
 
-// Every outline is closed on its own and they follow one another in file order, with nothing
-// between them: GenCAD has one board outline. A cut-out contour (FreePCB 2) is closed on its
-// own too, but becomes a cut-out of the board, named cutout1, cutout2, ... in file order.
+// Nothing stands between the outlines: GenCAD has one board outline. A cut-out contour
+// (FreePCB 2) is closed on its own too, but becomes a cut-out of the board, named cutout1,
+// cutout2, ... in file order.
 void convert_board(const FPCBTypes::designtype& design, CadTypes::GencadType& gencad,
-                   console::Console& console) {
-  console.text(">converting boardsection...");
-  console.flush();
+                   progress::sink& sink) {
+  sink.text(">converting boardsection...");
+  sink.flush();
   gencad.board.outline.clear();
   gencad.board.cutouts.clear();
   for (const auto& outline : design.board_outlines) {
@@ -23,7 +24,7 @@ void convert_board(const FPCBTypes::designtype& design, CadTypes::GencadType& ge
     }
     append_geometry_to(gencad.board.outline, contour_to_geometry(outline.corners));
   }
-  console.line("done.");
+  sink.line("done.");
 }
 
 }  // namespace Marvane

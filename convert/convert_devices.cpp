@@ -1,7 +1,5 @@
 #include "convert/convert_devices.hpp"
 
-#include "convert/Marvane.hpp"
-
 namespace Marvane {
 
 std::string device_name(std::string_view ref, std::string_view package, std::string_view value,
@@ -33,14 +31,14 @@ void device_list::add_device(std::string_view ref, std::string_view package, std
 }
 
 void convert_devices(const FPCBTypes::designtype& design, CadTypes::GencadType& gencad,
-                     console::Console& console) {
-  console.text(">converting devices...");
-  console.flush();
+                     progress::sink& sink) {
+  sink.text(">converting devices...");
+  sink.flush();
   device_list devices(gencad.devices);
   for (const FPCBTypes::parttype& p : design.parts) {
     devices.add_device(p.ref, p.package, p.value, p.shape);
   }
-  console.line("done.");
+  sink.line("done.");
 }
 
 }  // namespace Marvane

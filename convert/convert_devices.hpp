@@ -5,9 +5,15 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "fpcb/FPCBTypes.hpp"
 #include "gencad/CadTypes.hpp"
+#include "text/progress.hpp"
 
 namespace Marvane {
+
+// One device per distinct name among the parts, in the order of first use.
+void convert_devices(const FPCBTypes::designtype& design, CadTypes::GencadType& gencad,
+                     progress::sink& sink);
 
 // "<value or ref>_<package or shape>", each half taken whole (blanks stay).
 std::string device_name(std::string_view ref, std::string_view package, std::string_view value,

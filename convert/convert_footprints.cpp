@@ -4,10 +4,8 @@
 #include <unordered_map>
 #include <utility>
 
-#include "convert/Marvane.hpp"
 #include "convert/catalogue.hpp"
 #include "convert/geometry.hpp"
-#include "fpcb/FpcbIO.hpp"
 #include "text/textstr.hpp"
 
 namespace Marvane {
@@ -89,11 +87,10 @@ CadTypes::SHAPEtype make_shape(const std::string& name, const FPCBTypes::strokes
 }
 
 void convert_footprints(const FPCBTypes::designtype& design, CadTypes::GencadType& gencad,
-                        console::Console& console) {
-  console.text(">converting footprints...");
-  console.flush();
-  const std::int32_t copper_layers =
-      textstr::parse_int(FpcbIO::lookup_option(design.options_text, "n_copper_layers:"));
+                        progress::sink& sink) {
+  sink.text(">converting footprints...");
+  sink.flush();
+  const std::int32_t copper_layers = design.options.n_copper_layers;
   catalogue pads(gencad);
   std::unordered_map<pin_pads, std::string, pin_pads_hash> padstacks;
   gencad.shapes.clear();
@@ -108,7 +105,7 @@ void convert_footprints(const FPCBTypes::designtype& design, CadTypes::GencadTyp
     }
     gencad.shapes.push_back(make_shape(footprint.name, footprint.strokes, std::move(pins)));
   }
-  console.line(" done.");
+  sink.line(" done.");
 }
 
 }  // namespace Marvane

@@ -7,8 +7,13 @@
 
 #include "fpcb/FPCBTypes.hpp"
 #include "gencad/CadTypes.hpp"
+#include "text/progress.hpp"
 
 namespace Marvane {
+
+// Every footprint becomes a shape; its pads and padstacks enter the catalogue.
+void convert_footprints(const FPCBTypes::designtype& design, CadTypes::GencadType& gencad,
+                        progress::sink& sink);
 
 // One element per stroke, in stroke order: a LINE, or an ARC where the style asks for one and
 // the chord allows a quarter circle. Nothing is joined or closed.

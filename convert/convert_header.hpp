@@ -1,19 +1,23 @@
-// The header stage's date text: when the input file was last changed, as the user's locale
-// writes it.
+// The header stage: who, what and when, as the GenCAD header records them.
 #pragma once
 
-#include <ctime>
 #include <string>
+
+#include "fpcb/FPCBTypes.hpp"
+#include "gencad/CadTypes.hpp"
+#include "text/progress.hpp"
 
 namespace Marvane {
 
-// A local time at the two-second resolution of a DOS file date (odd seconds go down by one),
-// as the short date, a blank and the long time of the user's locale (LC_TIME from the
-// environment). At exactly midnight the time is left out.
-std::string date_time_text(const std::tm& local);
+// What the header records of the design file itself, found by whoever loaded it.
+struct header_facts {
+  std::string input_path;  // as given: the DRAWING line names it
+  std::string file_date;   // when the file was last changed, as the REVISION line shows it
+};
 
-// date_time_text of the local last-modification time of the file at `path`; the empty text
-// when the file cannot be examined.
-std::string file_modification_text(const std::string& path);
+// Fills the header: user, drawing (the input path), revision (the file date), CADID (the
+// project name) and the units "THOU".
+void convert_header(const header_facts& facts, const FPCBTypes::designtype& design,
+                    CadTypes::GencadType& gencad, progress::sink& sink);
 
 }  // namespace Marvane

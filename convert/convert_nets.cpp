@@ -4,10 +4,8 @@
 #include <charconv>
 #include <limits>
 
-#include "convert/Marvane.hpp"
 #include "convert/geometry.hpp"
-#include "fpcb/FpcbIO.hpp"
-#include "text/textstr.hpp"
+#include "text/numbers.hpp"
 
 namespace Marvane {
 namespace {
@@ -91,8 +89,11 @@ void walk_runs(const FPCBTypes::connectarray& connects, bool keep_layerless, tra
   }
 }
 
-// route_connections with the count of lines of each run kept in `lines`, which a caller
-// converting many nets hands in again and again.
+// Replaces the runs of `route` by those of the connections: consecutive segments of one
+// connection with the same track name and FreePCB layer share a run. Segments of width 0 or
+// less, and segments without an end vertex, are left out; so are, unless `keep_layerless`,
+// segments on a layer that maps to no GenCAD layer. The count of lines of each run is kept in
+// `lines`, which the caller hands in again for every net.
 void route_runs(const std::string& name, const FPCBTypes::connectarray& connects,
                 bool keep_layerless, track_table& tracks, CadTypes::routnettype& route,
                 std::vector<std::size_t>& lines) {
@@ -126,12 +127,6 @@ void route_runs(const std::string& name, const FPCBTypes::connectarray& connects
 }
 
 }  // namespace
-
-void route_connections(const std::string& name, const FPCBTypes::connectarray& connects,
-                       track_table& tracks, CadTypes::routnettype& route, bool keep_layerless) {
-  std::vector<std::size_t> lines;
-  route_runs(name, connects, keep_layerless, tracks, route, lines);
-}
 
 const std::string& via_padstack(std::int32_t via_width, std::int32_t via_hole,
                                 via_context& context) {
@@ -192,9 +187,9 @@ void add_area_routs(const std::string& name, std::int32_t nareas,
 }
 
 void convert_nets(const FPCBTypes::designtype& design, CadTypes::GencadType& gencad,
-                  console::Console& console) {
-  console.text(">converting nets...");
-  console.flush();
+                  progress::sink& sink) {
+  sink.text(">converting nets...");
+  sink.flush();
   std::int32_t via_count = 0;
   gencad.signals.clear();
   gencad.signals.reserve(design.nets.size());
@@ -202,11 +197,10 @@ void convert_nets(const FPCBTypes::designtype& design, CadTypes::GencadType& gen
   track_table tracks(gencad.tracks);
   std::vector<std::size_t> lines;  // of each run of the net at hand
   catalogue pads(gencad);
-  via_context vias{
-      pads, textstr::parse_int(FpcbIO::lookup_option(design.options_text, "n_copper_layers:"))};
+  via_context vias{pads, design.options.n_copper_layers};
   // FreePCB 1 designs keep what lies on no GenCAD layer (written as code -1); in FreePCB 2 ones
   // such copper is named by the reader as not carried over, and left out.
-  const bool keep_layerless = design.format == FPCBTypes::dialect::freepcb1;
+  const bool keep_layerless = design.options.format == FPCBTypes::dialect::freepcb1;
   for (std::size_t i = 0; i < design.nets.size(); ++i) {
     const FPCBTypes::nettype& net = design.nets[i];
     CadTypes::routnettype& route = gencad.routes[i];
@@ -215,7 +209,7 @@ void convert_nets(const FPCBTypes::designtype& design, CadTypes::GencadType& gen
     add_vias(net.connects, via_count, vias, route);
     add_area_routs(net.name, net.nareas, net.areas, tracks, route, keep_layerless);
   }
-  console.line(" done.");
+  sink.line(" done.");
 }
 
 }  // namespace Marvane

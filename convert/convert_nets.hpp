@@ -9,8 +9,13 @@
 #include "convert/catalogue.hpp"
 #include "fpcb/FPCBTypes.hpp"
 #include "gencad/CadTypes.hpp"
+#include "text/progress.hpp"
 
 namespace Marvane {
+
+// Every net becomes a signal with its nodes and a route with its runs, vias and copper areas.
+void convert_nets(const FPCBTypes::designtype& design, CadTypes::GencadType& gencad,
+                  progress::sink& sink);
 
 // The design's track table with an index of its names beside it.
 class track_table {
@@ -58,14 +63,6 @@ inline void add_segment_line(const FPCBTypes::vertextype& from, const FPCBTypes:
                              CadTypes::Geoarray& geometry) {
   geometry.push_back({CadTypes::kLine, from.x, from.y, to.x, to.y, 0, 0});
 }
-
-// Replaces the runs of `route` by those of the connections: consecutive segments of one
-// connection with the same track name and FreePCB layer share a run. Segments of width 0 or
-// less, and segments without an end vertex, are left out; so are, unless `keep_layerless`,
-// segments on a layer that maps to no GenCAD layer.
-void route_connections(const std::string& name, const FPCBTypes::connectarray& connects,
-                       track_table& tracks, CadTypes::routnettype& route,
-                       bool keep_layerless = true);
 
 // The padstack of a via: round pads of the via width on every copper layer, drilled `via_hole`.
 // The name lives as long as `context`.

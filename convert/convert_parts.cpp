@@ -1,6 +1,7 @@
-#include "convert/Marvane.hpp"
+#include "convert/convert_parts.hpp"
+
 #include "convert/convert_devices.hpp"
-#include "fpcb/FpcbIO.hpp"
+#include "fpcb/angle.hpp"
 #include "text/textstr.hpp"
 
 namespace Marvane {
@@ -36,9 +37,9 @@ placement place(std::int32_t side, std::int32_t angle) {
 }  // namespace
 
 void convert_parts(const FPCBTypes::designtype& design, CadTypes::GencadType& gencad,
-                   console::Console& console) {
-  console.text(">converting parts...");
-  console.flush();
+                   progress::sink& sink) {
+  sink.text(">converting parts...");
+  sink.flush();
   gencad.components.clear();
   gencad.components.reserve(design.parts.size());
   for (const FPCBTypes::parttype& p : design.parts) {
@@ -55,7 +56,7 @@ void convert_parts(const FPCBTypes::designtype& design, CadTypes::GencadType& ge
     c.shape = textstr::blanks_to_underscores(p.shape);
     gencad.components.push_back(std::move(c));
   }
-  console.line("done.");
+  sink.line("done.");
 }
 
 }  // namespace Marvane

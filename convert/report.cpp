@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "text/textstr.hpp"
+#include "text/numbers.hpp"
 
 namespace Marvane {
 
@@ -148,19 +148,19 @@ consistency_report check_consistency(const FPCBTypes::designtype& design,
   return report;
 }
 
-void print_report(const consistency_report& report, console::Console& console) {
-  console.line(">Checked: " + counted(report.shapes, "shape") + ", " +
-               counted(report.components, "component") + ", " + counted(report.signals, "signal") +
-               " with " + counted(report.nodes, "node") + ": " +
-               counted(report.findings.size(), "finding"));
+void print_report(const consistency_report& report, progress::sink& sink) {
+  sink.line(">Checked: " + counted(report.shapes, "shape") + ", " +
+            counted(report.components, "component") + ", " + counted(report.signals, "signal") +
+            " with " + counted(report.nodes, "node") + ": " +
+            counted(report.findings.size(), "finding"));
   const std::size_t total = report.findings.size();
   const std::size_t shown_count = total < kFindingsShown ? total : kFindingsShown;
-  for (std::size_t i = 0; i < shown_count; ++i) console.alert("  " + report.findings[i]);
+  for (std::size_t i = 0; i < shown_count; ++i) sink.alert("  " + report.findings[i]);
   if (total > shown_count) {
-    console.alert("  ... and " +
-                  textstr::int_to_text(static_cast<std::int64_t>(total - shown_count)) + " more");
+    sink.alert("  ... and " + textstr::int_to_text(static_cast<std::int64_t>(total - shown_count)) +
+               " more");
   }
-  console.flush();
+  sink.flush();
 }
 
 }  // namespace Marvane

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/console.hpp"
 #include "fpcb/FPCBTypes.hpp"
 #include "gencad/CadTypes.hpp"
+#include "text/progress.hpp"
 
 namespace Marvane {
 
@@ -30,6 +30,6 @@ consistency_report check_consistency(const FPCBTypes::designtype& design,
 
 // Prints the counts line (progress text, silent when quiet) and the findings (shown also when
 // quiet), the findings beyond kFindingsShown as one "... and N more" line.
-void print_report(const consistency_report& report, console::Console& console);
+void print_report(const consistency_report& report, progress::sink& sink);
 
 }  // namespace Marvane

@@ -1,33 +1,38 @@
+#include "convert/run_conversion.hpp"
+
 #include <future>
 #include <memory>
 
-#include "convert/Marvane.hpp"
+#include "convert/convert_board.hpp"
+#include "convert/convert_devices.hpp"
+#include "convert/convert_footprints.hpp"
+#include "convert/convert_nets.hpp"
+#include "convert/convert_parts.hpp"
 #include "convert/report.hpp"
-#include "fpcb/FpcbIO.hpp"
+#include "fpcb/read_driver.hpp"
 #include "gencad/gencad_IO.hpp"
 #include "gencad/svg.hpp"
 
 namespace Marvane {
 
-CadTypes::GencadType convert_design(const std::string& input_path,
-                                    const FPCBTypes::designtype& design,
-                                    console::Console& console) {
+CadTypes::GencadType convert_design(const header_facts& facts, const FPCBTypes::designtype& design,
+                                    progress::sink& sink) {
   CadTypes::GencadType gencad;
-  convert_header(input_path, design, gencad, console);
-  convert_board(design, gencad, console);
-  convert_footprints(design, gencad, console);
-  convert_devices(design, gencad, console);
-  convert_parts(design, gencad, console);
-  convert_nets(design, gencad, console);
+  convert_header(facts, design, gencad, sink);
+  convert_board(design, gencad, sink);
+  convert_footprints(design, gencad, sink);
+  convert_devices(design, gencad, sink);
+  convert_parts(design, gencad, sink);
+  convert_nets(design, gencad, sink);
   return gencad;
 }
 
 void run_conversion(const std::string& input_path, const std::string& output_path,
-                    console::Console& console, const run_options& options) {
+                    progress::sink& sink, const run_options& options) {
   auto design =
-      std::make_unique<const FPCBTypes::designtype>(FpcbIO::read_freepcb_file(input_path, console));
-  auto gencad =
-      std::make_unique<const CadTypes::GencadType>(convert_design(input_path, *design, console));
+      std::make_unique<const FPCBTypes::designtype>(FpcbIO::read_freepcb_file(input_path, sink));
+  auto gencad = std::make_unique<const CadTypes::GencadType>(
+      convert_design({input_path, options.file_date}, *design, sink));
   // The check reads both models and the writer only the GenCAD one, so the two run side by side;
   // the FreePCB model goes as soon as the check is done with it, while the writer goes on (unless
   // it is left to the exit, as the GenCAD model then is once everything is written). Should
@@ -45,14 +50,14 @@ void run_conversion(const std::string& input_path, const std::string& output_pat
   });
   gencad_IO::write_options write;
   write.strict = options.strict;
-  gencad_IO::write_gencad(*gencad, output_path, console, write);
+  gencad_IO::write_gencad(*gencad, output_path, sink, write);
   checked.get();
-  print_report(report, console);
+  print_report(report, sink);
   if (!options.svg_path.empty()) {
-    console.text(">drawing board to " + options.svg_path + "...");
-    console.flush();
+    sink.text(">drawing board to " + options.svg_path + "...");
+    sink.flush();
     gencad_IO::write_board_svg(*gencad, options.svg_path);
-    console.line("done.");
+    sink.line("done.");
   }
   if (leave) static_cast<void>(gencad.release());
 }

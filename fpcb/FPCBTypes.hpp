@@ -127,19 +127,26 @@ enum class dialect : std::uint8_t {
   freepcb2,  // FreePCB 2: file versions 2 and up
 };
 
+// The options the conversion uses, read once from the options section.
+struct optionstype {
+  std::string project_name;          // the value of "project_name:" as it stands, quotes included
+  std::int32_t n_copper_layers = 0;  // the value of "n_copper_layers:"
+  std::string file_version;          // the value of "file_version:", empty when absent
+  dialect format = dialect::freepcb1;
+};
+
 // Everything one read of a design file yields.
 struct designtype {
-  dialect format = dialect::freepcb1;
-  std::string file_version;  // the "file_version:" option as written, empty when absent
   footprintsarray footprints;
   partsarray parts;
   netsarray nets;
   area_array board_outlines;
   std::string options_text;
+  optionstype options;
   std::string read_errors;             // the last read error; empty when there was none
   std::vector<std::string> error_log;  // every read error, in the order found
   // What the design holds that the conversion cannot carry over as it is, one finding each,
-  // in file order (FreePCB 2 designs only: a FreePCB 1 run reports what it always has).
+  // section by section (FreePCB 2 designs only: a FreePCB 1 run reports what it always has).
   std::vector<std::string> not_carried;
   std::string current_net;  // the net being read, used in error texts
 };

@@ -6,9 +6,9 @@
 #include <string>
 #include <unordered_map>
 
-#include "fpcb/FpcbIO.hpp"
 #include "fpcb/read_budget.hpp"
 #include "fpcb/text_search.hpp"
+#include "text/numbers.hpp"
 #include "text/textstr.hpp"
 
 namespace FpcbIO {
@@ -189,9 +189,8 @@ void settle_net_layers(netsarray& nets, std::vector<std::string>& findings) {
 
 }  // namespace
 
-FPCBTypes::dialect dialect_of(std::string_view options_text) {
-  const std::string version = lookup_option(options_text, "file_version:");
-  return textstr::parse_int(version) >= 2 ? dialect::freepcb2 : dialect::freepcb1;
+FPCBTypes::dialect dialect_of(std::string_view file_version) {
+  return textstr::parse_int(file_version) >= 2 ? dialect::freepcb2 : dialect::freepcb1;
 }
 
 std::int32_t freepcb1_layer(std::int32_t layer) {

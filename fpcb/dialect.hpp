@@ -11,9 +11,9 @@
 
 namespace FpcbIO {
 
-// The dialect of a design by the "file_version:" option of its options text: FreePCB 2 from
-// major version 2 on, FreePCB 1 for any other version and without the option.
-FPCBTypes::dialect dialect_of(std::string_view options_text);
+// The dialect of a design by the value of its "file_version:" option: FreePCB 2 from major
+// version 2 on, FreePCB 1 for any other version and without the option.
+FPCBTypes::dialect dialect_of(std::string_view file_version);
 
 // The FreePCB 1 number of a FreePCB 2 layer: rat line 9 -> 6, silk 10/11 -> 7/8, through pad
 // 12 -> 11, copper 15/16 -> 12/13, inner copper 17 and up -> 14 and up. The layers FreePCB 1

@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "text/textstr.hpp"
+#include "text/numbers.hpp"
 
 namespace FpcbIO {
 namespace {
@@ -217,9 +217,7 @@ std::string dump_nets(const FPCBTypes::netsarray& nets) {
 
 std::string dump_design(const FPCBTypes::designtype& design) {
   std::string out;
-  append_record(out, 0, "dialect",
-                {{"freepcb", design.format == FPCBTypes::dialect::freepcb2 ? 2 : 1}},
-                &design.file_version);
+
   append_record(out, 0, "options_text", {}, &design.options_text);
   append_footprints(out, design.footprints);
   append_board_outlines(out, design.board_outlines);

@@ -1,3 +1,5 @@
+#include "fpcb/read_board.hpp"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -6,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "fpcb/FpcbIO.hpp"
 #include "fpcb/read_budget.hpp"
 #include "fpcb/text_search.hpp"
+#include "text/numbers.hpp"
 #include "text/textstr.hpp"
 
 namespace FpcbIO {
@@ -62,12 +64,13 @@ void split_contours(FPCBTypes::area_array& outlines, const std::vector<std::int3
 
 }  // namespace
 
-void read_board(std::string_view text, FPCBTypes::designtype& design, console::Console& console) {
-  console.text(">reading boardsection...");
-  console.flush();
+void read_board(std::string_view text, FPCBTypes::designtype& design, progress::sink& sink) {
+  sink.text(">reading boardsection...");
+  sink.flush();
   read_budget budget(text);
-  const bool freepcb2 = design.format == FPCBTypes::dialect::freepcb2;
+  const bool freepcb2 = design.options.format == FPCBTypes::dialect::freepcb2;
   std::vector<std::int32_t> contours;  // of the outline at hand, for FreePCB 2
+  cut_short cut("board outline");
   std::size_t count = 0;
   std::size_t p = find_from(text, "[board]", 1);
   // Outlines are looked for only before the cutouts marker; without it there are none.
@@ -81,20 +84,23 @@ void read_board(std::string_view text, FPCBTypes::designtype& design, console::C
     // The corner search is not bounded by the next outline line: an outline without corners
     // takes those of the outline after it, and the next search starts at its first corner.
     const std::size_t c = find_from(text, "corner:", p);
+    const std::size_t refusals = budget.refusals();
     contours.clear();
     if (c != 0 && c < limit &&
         !read_corner_run(text, c, outline, budget, freepcb2 ? &contours : nullptr)) {
       budget.drain();
     }
+    cut.note(budget, refusals, "outline " + textstr::int_to_text(static_cast<std::int64_t>(count)));
     outline.ncorners = corner_count(outline);
     if (freepcb2) split_contours(design.board_outlines, contours);
     if (c == 0) break;
     p = c;
   }
+  cut.record(design);
   std::string done = "done. ";
   textstr::append_int(done, static_cast<std::int64_t>(count));
   done += " outline(s) found.";
-  console.line(done);
+  sink.line(done);
 }
 
 }  // namespace FpcbIO

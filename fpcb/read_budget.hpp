@@ -6,7 +6,10 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
+
+#include "fpcb/FPCBTypes.hpp"
 
 namespace FpcbIO {
 
@@ -18,16 +21,46 @@ class read_budget {
 
   // Takes `units` when that many are left; otherwise takes nothing and says so.
   bool take(std::size_t units) {
-    if (units > left_) return false;
+    if (units > left_) {
+      ++refusals_;
+      return false;
+    }
     left_ -= units;
     return true;
   }
   // Gives up what is left: the reader stops creating entries from here on.
-  void drain() { left_ = 0; }
+  void drain() {
+    left_ = 0;
+    ++refusals_;
+  }
   bool exhausted() const { return left_ == 0; }
+  // How often the budget has refused or been given up: a reader compares the count before and
+  // after an item to learn whether the item was cut short.
+  std::size_t refusals() const { return refusals_; }
 
  private:
   std::size_t left_;
+  std::size_t refusals_ = 0;
+};
+
+// The items of one section that the budget cut short, for one finding once the section is read:
+// nothing a file declares is left out without a word.
+class cut_short {
+ public:
+  explicit cut_short(std::string_view noun) : noun_(noun) {}
+
+  // Notes the item `name` when the budget refused something since `refusals_before`.
+  void note(const read_budget& budget, std::size_t refusals_before, std::string_view name) {
+    if (budget.refusals() == refusals_before) return;
+    if (items_++ == 0) first_ = name;
+  }
+  // Adds the finding to the design's error log when any item was cut short.
+  void record(FPCBTypes::designtype& design) const;
+
+ private:
+  std::string_view noun_;
+  std::size_t items_ = 0;
+  std::string first_;
 };
 
 }  // namespace FpcbIO

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "fpcb/FpcbIO.hpp"
 #include "fpcb/read_budget.hpp"
 #include "fpcb/text_search.hpp"
+#include "text/numbers.hpp"
 #include "text/textstr.hpp"
 
 namespace FpcbIO {
@@ -125,8 +125,16 @@ class footprint_section_reader {
     last_pin_line_ = last == std::string_view::npos ? 0 : last + 1;
   }
 
-  // Fills the last of `footprints` from the footprint whose name line is at `p`.
-  void read(std::size_t p, FPCBTypes::footprintsarray& footprints) {
+  // Fills the last of `footprints` from the footprint whose name line is at `p`, noting it in
+  // `cut` when the budget cut it short.
+  void read(std::size_t p, FPCBTypes::footprintsarray& footprints, cut_short& cut) {
+    const std::size_t refusals = budget_.refusals();
+    fill(p, footprints);
+    cut.note(budget_, refusals, footprints.back().name);
+  }
+
+ private:
+  void fill(std::size_t p, FPCBTypes::footprintsarray& footprints) {
     footprinttype& f = footprints.back();
     field_list quoted;
     textstr::split_fields(line_head(text_, p, '"', 2), '"', quoted);
@@ -198,7 +206,6 @@ class footprint_section_reader {
     sources_.push_back({factor, footprints.size() - 1, pin_charge});
   }
 
- private:
   // The package of the footprint whose name line is at `p` (FreePCB 2): the name between the
   // double quotes of its "package:" line, which stands before the next footprint's name line
   // (for the last footprint, before "[board]").
@@ -278,10 +285,7 @@ std::int32_t scale_length(double value, std::int32_t factor) {
   constexpr long double kMax = std::numeric_limits<std::int32_t>::max();
   if (product <= kMin) return std::numeric_limits<std::int32_t>::min();
   if (product >= kMax) return std::numeric_limits<std::int32_t>::max();
-  long double whole = std::floor(product);
-  const long double rest = product - whole;
-  if (rest > 0.5L || (rest == 0.5L && std::fmod(whole, 2.0L) != 0)) whole += 1;
-  return static_cast<std::int32_t>(whole);
+  return static_cast<std::int32_t>(textstr::round_half_even(product));
 }
 
 FPCBTypes::padtype read_pad(std::int32_t factor, std::string_view line) {
@@ -339,22 +343,23 @@ FPCBTypes::strokesarray read_outline(std::int32_t factor, std::string_view regio
   return strokes;
 }
 
-void read_footprints(std::string_view text, FPCBTypes::designtype& design,
-                     console::Console& console) {
-  console.text(">reading footprints...");
-  console.flush();
-  footprint_section_reader reader(text, design.format);
+void read_footprints(std::string_view text, FPCBTypes::designtype& design, progress::sink& sink) {
+  sink.text(">reading footprints...");
+  sink.flush();
+  footprint_section_reader reader(text, design.options.format);
+  cut_short cut("footprint");
   std::size_t count = 0;
   std::size_t p = find_from(text, "[footprints]", 1);
   while ((p = find_from(text, kNameKey, p + 1)) != 0) {
     ++count;
     design.footprints.emplace_back();
-    reader.read(p, design.footprints);
+    reader.read(p, design.footprints, cut);
   }
+  cut.record(design);
   std::string done = "done. ";
   textstr::append_int(done, static_cast<std::int64_t>(count));
   done += " footprints found. ";
-  console.line(done);
+  sink.line(done);
 }
 
 }  // namespace FpcbIO

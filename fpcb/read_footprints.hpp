@@ -1,12 +1,20 @@
-// The pieces of the footprint reader that are worth calling on their own.
+// The footprints section: every footprint with its units, outline strokes and pins with their
+// pads, all lengths scaled to nanometres.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
 #include "fpcb/FPCBTypes.hpp"
+#include "text/progress.hpp"
 
 namespace FpcbIO {
+
+// Appends the footprints after "[footprints]" in `text` (the whole file text with CR LF line
+// ends) to `design.footprints`, printing its progress line.
+void read_footprints(std::string_view text, FPCBTypes::designtype& design, progress::sink& sink);
+
+// The pieces of the footprint reader that are worth calling on their own.
 
 // Nanometres per footprint unit for a units word: "MIL" 25400, "MM" 1000000, anything else 1
 // (the word is compared exactly, so "mil" is 1).

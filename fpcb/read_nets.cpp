@@ -1,3 +1,5 @@
+#include "fpcb/read_nets.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -7,9 +9,9 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "fpcb/FpcbIO.hpp"
 #include "fpcb/read_budget.hpp"
 #include "fpcb/text_search.hpp"
+#include "text/numbers.hpp"
 #include "text/textstr.hpp"
 
 namespace FpcbIO {
@@ -298,6 +300,8 @@ connectarray read_connects(std::string_view text, std::size_t start, std::int32_
 
 // The copper areas from index `start` on. The scan ends at the end of `text` or at an empty
 // line that follows an area's corner lines; an empty line at `start` means the net has no areas.
+// (The walk is read_connects' own, kept apart: its items are of one kind and only an empty line
+// ends it.)
 area_array read_areas(std::string_view text, std::size_t start, error_recorder& errors,
                       std::string_view current_net) {
   area_array areas;
@@ -363,13 +367,14 @@ void add_placeholders(Array& entries, std::int32_t declared, read_budget& budget
 
 }  // namespace
 
-void read_nets(std::string_view text, designtype& design, console::Console& console) {
-  console.text(">reading nets...");
-  console.flush();
+void read_nets(std::string_view text, designtype& design, progress::sink& sink) {
+  sink.text(">reading nets...");
+  sink.flush();
 
   const part_index parts = index_parts(design.parts);
   error_recorder errors(design, text.size());
   read_budget placeholders(text);
+  cut_short cut("net");
   key_finder net_lines(text, kNetMarker), line_ends(text, "\r");
   field_list fields, numbers;
   textstr::key_numbers values;
@@ -414,8 +419,10 @@ void read_nets(std::string_view text, designtype& design, console::Console& cons
     const std::size_t cr = line_ends.find(a + 1);
     const std::size_t b = cr != 0 ? cr + 2 : text.size() + 2;
     if (b >= e) {
+      const std::size_t refusals = placeholders.refusals();
       add_placeholders(net.areas, net.nareas, placeholders);
       add_placeholders(net.connects, net.nconnects, placeholders);
+      cut.note(placeholders, refusals, net.name);
       continue;
     }
 
@@ -434,9 +441,10 @@ void read_nets(std::string_view text, designtype& design, console::Console& cons
     }
   }
 
-  console.text("done. ");
-  console.text(textstr::int_to_text(count));
-  console.line(" nets found");
+  cut.record(design);
+  sink.text("done. ");
+  sink.text(textstr::int_to_text(count));
+  sink.line(" nets found");
 }
 
 namespace {

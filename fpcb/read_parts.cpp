@@ -1,10 +1,12 @@
+#include "fpcb/read_parts.hpp"
+
 #include <array>
 #include <cstdint>
 #include <string>
 
-#include "fpcb/FpcbIO.hpp"
 #include "fpcb/read_budget.hpp"
 #include "fpcb/text_search.hpp"
+#include "text/numbers.hpp"
 #include "text/textstr.hpp"
 
 namespace FpcbIO {
@@ -67,9 +69,9 @@ class bounded_key {
 
 }  // namespace
 
-void read_parts(std::string_view text, FPCBTypes::designtype& design, console::Console& console) {
-  console.text(">reading parts...");
-  console.flush();
+void read_parts(std::string_view text, FPCBTypes::designtype& design, progress::sink& sink) {
+  sink.text(">reading parts...");
+  sink.flush();
 
   textstr::field_list fields, numbers;
   auto name_between_ends = [&](std::string_view t, std::size_t at) {
@@ -82,6 +84,7 @@ void read_parts(std::string_view text, FPCBTypes::designtype& design, console::C
 
   key_finder positions(text, "pos:");
   read_budget repeats(text);
+  cut_short cut("part");
   bounded_key packages(text, "package:", repeats), values(text, "value:", repeats),
       shapes(text, "shape:", repeats);
   read_once<std::array<std::int32_t, 4>> position;  // x, y, side, angle
@@ -108,14 +111,17 @@ void read_parts(std::string_view text, FPCBTypes::designtype& design, console::C
       part.side = position.value[2];
       part.angle = position.value[3];
     }
+    const std::size_t refusals = repeats.refusals();
     part.package = packages.find(p + 1, s, name_between_ends);
     part.value = values.find(p + 1, s, quoted_value);
     part.shape = shapes.find(p + 1, s, name_between_ends);
+    cut.note(repeats, refusals, part.ref);
   }
+  cut.record(design);
 
-  console.text("done. ");
-  console.text(textstr::int_to_text(count));
-  console.line(" parts found.");
+  sink.text("done. ");
+  sink.text(textstr::int_to_text(count));
+  sink.line(" parts found.");
 }
 
 }  // namespace FpcbIO

@@ -9,11 +9,12 @@
 #include <streambuf>
 #include <string_view>
 
-#include "app/console.hpp"
-#include "convert/Marvane.hpp"
-#include "fpcb/FpcbIO.hpp"
+#include "convert/run_conversion.hpp"
 #include "fpcb/dump.hpp"
+#include "fpcb/read_driver.hpp"
 #include "gencad/gencad_IO.hpp"
+#include "text/numbers.hpp"
+#include "text/progress.hpp"
 #include "text/textstr.hpp"
 
 namespace fuzz_inputs {
@@ -27,23 +28,17 @@ void check(bool condition, const char* what) {
   }
 }
 
-class null_buffer : public std::streambuf {
- protected:
-  int overflow(int c) override { return c; }
-  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-};
-
 // True when reading `input` with its footprints, board and parts beside its nets (as big files
 // are read) gives the model and progress text of reading its sections one after another.
 bool read_alike_side_by_side(const std::string& input) {
-  std::ostringstream progress[2];
+  progress::text_sink printed[2];
   std::string dump[2];
   for (int side_by_side = 0; side_by_side < 2; ++side_by_side) {
-    console::Console console(progress[side_by_side]);
+    progress::sink& console = printed[side_by_side];
     dump[side_by_side] = FpcbIO::dump_design(FpcbIO::read_freepcb_text(
         input, console, "fuzz.fpc", side_by_side ? 0 : std::numeric_limits<std::size_t>::max()));
   }
-  return dump[0] == dump[1] && progress[0].str() == progress[1].str();
+  return dump[0] == dump[1] && printed[0].str() == printed[1].str();
 }
 
 }  // namespace
@@ -88,13 +83,11 @@ void text_helpers(const std::uint8_t* data, std::size_t size) {
 }
 
 std::string whole_path(const std::uint8_t* data, std::size_t size) {
-  null_buffer sink;
-  std::ostream out(&sink);
-  console::Console console(out);
+  progress::null_sink console;
   const std::string input(reinterpret_cast<const char*>(data), size);
   const FPCBTypes::designtype design = FpcbIO::read_freepcb_text(input, console);
   check(read_alike_side_by_side(input), "sections read side by side as in turn");
-  const CadTypes::GencadType gencad = Marvane::convert_design("fuzz.fpc", design, console);
+  const CadTypes::GencadType gencad = Marvane::convert_design({"fuzz.fpc", ""}, design, console);
   std::string text = gencad_IO::gencad_text(gencad);
   constexpr std::string_view kEnd = "$ENDMECH\r\n\r\n";
   check(text.size() >= kEnd.size() &&

@@ -7,7 +7,6 @@
 
 #include "gencad/gencad_values.hpp"
 #include "gencad/staged_file.hpp"
-#include "text/textstr.hpp"
 
 namespace gencad_IO {
 
@@ -152,6 +151,7 @@ class line_writer {
       end();
     }
   }
+  // A drill above 0 as a length, else the plain integer.
   void via_drill(std::int32_t nm) {
     if (nm > 0) {
       length(nm);
@@ -426,16 +426,16 @@ std::string gencad_text(const GencadType& gencad, const write_options& options) 
   return out;
 }
 
-void write_gencad(const GencadType& gencad, const std::string& output_path,
-                  console::Console& console, const write_options& options) {
-  console.text(">writing GENCAD file....");
-  console.flush();
+void write_gencad(const GencadType& gencad, const std::string& output_path, progress::sink& sink,
+                  const write_options& options) {
+  sink.text(">writing GENCAD file....");
+  sink.flush();
   staged_file file(output_path);
   line_writer w(options, &file, nullptr);
   write_sections(w, gencad);
   w.flush();
   file.commit();
-  console.line("done.");
+  sink.line("done.");
 }
 
 }  // namespace gencad_IO

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "app/console.hpp"
 #include "gencad/CadTypes.hpp"
+#include "text/progress.hpp"
 
 namespace gencad_IO {
 
@@ -15,7 +15,7 @@ struct write_options {
 // Writes the fifteen sections of `gencad` to `output_path`, printing the writer's progress line.
 // The file appears complete or not at all: failures throw std::system_error naming the path.
 void write_gencad(const CadTypes::GencadType& gencad, const std::string& output_path,
-                  console::Console& console, const write_options& options = {});
+                  progress::sink& sink, const write_options& options = {});
 
 // The text write_gencad writes, built in memory.
 std::string gencad_text(const CadTypes::GencadType& gencad, const write_options& options = {});

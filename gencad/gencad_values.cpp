@@ -7,7 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "text/textstr.hpp"
+#include "gencad/decimal.hpp"
+#include "text/numbers.hpp"
 
 namespace gencad_IO {
 
@@ -108,8 +109,8 @@ void append_length_by_division(std::string& out, double divisor, int decimals, s
   char fixed[360];  // fits any finite double in fixed notation with 17 decimals
   const auto f =
       std::to_chars(fixed, fixed + sizeof fixed, magnitude, std::chars_format::fixed, precision);
-  textstr::append_rounded_decimal(
-      out, std::string_view(fixed, static_cast<std::size_t>(f.ptr - fixed)), decimals);
+  append_rounded_decimal(out, std::string_view(fixed, static_cast<std::size_t>(f.ptr - fixed)),
+                         decimals);
 }
 
 char* put_thou_exact(char* out, std::int32_t nm) {
@@ -162,7 +163,7 @@ std::string length_text(const length_scale& scale, std::int32_t nm) {
 }
 
 std::string height_text(std::int32_t nm) {
-  return textstr::real_to_text(1, nm / 1000000.0);
+  return real_to_text(1, nm / 1000000.0);
 }
 
 void append_geometry(std::string& out, const length_scale& scale, const CadTypes::Geotype& g) {
@@ -239,20 +240,6 @@ std::string_view flip_name(std::int32_t code) {
     default:
       return {};
   }
-}
-
-void append_via_drill(std::string& out, const length_scale& scale, std::int32_t nm) {
-  if (nm > 0) {
-    append_length(out, scale, nm);
-  } else {
-    textstr::append_int(out, nm);
-  }
-}
-
-std::string via_drill_text(const length_scale& scale, std::int32_t nm) {
-  std::string out;
-  append_via_drill(out, scale, nm);
-  return out;
 }
 
 bool name_needs_quotes(std::string_view text) {

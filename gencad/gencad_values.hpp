@@ -64,10 +64,6 @@ std::string_view pad_shape_name(std::int32_t code);
 std::string_view mirror_name(std::int32_t code);
 std::string_view flip_name(std::int32_t code);
 
-// A drill above 0 as a length, else the plain integer.
-void append_via_drill(std::string& out, const length_scale& scale, std::int32_t nm);
-std::string via_drill_text(const length_scale& scale, std::int32_t nm);
-
 // A name or text of the design as one GenCAD field: a text that is empty, or holds a blank or
 // a double quote, and is not already between double quotes, is put between double quotes with
 // each inner double quote written \". Any other text is written as it stands.

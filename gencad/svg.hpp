@@ -2,27 +2,11 @@
 // seen from the top, y growing upward. SVG user units are millimetres, with y negated.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 #include "gencad/CadTypes.hpp"
 
 namespace gencad_IO {
-
-struct point {
-  double x = 0, y = 0;
-};
-
-// Where a frame (a shape, a pin, a pad in a padstack) is put in the frame that holds it.
-struct placement {
-  double x = 0, y = 0;
-  std::int32_t rotation = 0;  // degrees, counter-clockwise
-  std::int32_t mirror = 0;    // CadTypes::mirror codes; other values do not mirror
-};
-
-// `p`, given in the placed frame, in the holding frame: mirrored first (MIRRORX negates y,
-// MIRRORY negates x), then turned about the origin, then moved to (x, y).
-point place(const placement& where, point p);
 
 // The whole drawing: board outline and cut-outs, then inner, bottom and top layers (each later
 // one drawn over the earlier), drill holes, and the reference names of the components.

@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include "app/file_date.hpp"
 #include "bench/design_generator.hpp"
-#include "convert/Marvane.hpp"
+#include "convert/run_conversion.hpp"
 #include "tests/app/process.hpp"
+#include "text/progress.hpp"
 
 namespace {
 
@@ -32,9 +34,10 @@ TEST(BigDesign, TheProgramWritesWhatTheStagesBuild) {
       testing_support::run_program({input, dir.path() + "/program.CAD"}, dir.path());
   ASSERT_EQ(run.status, 0) << run.err;
 
-  std::ostringstream progress;
-  console::Console console(progress, false, true);
-  Marvane::run_conversion(input, dir.path() + "/in_process.CAD", console);
+  progress::null_sink console;
+  Marvane::run_options options;
+  options.file_date = front_end::file_modification_text(input);
+  Marvane::run_conversion(input, dir.path() + "/in_process.CAD", console, options);
 
   const std::string written = read_file(dir.path() + "/program.CAD");
   EXPECT_GT(written.size(), 1'000'000u);

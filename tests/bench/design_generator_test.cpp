@@ -14,7 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include "fpcb/FpcbIO.hpp"
+#include "fpcb/read_driver.hpp"
+#include "text/progress.hpp"
 
 namespace bench {
 namespace {
@@ -265,11 +266,11 @@ TEST(GenerateDesign, ReadsFullyAndConsistently) {
 TEST(GenerateDesign, TheReaderTakesInEverything) {
   design_summary summary;
   std::string text = generate(1.5, 5, &summary);
-  std::ostringstream progress;
-  console::Console console(progress, false, true);
+  std::ostringstream printed;
+  progress::stream_sink console(printed, true);
   const FPCBTypes::designtype design = FpcbIO::read_freepcb_text(std::move(text), console);
   EXPECT_EQ(design.read_errors, "");
-  EXPECT_EQ(progress.str(), "");
+  EXPECT_EQ(printed.str(), "");
 
   design_summary read;
   read.footprints = design.footprints.size();

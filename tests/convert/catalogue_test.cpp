@@ -138,27 +138,6 @@ TEST(PadLayerList, TopBottomThenInnerLayers) {
   EXPECT_EQ(huge.back().layer, 99);
 }
 
-TEST(SamePadLayers, ComparesEveryField) {
-  const padsposarray base{{"a", 1, 0, 0}, {"b", 2, 0, 0}};
-  struct Case {
-    padsposarray other;
-    bool same;
-  } cases[] = {
-      {base, true},
-      {{{"a", 1, 0, 0}}, false},
-      {{{"a", 1, 0, 0}, {"B", 2, 0, 0}}, false},
-      {{{"a", 1, 0, 0}, {"b", 11, 0, 0}}, false},
-      {{{"a", 1, 0, 0}, {"b", 2, 90, 0}}, false},
-      {{{"a", 1, 0, 0}, {"b", 2, 0, 1}}, false},
-      {{{"b", 2, 0, 0}, {"a", 1, 0, 0}}, false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.other));
-    EXPECT_EQ(same_pad_layers(base, c.other), c.same);
-  }
-  EXPECT_TRUE(same_pad_layers({}, {}));
-}
-
 TEST(Catalogue, FirstPadUnderANameWins) {
   CadTypes::GencadType gencad;
   catalogue pads(gencad);

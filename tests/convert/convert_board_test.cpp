@@ -3,9 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "convert/Marvane.hpp"
+#include "convert/convert_board.hpp"
 #include "convert/geometry.hpp"
 #include "tests/convert/cad_test_helpers.hpp"
+#include "text/progress.hpp"
 
 namespace Marvane {
 namespace {
@@ -31,7 +32,7 @@ TEST(ConvertBoard, ConcatenatesOutlinesInFileOrder) {
   CadTypes::GencadType gencad;
   gencad.board.outline = {{kLine, 9, 9, 9, 9, 0, 0}};  // replaced, not added to
   std::ostringstream out;
-  console::Console console(out);
+  progress::stream_sink console(out);
   convert_board(design, gencad, console);
 
   EXPECT_EQ(out.str(), ">converting boardsection...done.\n");
@@ -63,7 +64,7 @@ TEST(ConvertBoard, CutOutContoursBecomeCutOuts) {
   design.board_outlines[4].contour = 1;
   CadTypes::GencadType gencad;
   std::ostringstream out;
-  console::Console console(out);
+  progress::stream_sink console(out);
   convert_board(design, gencad, console);
 
   Geoarray edges = contour_to_geometry(design.board_outlines[0].corners);
@@ -86,7 +87,7 @@ TEST(ConvertBoard, NoOutline) {
   FPCBTypes::designtype design;
   CadTypes::GencadType gencad;
   std::ostringstream out;
-  console::Console console(out);
+  progress::stream_sink console(out);
   convert_board(design, gencad, console);
   EXPECT_TRUE(gencad.board.outline.empty());
   EXPECT_EQ(out.str(), ">converting boardsection...done.\n");

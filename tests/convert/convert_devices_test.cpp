@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "convert/Marvane.hpp"
+#include "text/progress.hpp"
 
 namespace Marvane {
 namespace {
@@ -74,7 +74,7 @@ TEST(ConvertDevices, FirstPartUnderANameDecides) {
     design.parts = c.parts;
     CadTypes::GencadType gencad;
     std::ostringstream out;
-    console::Console console(out);
+    progress::stream_sink console(out);
     convert_devices(design, gencad, console);
     EXPECT_EQ(dump(gencad.devices), c.devices);
     EXPECT_EQ(out.str(), ">converting devices...done.\n");

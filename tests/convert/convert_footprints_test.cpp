@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "convert/Marvane.hpp"
 #include "convert/catalogue.hpp"
 #include "tests/convert/cad_test_helpers.hpp"
+#include "text/progress.hpp"
 
 namespace Marvane {
 namespace {
@@ -46,9 +46,9 @@ FPCBTypes::footprinttype footprint(std::string name, FPCBTypes::padstackarray pi
   return f;
 }
 
-FPCBTypes::designtype two_footprints(std::string options) {
+FPCBTypes::designtype two_footprints(std::int32_t copper_layers) {
   FPCBTypes::designtype design;
-  design.options_text = std::move(options);
+  design.options.n_copper_layers = copper_layers;
   design.footprints = {
       footprint("DIP 14", {pin("A 1", 800000, kRound, kInner, kRound, 90),
                            pin("2", 800000, kOval, kInner, kRound),
@@ -69,11 +69,10 @@ std::vector<std::string> pad_names(const CadTypes::GencadType& gencad) {
 }
 
 TEST(ConvertFootprints, ShapesPinsPadsAndPadstacks) {
-  const FPCBTypes::designtype design =
-      two_footprints("[options]\r\nproject_name: \"x\"\r\nn_copper_layers: 4\r\n");
+  const FPCBTypes::designtype design = two_footprints(4);
   CadTypes::GencadType gencad;
   std::ostringstream out;
-  console::Console console(out);
+  progress::stream_sink console(out);
   convert_footprints(design, gencad, console);
   EXPECT_EQ(out.str(), ">converting footprints... done.\n");
 
@@ -126,12 +125,12 @@ TEST(ConvertFootprints, ShapesPinsPadsAndPadstacks) {
 }
 
 TEST(ConvertFootprints, InnerPadsNeedTheLayerCount) {
-  for (const char* options : {"", "n_copper_layers: 2\r\n", "n_copper_layers: junk\r\n"}) {
-    SCOPED_TRACE(options);
+  for (const std::int32_t copper_layers : {0, 2, -4}) {
+    SCOPED_TRACE(copper_layers);
     CadTypes::GencadType gencad;
     std::ostringstream out;
-    console::Console console(out);
-    convert_footprints(two_footprints(options), gencad, console);
+    progress::stream_sink console(out);
+    convert_footprints(two_footprints(copper_layers), gencad, console);
     // The inner pad is still a pad of the design, but in no padstack.
     EXPECT_EQ(pad_names(gencad), (std::vector<std::string>{"r1524", "r1270", "rect1524x2032_0"}));
     EXPECT_EQ(gencad.padstacks[0].pads, (padsposarray{{"r1524", 1, 0, 0}, {"r1524", 2, 0, 0}}));

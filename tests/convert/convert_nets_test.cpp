@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "convert/Marvane.hpp"
 #include "convert/geometry.hpp"
 #include "tests/convert/cad_test_helpers.hpp"
+#include "text/progress.hpp"
 
 namespace Marvane {
 namespace {
@@ -129,13 +129,16 @@ TEST(RouteConnections, Runs) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
-    CadTypes::TRACKStype tracks;
-    track_table table(tracks);
-    CadTypes::routnettype route;
-    route.routs.resize(1);  // replaced, not added to
-    route_connections("N1", c.connects, table, route);
+    FPCBTypes::designtype design;
+    design.nets.resize(1);
+    design.nets[0].name = "N1";
+    design.nets[0].connects = c.connects;
+    CadTypes::GencadType gencad;
+    progress::null_sink sink;
+    convert_nets(design, gencad, sink);
+    const CadTypes::routnettype& route = gencad.routes.at(0);
     EXPECT_EQ(dump_runs(route), c.runs);
-    EXPECT_EQ(dump_tracks(tracks), c.tracks);
+    EXPECT_EQ(dump_tracks(gencad.tracks), c.tracks);
     EXPECT_EQ(route.name, c.connects.empty() ? "" : "N1");
   }
 }
@@ -160,7 +163,7 @@ std::string dump_vias(const CadTypes::routnettype& route) {
 
 TEST(ConvertNets, ViasNumberedAcrossNetsWithSharedPadstacks) {
   FPCBTypes::designtype design;
-  design.options_text = "[options]\r\nn_copper_layers: 4\r\n";
+  design.options.n_copper_layers = 4;
   design.nets.resize(3);
   // First and last vertex count too; a vertex without a positive via width gives no via.
   design.nets[0].connects.resize(2);
@@ -175,7 +178,7 @@ TEST(ConvertNets, ViasNumberedAcrossNetsWithSharedPadstacks) {
   CadTypes::GencadType gencad;
   gencad.padstacks.push_back({"padstack0", 100, {}});  // as a footprint pin left it
   std::ostringstream out;
-  console::Console console(out);
+  progress::stream_sink console(out);
   convert_nets(design, gencad, console);
 
   ASSERT_EQ(gencad.routes.size(), 3u);
@@ -254,7 +257,7 @@ TEST(ConvertNets, SignalsAndRoutesPerNet) {
 
   CadTypes::GencadType gencad;
   std::ostringstream out;
-  console::Console console(out);
+  progress::stream_sink console(out);
   convert_nets(design, gencad, console);
 
   EXPECT_EQ(out.str(), ">converting nets... done.\n");
@@ -290,7 +293,7 @@ TEST(ConvertNets, LayerlessCopperByDialect) {
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.format));
     FPCBTypes::designtype design;
-    design.format = c.format;
+    design.options.format = c.format;
     FPCBTypes::nettype& net = design.nets.emplace_back();
     net.name = "N";
     net.connects = {connection({{12, 254000}, {-1, 254000}, {12, 254000}}, 4)};
@@ -300,7 +303,7 @@ TEST(ConvertNets, LayerlessCopperByDialect) {
     net.areas[1].layer = -1;
     CadTypes::GencadType gencad;
     std::ostringstream out;
-    console::Console console(out);
+    progress::stream_sink console(out);
     convert_nets(design, gencad, console);
     EXPECT_EQ(dump_runs(gencad.routes[0]), c.runs);
   }

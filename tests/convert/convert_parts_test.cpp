@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "convert/Marvane.hpp"
+#include "convert/convert_devices.hpp"
+#include "convert/convert_parts.hpp"
+#include "text/progress.hpp"
 
 namespace Marvane {
 namespace {
@@ -50,7 +52,7 @@ TEST(ConvertParts, Placement) {
   }
   CadTypes::GencadType gencad;
   std::ostringstream out;
-  console::Console console(out);
+  progress::stream_sink console(out);
   convert_parts(design, gencad, console);
   EXPECT_EQ(out.str(), ">converting parts...done.\n");
   ASSERT_EQ(gencad.components.size(), std::size(cases));
@@ -83,7 +85,7 @@ TEST(ConvertParts, NamesPositionAndShape) {
 
   CadTypes::GencadType gencad;
   std::ostringstream out;
-  console::Console console(out);
+  progress::stream_sink console(out);
   convert_devices(design, gencad, console);
   convert_parts(design, gencad, console);
 

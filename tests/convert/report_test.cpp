@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "text/progress.hpp"
+
 namespace Marvane {
 namespace {
 
@@ -182,7 +184,7 @@ TEST(ConsistencyReport, CountsLineAndFindings) {
   fixture f;
   f.gencad.signals[0].nodes.push_back({"U9", "1"});
   std::ostringstream out;
-  console::Console console(out);
+  progress::stream_sink console(out);
   print_report(check_consistency(f.design, f.gencad), console);
   EXPECT_EQ(out.str(),
             ">Checked: 1 shape, 2 components, 1 signal with 3 nodes: 1 finding\n"
@@ -202,7 +204,7 @@ TEST(ConsistencyReport, ShowsTwentyFindingsThenCountsTheRestAlsoWhenQuiet) {
   expected += "  ... and 3 more\n";
 
   std::ostringstream out;
-  console::Console quiet(out, false, true);
+  progress::stream_sink quiet(out, true);
   print_report(report, quiet);
   EXPECT_EQ(out.str(), expected);
 

@@ -7,7 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "convert/Marvane.hpp"
+#include "convert/run_conversion.hpp"
+#include "text/progress.hpp"
 
 namespace Marvane {
 namespace {
@@ -30,8 +31,8 @@ class RunConversion : public ::testing::Test {
 
 TEST_F(RunConversion, ReportFollowsTheWriterAndTheDrawingFollowsTheReport) {
   std::ostringstream out;
-  console::Console console(out);
-  run_conversion(input_, output_, console, {.strict = false, .svg_path = svg_});
+  progress::stream_sink console(out);
+  run_conversion(input_, output_, console, {.strict = false, .svg_path = svg_, .file_date = ""});
   const std::string text = out.str();
   const auto writer = text.find(">writing GENCAD file....done.\n");
   ASSERT_NE(writer, std::string::npos) << text;
@@ -45,7 +46,7 @@ TEST_F(RunConversion, ReportFollowsTheWriterAndTheDrawingFollowsTheReport) {
 
 TEST_F(RunConversion, NoDrawingWithoutAPathAndNothingQuietWithoutFindings) {
   std::ostringstream out;
-  console::Console quiet(out, false, true);
+  progress::stream_sink quiet(out, true);
   run_conversion(input_, output_, quiet);
   EXPECT_EQ(out.str(), "");
   EXPECT_FALSE(std::filesystem::exists(svg_));
@@ -60,7 +61,7 @@ TEST_F(RunConversion, OutputThatCannotBeWrittenStopsTheRunCleanly) {
          "  pos: 0 0 0 0 0\r\n[nets]\r\nnet: \"N\" 1 0 0 0 0 0 1\r\n  pin: 1 R1.1\r\n\r\n"
          "[texts]\r\n[end]\r\n";
   std::ostringstream out;
-  console::Console console(out);
+  progress::stream_sink console(out);
   const std::string output = (dir_ / "missing" / "board.CAD").string();
   EXPECT_THROW(run_conversion(input_, output, console), std::system_error);
   EXPECT_EQ(out.str().find(">Checked"), std::string::npos) << out.str();
@@ -68,10 +69,10 @@ TEST_F(RunConversion, OutputThatCannotBeWrittenStopsTheRunCleanly) {
 
 TEST_F(RunConversion, DrawingThatCannotBeWrittenNamesItsPath) {
   std::ostringstream out;
-  console::Console console(out);
+  progress::stream_sink console(out);
   const std::string svg = (dir_ / "missing" / "board.svg").string();
   try {
-    run_conversion(input_, output_, console, {.strict = false, .svg_path = svg});
+    run_conversion(input_, output_, console, {.strict = false, .svg_path = svg, .file_date = ""});
     ADD_FAILURE() << "no error";
   } catch (const std::system_error& e) {
     EXPECT_EQ(std::string(e.what()).find("cannot write " + svg), 0u) << e.what();

@@ -16,24 +16,16 @@ using testing::crlf;
 
 TEST(Dialect, ToldByTheFileVersion) {
   struct Case {
-    std::string options;
+    std::string version;  // the value of "file_version:"
     dialect expected;
   } cases[] = {
-      {"version: 2.032\nfile_version: 2.032\n", dialect::freepcb2},
-      {"file_version: 2.404\n", dialect::freepcb2},
-      {"file_version: 2\n", dialect::freepcb2},
-      {"file_version:  3.1 \n", dialect::freepcb2},
-      {"file_version: 10.5\n", dialect::freepcb2},
-      {"file_version: 1.359\n", dialect::freepcb1},
-      {"file_version: 1.355\n", dialect::freepcb1},
-      {"version: 2.032\n", dialect::freepcb1},  // the editor's version is not the file's
-      {"file_version: two\n", dialect::freepcb1},
-      {"file_version: -2\n", dialect::freepcb1},
-      {"", dialect::freepcb1},
+      {"2.032", dialect::freepcb2}, {"2.404", dialect::freepcb2}, {"2", dialect::freepcb2},
+      {"10.5", dialect::freepcb2},  {"1.359", dialect::freepcb1}, {"1.355", dialect::freepcb1},
+      {"two", dialect::freepcb1},   {"-2", dialect::freepcb1},    {"", dialect::freepcb1},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.options);
-    EXPECT_EQ(dialect_of(crlf("[options]\n" + c.options)), c.expected);
+    SCOPED_TRACE(c.version);
+    EXPECT_EQ(dialect_of(c.version), c.expected);
   }
 }
 
@@ -54,7 +46,7 @@ TEST(Dialect, Freepcb2LayersInFreepcb1Numbers) {
 // and what lies on no GenCAD layer named per net and layer.
 TEST(Dialect, NetLayersAreRenumbered) {
   designtype design;
-  design.format = dialect::freepcb2;
+  design.options.format = dialect::freepcb2;
   FPCBTypes::nettype& net = design.nets.emplace_back();
   net.name = "GND";
   FPCBTypes::connecttype& c = net.connects.emplace_back();

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/console.hpp"
 #include "fpcb/FPCBTypes.hpp"
+#include "text/progress.hpp"
 
 namespace FpcbIO::testing {
 
@@ -29,7 +29,7 @@ struct section_result {
 template <typename Reader>
 section_result run_section(Reader reader, std::string_view text) {
   std::ostringstream out;
-  console::Console console(out);
+  progress::stream_sink console(out);
   section_result result;
   reader(text, result.design, console);
   result.console = out.str();

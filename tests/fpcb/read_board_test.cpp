@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "fpcb/FpcbIO.hpp"
 #include "fpcb/dump.hpp"
+#include "fpcb/read_board.hpp"
 #include "tests/fpcb/fixture.hpp"
 
 namespace FpcbIO {
@@ -104,8 +104,8 @@ TEST(ReadBoard, FreePcb2ContoursOfAnOutline) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const auto result = testing::run_section(
-        [](std::string_view t, FPCBTypes::designtype& design, console::Console& console) {
-          design.format = FPCBTypes::dialect::freepcb2;
+        [](std::string_view t, FPCBTypes::designtype& design, progress::sink& console) {
+          design.options.format = FPCBTypes::dialect::freepcb2;
           read_board(t, design, console);
         },
         crlf("[board]\n" + c.text + "\n[solder_mask_cutouts]\n"));
@@ -123,8 +123,8 @@ TEST(ReadBoard, FreePcb2ContoursOfAnOutline) {
   }
   // The progress line counts outline lines, not contours.
   const auto two = testing::run_section(
-      [](std::string_view t, FPCBTypes::designtype& design, console::Console& console) {
-        design.format = FPCBTypes::dialect::freepcb2;
+      [](std::string_view t, FPCBTypes::designtype& design, progress::sink& console) {
+        design.options.format = FPCBTypes::dialect::freepcb2;
         read_board(t, design, console);
       },
       crlf("[board]\noutline: 2 0\n corner: 1 1 1 0 0\n corner: 2 2 2 0 1\n"

@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include "fpcb/FpcbIO.hpp"
 #include "fpcb/dump.hpp"
+#include "fpcb/read_driver.hpp"
+#include "fpcb/read_options.hpp"
 #include "tests/fpcb/fixture.hpp"
+#include "text/progress.hpp"
 
 namespace FpcbIO {
 namespace {
@@ -56,9 +58,9 @@ struct run_result {
 };
 
 run_result read_text(std::string text, bool quiet = false,
-                     std::size_t split_from = kSplitReadingFrom, bool colours = false) {
+                     std::size_t split_from = kSplitReadingFrom) {
   std::ostringstream out;
-  console::Console console(out, colours, quiet);
+  progress::stream_sink console(out, quiet);
   run_result result;
   result.design = read_freepcb_text(std::move(text), console, "demo.fpc", split_from);
   result.console = out.str();
@@ -76,6 +78,7 @@ TEST(ReadFreepcbText, SevenProgressLines) {
             ">reading nets...done. 0 nets found\n"
             ">File loaded, no errors found.\n");
   EXPECT_EQ(lookup_option(result.design.options_text, "n_copper_layers:"), "4");
+  EXPECT_EQ(result.design.options.n_copper_layers, 4);
   ASSERT_EQ(result.design.footprints.size(), 1u);
   EXPECT_EQ(result.design.footprints[0].pins[0].top_pad.width, 1524000);
   EXPECT_EQ(read_text(crlf(kDesign), true).console, "");
@@ -100,14 +103,14 @@ TEST(ReadFreepcbText, FreePcb2DesignSaysSo) {
             ">reading nets...done. 4 nets found\n"
             ">FreePCB 2 design, file version 2.032\n"
             ">File loaded, no errors found.\n");
-  EXPECT_EQ(result.design.format, FPCBTypes::dialect::freepcb2);
-  EXPECT_EQ(result.design.file_version, "2.032");
+  EXPECT_EQ(result.design.options.format, FPCBTypes::dialect::freepcb2);
+  EXPECT_EQ(result.design.options.file_version, "2.032");
   EXPECT_EQ(result.design.parts[0].package, "0805");
   EXPECT_EQ(result.design.board_outlines.size(), 2u);
   EXPECT_EQ(result.design.nets[1].connects[0].segments[1].layer, 13);
   EXPECT_EQ(result.design.not_carried.size(), 6u);
   EXPECT_EQ(read_text(text, true).console, "");
-  EXPECT_EQ(read_text(crlf(kDesign)).design.format, FPCBTypes::dialect::freepcb1);
+  EXPECT_EQ(read_text(crlf(kDesign)).design.options.format, FPCBTypes::dialect::freepcb1);
 }
 
 // Big files have their footprints, board and parts read beside their nets: the model, the read
@@ -128,8 +131,8 @@ TEST(ReadFreepcbText, SectionsReadSideBySideAsInTurn) {
   const std::string freepcb2 = read_data_file(MARVANE_SOURCE_DIR "/tests/data/freepcb2_board.fpc");
   for (const std::string& text : {example, faulty, crlf(kDesign), freepcb2, std::string()}) {
     for (const bool quiet : {false, true}) {
-      const run_result in_turn = read_text(text, quiet, SIZE_MAX, true);
-      const run_result side_by_side = read_text(text, quiet, 0, true);
+      const run_result in_turn = read_text(text, quiet, SIZE_MAX);
+      const run_result side_by_side = read_text(text, quiet, 0);
       EXPECT_EQ(dump_design(side_by_side.design), dump_design(in_turn.design));
       EXPECT_EQ(side_by_side.console, in_turn.console);
     }
@@ -171,7 +174,7 @@ TEST(ReadFreepcbText, NothingAfterCtrlZIsRead) {
 
 TEST(ReadFreepcbFile, MissingFileReadsAsEmpty) {
   std::ostringstream out;
-  console::Console console(out);
+  progress::stream_sink console(out);
   const auto design = read_freepcb_file("/nonexistent/board.fpc", console);
   EXPECT_EQ(out.str(),
             ">Reading /nonexistent/board.fpc...\n"
@@ -217,7 +220,7 @@ class ShippedExample : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     std::ostringstream out;
-    console::Console console(out);
+    progress::stream_sink console(out);
     design_ = new FPCBTypes::designtype(
         read_freepcb_file(MARVANE_SOURCE_DIR "/examples/demo_board.fpc", console));
     console_ = new std::string(out.str());
@@ -250,6 +253,8 @@ TEST_F(ShippedExample, OptionsAndProgress) {
   EXPECT_NE(console_->find(">File loaded, no errors found.\n"), std::string::npos);
   EXPECT_EQ(lookup_option(design_->options_text, "project_name:"), "\"demo_board\"");
   EXPECT_EQ(lookup_option(design_->options_text, "n_copper_layers:"), "4");
+  EXPECT_EQ(design_->options.project_name, "\"demo_board\"");
+  EXPECT_EQ(design_->options.n_copper_layers, 4);
 }
 
 TEST_F(ShippedExample, Footprints) {

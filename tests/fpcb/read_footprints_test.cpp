@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include "fpcb/FpcbIO.hpp"
 #include "fpcb/dump.hpp"
 #include "tests/fpcb/fixture.hpp"
 
@@ -218,8 +217,8 @@ TEST(ReadFootprints, PinNamesAndTheirPads) {
 
 testing::section_result read_freepcb2(std::string_view text) {
   return testing::run_section(
-      [](std::string_view t, FPCBTypes::designtype& design, console::Console& console) {
-        design.format = FPCBTypes::dialect::freepcb2;
+      [](std::string_view t, FPCBTypes::designtype& design, progress::sink& console) {
+        design.options.format = FPCBTypes::dialect::freepcb2;
         read_footprints(t, design, console);
       },
       text);

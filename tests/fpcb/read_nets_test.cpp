@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "fpcb/FpcbIO.hpp"
+#include "fpcb/read_driver.hpp"
+#include "fpcb/read_nets.hpp"
+#include "text/progress.hpp"
 
 namespace FpcbIO {
 namespace {
@@ -20,7 +22,7 @@ const std::string kAreas = "Error reading nets: number of areas does not match i
 designtype read(const std::string& text, std::vector<std::string> part_refs = {},
                 std::string* progress = nullptr) {
   std::ostringstream out;
-  console::Console console(out);
+  progress::stream_sink console(out);
   designtype design;
   for (auto& ref : part_refs) design.parts.emplace_back().ref = ref;
   read_nets(text, design, console);
@@ -361,7 +363,7 @@ TEST(ReadNets, ErrorLogStaysProportionalToTheText) {
 // names a placed part, and it carries vias, ratlines of width 0 and copper areas with holes.
 TEST(ReadNets, ShippedExampleReadsWhole) {
   std::ostringstream out;
-  console::Console console(out);
+  progress::stream_sink console(out);
   const designtype d = read_freepcb_file(MARVANE_SOURCE_DIR "/examples/demo_board.fpc", console);
   EXPECT_NE(out.str().find(">reading parts...done. 10 parts found.\n"
                            ">reading nets...done. 7 nets found\n"

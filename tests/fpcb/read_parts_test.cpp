@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "fpcb/FpcbIO.hpp"
+#include "fpcb/read_parts.hpp"
+#include "text/progress.hpp"
 
 namespace FpcbIO {
 namespace {
@@ -19,7 +20,7 @@ std::string describe(const FPCBTypes::parttype& p) {
 
 std::vector<std::string> read(const std::string& text, std::string* progress = nullptr) {
   std::ostringstream out;
-  console::Console console(out);
+  progress::stream_sink console(out);
   FPCBTypes::designtype design;
   read_parts(text, design, console);
   if (progress != nullptr) *progress = out.str();
@@ -90,7 +91,7 @@ TEST(ReadParts, SharedNamesStayProportionalToTheText) {
   for (int i = 0; i < 2000; ++i) text += "part: A\r\n";
   text += "package: \"" + package + "\"\r\nvalue: \"V\"\r\npos: 1 2 0 0\r\n";
   std::ostringstream out;
-  console::Console console(out);
+  progress::stream_sink console(out);
   FPCBTypes::designtype design;
   read_parts(text, design, console);
   ASSERT_EQ(design.parts.size(), 2000u);

@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/console.hpp"
-#include "convert/Marvane.hpp"
-#include "fpcb/FpcbIO.hpp"
+#include "convert/run_conversion.hpp"
+#include "fpcb/read_driver.hpp"
 #include "gencad/gencad_IO.hpp"
+#include "text/progress.hpp"
 
 namespace {
 
@@ -23,10 +23,10 @@ struct converted {
 
 converted convert(const std::string& input) {
   std::ostringstream out;
-  console::Console console(out);
+  progress::stream_sink console(out);
   converted c;
   c.design = FpcbIO::read_freepcb_text(input, console, "hostile.fpc");
-  c.gencad = Marvane::convert_design("hostile.fpc", c.design, console);
+  c.gencad = Marvane::convert_design({"hostile.fpc", ""}, c.design, console);
   c.text = gencad_IO::gencad_text(c.gencad);
   c.console = out.str();
   return c;
@@ -95,6 +95,29 @@ TEST(HostileFiles, NetDeclaringTwoBillionConnections) {
     // A net without a body is not checked against its counts; one with a body is.
     EXPECT_EQ(c.console.find(">Error(s) found in file : ") != std::string::npos, reported);
     expect_complete(c.text);
+  }
+}
+
+// What a file declares but cannot hold is left out, and the report says so.
+TEST(HostileFiles, CountsBeyondTheFileAreFindings) {
+  std::string shared_package = "[parts]\r\n";
+  for (int i = 0; i < 100; ++i) shared_package += "part: R" + std::to_string(i) + "\r\n";
+  shared_package += "  package: \"" + std::string(1000, 'P') + "\"\r\n  pos: 0 0 0 0 0\r\n";
+  struct Case {
+    std::string input;
+    std::string finding;
+  } cases[] = {
+      {kFootprintHead + "  n_pins: 2000000000\r\n\r\n[board]\r\n",
+       "the file declares more than it holds: 1 footprint cut short, the first \"F\""},
+      {"[nets]\r\nnet: \"N\" 1 2000000000 0 0 0 0 1\r\n[texts]\r\n",
+       "the file declares more than it holds: 1 net cut short, the first \"N\""},
+      {shared_package, "the file declares more than it holds: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input.substr(0, 80));
+    const converted result = convert(c.input);
+    ASSERT_EQ(result.design.error_log.size(), 1u);
+    EXPECT_EQ(result.design.error_log[0].substr(0, c.finding.size()), c.finding);
   }
 }
 

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "text/progress.hpp"
+
 namespace gencad_IO {
 namespace {
 
@@ -448,7 +450,7 @@ TEST_F(WriteGencad, ReplacesTheOutputWithTheWholeText) {
   put(output, "old");
   const GencadType gencad = big_design();
   std::ostringstream log;
-  console::Console console(log);
+  progress::stream_sink console(log);
   write_gencad(gencad, output.string(), console);
   EXPECT_EQ(log.str(), ">writing GENCAD file....done.\n");
   const std::string text = contents(output);
@@ -472,7 +474,7 @@ TEST_F(WriteGencad, FailureLeavesNothingBehind) {
     SCOPED_TRACE(c.output);
     const std::string output = (dir_ / c.output).string();
     std::ostringstream log;
-    console::Console console(log);
+    progress::stream_sink console(log);
     try {
       write_gencad(small_design(), output, console);
       ADD_FAILURE() << "no error";
@@ -499,7 +501,7 @@ TEST_F(WriteGencad, FailureMidwayKeepsTheOldOutput) {
     const rlimit limit{64 * 1024, 64 * 1024};
     ::setrlimit(RLIMIT_FSIZE, &limit);
     std::ostringstream log;
-    console::Console console(log);
+    progress::stream_sink console(log);
     std::string message = "no error";
     try {
       write_gencad(gencad, output.string(), console);

@@ -207,14 +207,6 @@ TEST(CodeNames, ShapeMirrorFlipTables) {
   }
 }
 
-TEST(ViaDrillText, LengthOnlyAboveZero) {
-  const length_scale thou = scale_of("THOU");
-  EXPECT_EQ(via_drill_text(thou, 381000), "15.000");
-  EXPECT_EQ(via_drill_text(thou, 1), "0.000");
-  EXPECT_EQ(via_drill_text(thou, 0), "0");
-  EXPECT_EQ(via_drill_text(thou, -5), "-5");
-}
-
 TEST(Names, QuotedWhenEmptyOrHoldingBlanksOrQuotes) {
   struct Case {
     std::string text, name, quoted;  // append_name, append_quoted

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "gencad/svg_path.hpp"
 #include "tests/gencad/sample_board.hpp"
 
 namespace gencad_IO {

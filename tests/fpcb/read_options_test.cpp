@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "fpcb/FpcbIO.hpp"
+#include "fpcb/angle.hpp"
+#include "fpcb/read_options.hpp"
 
 namespace FpcbIO {
 namespace {
@@ -29,6 +30,27 @@ TEST(LookupOption, Table) {
       lookup_option("default_n_copper_layers: 9\r\nn_copper_layers: 4\r\n", "n_copper_layers:"),
       "9");
   EXPECT_EQ(lookup_option("", "n_copper_layers:"), "");
+}
+
+// The file version, not the editor's version, tells a FreePCB 2 design.
+TEST(ReadOptions, FileVersionTellsTheDialect) {
+  struct Case {
+    std::string options, version;
+    FPCBTypes::dialect format;
+  } cases[] = {
+      {"version: 2.032\r\nfile_version: 2.032\r\n", "2.032", FPCBTypes::dialect::freepcb2},
+      {"file_version: 1.359\r\n", "1.359", FPCBTypes::dialect::freepcb1},
+      {"version: 2.032\r\n", "", FPCBTypes::dialect::freepcb1},
+      {"", "", FPCBTypes::dialect::freepcb1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options);
+    FPCBTypes::designtype design;
+    progress::null_sink sink;
+    read_options("[options]\r\n" + c.options + "[footprints]\r\n", design, sink);
+    EXPECT_EQ(design.options.file_version, c.version);
+    EXPECT_EQ(design.options.format, c.format);
+  }
 }
 
 TEST(NormalizeAngle, Table) {

@@ -1,0 +1,207 @@
+#include "gencad/svg_path.hpp"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+namespace gencad_IO {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kMmPerNm = 1e-6;
+
+// Whole quarter turns are exact, so that pads at 90 degrees land on whole nanometres.
+void turn(std::int32_t degrees, double& cosine, double& sine) {
+  const std::int64_t r = ((static_cast<std::int64_t>(degrees) % 360) + 360) % 360;
+  static constexpr std::array<std::array<double, 2>, 4> kQuarters{
+      {{1, 0}, {0, 1}, {-1, 0}, {0, -1}}};
+  if (r % 90 == 0) {
+    cosine = kQuarters[static_cast<std::size_t>(r / 90)][0];
+    sine = kQuarters[static_cast<std::size_t>(r / 90)][1];
+    return;
+  }
+  cosine = std::cos(static_cast<double>(r) * kPi / 180);
+  sine = std::sin(static_cast<double>(r) * kPi / 180);
+}
+
+}  // namespace
+
+transform transform_of(const placement& where) {
+  double cosine = 1, sine = 0;
+  turn(where.rotation, cosine, sine);
+  const double mx = where.mirror == CadTypes::mirror::mirrory ? -1 : 1;
+  const double my = where.mirror == CadTypes::mirror::mirrorx ? -1 : 1;
+  return {cosine * mx, sine * mx, -sine * my, cosine * my, where.x, where.y};
+}
+
+transform operator*(const transform& outer, const transform& inner) {
+  const point origin = outer(point{inner.e, inner.f});
+  return {outer.a * inner.a + outer.c * inner.b,
+          outer.b * inner.a + outer.d * inner.b,
+          outer.a * inner.c + outer.c * inner.d,
+          outer.b * inner.c + outer.d * inner.d,
+          origin.x,
+          origin.y};
+}
+
+placement placement_of(std::int32_t x, std::int32_t y, std::int32_t rotation, std::int32_t mirror) {
+  return {static_cast<double>(x), static_cast<double>(y), rotation, mirror};
+}
+
+point place(const placement& where, point p) {
+  return transform_of(where)(p);
+}
+
+void append_mm(std::string& out, double nm) {
+  std::array<char, 48> buffer{};
+  double mm = nm * kMmPerNm;
+  if (std::fabs(mm) < 0.00005) mm = 0;  // no "-0"
+  const auto result =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), mm, std::chars_format::fixed, 4);
+  std::string_view text(buffer.data(), result.ec == std::errc()
+                                           ? static_cast<std::size_t>(result.ptr - buffer.data())
+                                           : 0);
+  if (text.find('.') != std::string_view::npos) {
+    while (text.back() == '0') text.remove_suffix(1);
+    if (text.back() == '.') text.remove_suffix(1);
+  }
+  out += text.empty() ? std::string_view("0") : text;
+}
+
+void append_text(std::string& out, std::string_view text) {
+  static constexpr std::array<std::uint16_t, 32> kWindows1252{
+      0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+      0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+  for (const char ch : text) {
+    const auto byte = static_cast<unsigned char>(ch);
+    switch (ch) {
+      case '&':
+        out += "&amp;";
+        continue;
+      case '<':
+        out += "&lt;";
+        continue;
+      case '>':
+        out += "&gt;";
+        continue;
+      case '"':
+        out += "&quot;";
+        continue;
+      default:
+        break;
+    }
+    if (byte >= 0x20 && byte < 0x7F) {
+      out += ch;
+      continue;
+    }
+    unsigned code = 0xFFFD;
+    if (byte >= 0xA0)
+      code = byte;
+    else if (byte >= 0x80)
+      code = kWindows1252[byte - 0x80];
+    else if (byte == '\t')
+      code = byte;
+    std::array<char, 8> hex{};
+    const auto result = std::to_chars(hex.data(), hex.data() + hex.size(), code, 16);
+    out += "&#x";
+    out.append(hex.data(), result.ptr);
+    out += ';';
+  }
+}
+
+void path_builder::add(const CadTypes::Geoarray& geometry, const transform& t, double margin) {
+  bool joined = false;
+  std::int32_t pen_x = 0, pen_y = 0;
+  for (const CadTypes::Geotype& g : geometry) {
+    const bool starts_at_pen = joined && g.p1 == pen_x && g.p2 == pen_y;
+    joined = true;
+    pen_x = g.p3;
+    pen_y = g.p4;
+    switch (g.kind) {
+      case CadTypes::kLine:
+        if (!starts_at_pen) move(t(g.p1, g.p2), margin);
+        line(t(g.p3, g.p4), margin);
+        break;
+      case CadTypes::kArc:
+        if (!starts_at_pen) move(t(g.p1, g.p2), margin);
+        arc(g, t, margin);
+        break;
+      case CadTypes::kCircle:
+        circle(t(g.p1, g.p2), std::fabs(static_cast<double>(g.p3)), margin);
+        joined = false;
+        break;
+      case CadTypes::kRectangle: {
+        const double x = g.p1, y = g.p2, w = g.p3, h = g.p4;
+        move(t(point{x, y}), margin);
+        line(t(point{x + w, y}), margin);
+        line(t(point{x + w, y + h}), margin);
+        line(t(point{x, y + h}), margin);
+        out_ += 'Z';
+        joined = false;
+        break;
+      }
+      default:
+        joined = false;
+        break;
+    }
+  }
+}
+
+void path_builder::step(char command, point p, double margin) {
+  out_ += command;
+  append_point(p);
+  bounds_.add(p, margin);
+}
+
+void path_builder::append_point(point p) {
+  append_mm(out_, p.x);
+  out_ += ' ';
+  append_mm(out_, -p.y);
+}
+
+void path_builder::arc_to(double radius, bool large, bool counter_clockwise, point end) {
+  out_ += 'A';
+  append_mm(out_, radius);
+  out_ += ' ';
+  append_mm(out_, radius);
+  // SVG's positive sweep runs from +x towards its +y, which is the board's -y: clockwise.
+  out_ += large ? " 0 1 " : " 0 0 ";
+  out_ += counter_clockwise ? "0 " : "1 ";
+  append_point(end);
+}
+
+void path_builder::arc(const CadTypes::Geotype& g, const transform& t, double margin) {
+  const point start = t(g.p1, g.p2), end = t(g.p3, g.p4), centre = t(g.p5, g.p6);
+  const double radius = std::hypot(start.x - centre.x, start.y - centre.y);
+  if (radius == 0) {
+    line(end, margin);
+    return;
+  }
+  bounds_.add(centre, radius + margin);
+  const bool counter_clockwise = !t.reverses();
+  if (g.p1 == g.p3 && g.p2 == g.p4) {  // start and end in one point: the whole circle
+    arc_to(radius, false, counter_clockwise, {2 * centre.x - start.x, 2 * centre.y - start.y});
+    arc_to(radius, false, counter_clockwise, start);
+    return;
+  }
+  const double from = std::atan2(start.y - centre.y, start.x - centre.x);
+  const double to = std::atan2(end.y - centre.y, end.x - centre.x);
+  double sweep = counter_clockwise ? to - from : from - to;
+  if (sweep < 0) sweep += 2 * kPi;
+  arc_to(radius, sweep > kPi, counter_clockwise, end);
+}
+
+void path_builder::circle(point centre, double radius, double margin) {
+  if (radius == 0) return;
+  const point right{centre.x + radius, centre.y}, left{centre.x - radius, centre.y};
+  move(right, margin);
+  arc_to(radius, false, true, left);
+  arc_to(radius, false, true, right);
+  out_ += 'Z';
+  bounds_.add(centre, radius + margin);
+}
+
+}  // namespace gencad_IO
