@@ -16,6 +16,9 @@ namespace {
 
 using namespace FPCBTypes;
 
+// FreePCB 1 layers below this one (the rat line and the editor's own) have no GenCAD layer.
+constexpr std::int32_t kFirstGencadLayer = 7;
+
 // A name as findings show it: quoted when it is empty or holds a blank, so that it still reads
 // as one name.
 std::string shown(std::string_view name) {
@@ -160,7 +163,7 @@ void settle_net_layers(netsarray& nets, std::vector<std::string>& findings) {
     for (connecttype& c : net.connects) {
       for (segmenttype& s : c.segments) {
         const std::int32_t layer = freepcb1_layer(s.layer);
-        if (layer < 7 && s.width > 0) ++stray[s.layer][0];
+        if (layer < kFirstGencadLayer && s.width > 0) ++stray[s.layer][0];
         s.layer = layer;
       }
       for (vertextype& v : c.vertices) {
@@ -169,7 +172,7 @@ void settle_net_layers(netsarray& nets, std::vector<std::string>& findings) {
     }
     for (areatype& a : net.areas) {
       const std::int32_t layer = freepcb1_layer(a.layer);
-      if (layer < 7 && !a.corners.empty()) ++stray[a.layer][1];
+      if (layer < kFirstGencadLayer && !a.corners.empty()) ++stray[a.layer][1];
       a.layer = layer;
     }
     for (const auto& [layer, n] : stray) {

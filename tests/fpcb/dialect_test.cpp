@@ -47,8 +47,10 @@ TEST(Dialect, Freepcb2LayersInFreepcb1Numbers) {
 TEST(Dialect, NetLayersAreRenumbered) {
   designtype design;
   design.options.format = dialect::freepcb2;
-  FPCBTypes::nettype& net = design.nets.emplace_back();
+  design.nets.resize(2);
+  FPCBTypes::nettype& net = design.nets[0];
   net.name = "GND";
+  design.nets[1].name = "EMPTY";
   FPCBTypes::connecttype& c = net.connects.emplace_back();
   c.vertices = {{0, 0, 15, 0, 0, 0, 0}, {1, 1, 0, 0, 0, 0, 0}, {2, 2, 12, 0, 0, 0, 0}};
   c.segments = {{15, 250000}, {16, 250000}, {17, 100}, {9, 0}, {7, 254000}, {7, 1}, {13, 5}};
@@ -58,7 +60,6 @@ TEST(Dialect, NetLayersAreRenumbered) {
   net.areas[1].layer = 8;
   net.areas[1].corners = {{0, 0, 0, 1}};
   net.areas[2].layer = 0;  // a placeholder of a net cut short: nothing to carry
-  design.nets.emplace_back().name = "EMPTY";
   settle_freepcb2("", design);
 
   std::string layers;
