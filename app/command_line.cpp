@@ -4,7 +4,15 @@ namespace front_end {
 
 namespace {
 
-constexpr std::string_view kSvgOption = "--svg";
+constexpr std::string_view kUsage = "Usage: marvane [OPTION]... FILE.fpc [OUTPUT]\n";
+
+// The options that take a file name, as "--svg FILE" or "--svg=FILE".
+struct file_option {
+  std::string_view name;
+  std::string command_line::*path;
+};
+constexpr file_option kFileOptions[] = {{"--svg", &command_line::svg_path},
+                                        {"--report", &command_line::report_path}};
 
 }  // namespace
 
@@ -14,9 +22,18 @@ command_line parse_command_line(const std::vector<std::string>& args,
   bool options_ended = false;
   for (std::size_t i = 0; i < args.size() && cl.error.empty(); ++i) {
     const std::string& arg = args[i];
+    const std::string_view option = std::string_view(arg).substr(0, arg.find('='));
+    const file_option* with_file = nullptr;
+    for (const auto& o : kFileOptions) {
+      if (option == o.name) with_file = &o;
+    }
     // "-" alone is an ordinary name, as in most programs.
     if (options_ended || arg.size() < 2 || arg[0] != '-' || file_exists(arg)) {
-      cl.files.push_back(arg);
+      if (cl.files.size() == 2) {
+        cl.error = "too many arguments: '" + arg + "' after FILE.fpc and OUTPUT";
+      } else {
+        cl.files.push_back(arg);
+      }
     } else if (arg == "--") {
       options_ended = true;
     } else if (arg == "-h" || arg == "--help") {
@@ -29,17 +46,16 @@ command_line parse_command_line(const std::vector<std::string>& args,
       cl.no_colour = true;
     } else if (arg == "--strict") {
       cl.strict = true;
-    } else if (arg == kSvgOption || arg.starts_with("--svg=")) {
-      if (arg == kSvgOption) {
-        if (i + 1 == args.size()) {
-          cl.error = "option '--svg' needs a file name";
-          break;
-        }
-        cl.svg_path = args[++i];
-      } else {
-        cl.svg_path = arg.substr(kSvgOption.size() + 1);
+    } else if (arg == "--fail-on-findings") {
+      cl.fail_on_findings = true;
+    } else if (with_file != nullptr) {
+      std::string& path = cl.*(with_file->path);
+      if (arg.size() > option.size()) {
+        path = arg.substr(option.size() + 1);
+      } else if (i + 1 < args.size()) {
+        path = args[++i];
       }
-      if (cl.svg_path.empty()) cl.error = "option '--svg' needs a file name";
+      if (path.empty()) cl.error = "option '" + std::string(option) + "' needs a file name";
     } else {
       cl.error = "unknown option '" + arg + "'";
     }
@@ -47,25 +63,38 @@ command_line parse_command_line(const std::vector<std::string>& args,
   return cl;
 }
 
+std::string_view usage_line() {
+  return kUsage;
+}
+
 std::string_view help_text() {
-  return "Usage: marvane [OPTION]... FILE.fpc [OUTPUT]\n"
-         "Converts the FreePCB design FILE.fpc into a GenCAD 1.4 file: OUTPUT, or FILE beside\n"
-         "the design, with its extension replaced by .CAD. Without FILE, or when FILE does not\n"
-         "exist, asks for the design on the terminal.\n"
-         "\n"
-         "Options:\n"
-         "  --quiet        print only errors and findings\n"
-         "  --no-color     print without colours (so does NO_COLOR=1 in the environment)\n"
-         "  --strict       write GenCAD 1.4 to the letter: no CADID line, free texts always\n"
-         "                 between double quotes\n"
-         "  --svg SVGFILE  also draw the converted board as an SVG picture in SVGFILE\n"
-         "  -h, --help     print this help and exit\n"
-         "  --version      print the version and exit\n"
-         "  --             take every argument after it as a file name\n"
-         "\n"
-         "An argument that names an existing file is always taken as a file name.\n"
-         "Exit status: 0 converted (or the choice was cancelled), 1 the conversion failed,\n"
-         "2 wrong options or no design to convert.\n";
+  static const std::string text =
+      std::string(kUsage) +
+      "Converts the FreePCB design FILE.fpc into a GenCAD 1.4 file: OUTPUT, or FILE beside\n"
+      "the design, with its extension replaced by .CAD; an OUTPUT that is a folder gets\n"
+      "FILE.CAD inside it. Without FILE, or when FILE does not exist, asks for the design\n"
+      "on the terminal. Prints the path written and what the check of the result found.\n"
+      "\n"
+      "Options:\n"
+      "  --quiet             print only errors and findings, each finding after the design's\n"
+      "                      name (FILE.fpc: finding)\n"
+      "  --no-color          print without colours (so does NO_COLOR=1 in the environment)\n"
+      "  --strict            write GenCAD 1.4 to the letter: no CADID line, free texts always\n"
+      "                      between double quotes; needed by strict readers (OpenBoardView's,\n"
+      "                      for one), which refuse the whole file at the CADID line\n"
+      "  --svg SVGFILE       also draw the converted board as an SVG picture in SVGFILE\n"
+      "  --report JSONFILE   also write every finding and the check's counts as JSON\n"
+      "  --fail-on-findings  exit with status 3 when the file was written with findings\n"
+      "  -h, --help          print this help and exit\n"
+      "  --version           print the version and exit\n"
+      "  --                  take every argument after it as a file name\n"
+      "\n"
+      "An argument that names an existing file is always taken as a file name.\n"
+      "Exit status: 0 converted (or the choice was cancelled), 1 the conversion failed or\n"
+      "was refused (also when the GenCAD file was written but the check, the drawing or the\n"
+      "report failed: the message then begins \"GenCAD file written;\"), 2 wrong arguments or\n"
+      "no design to convert, 3 written with findings under --fail-on-findings.\n";
+  return text;
 }
 
 }  // namespace front_end

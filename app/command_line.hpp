@@ -14,16 +14,29 @@ struct command_line {
   bool quiet = false;  // only errors and findings
   bool no_colour = false;
   bool strict = false;             // GenCAD 1.4 to the letter
+  bool fail_on_findings = false;   // exit status 3 when the file is written with findings
   std::string svg_path;            // draw the converted board there when not empty
-  std::vector<std::string> files;  // the arguments that are no options, in order
+  std::string report_path;         // write the check's findings there as JSON when not empty
+  std::vector<std::string> files;  // the arguments that are no options, in order: two at most
   std::string error;               // why the arguments cannot be used; empty when they can
 };
+
+// The exit statuses of the program.
+namespace exit_status {
+inline constexpr int done = 0;      // converted, or the choice of a design was cancelled
+inline constexpr int failed = 1;    // the conversion failed or was refused
+inline constexpr int unusable = 2;  // unusable arguments, or no design to convert
+inline constexpr int findings = 3;  // written with findings, under --fail-on-findings
+}  // namespace exit_status
 
 // Sorts the arguments after the program name into options and file names. An argument that
 // names an existing file is a file name even when it looks like an option, and every argument
 // after "--" is a file name.
 command_line parse_command_line(const std::vector<std::string>& args,
                                 const std::function<bool(const std::string&)>& file_exists);
+
+// The usage line that --help begins with and that unusable arguments are answered with.
+std::string_view usage_line();
 
 // The text --help prints.
 std::string_view help_text();

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "text/code_page.hpp"
+
 namespace console {
 
 namespace {
@@ -20,8 +22,17 @@ std::string make_sequence(int attribute) {
   const int fg = attribute & 0x0F;
   const int bg = (attribute >> 4) & 0x0F;
   const int fg_code = ((fg & 8) ? 90 : 30) + terminal_colour(fg & 7);
-  const int bg_code = ((bg & 8) ? 100 : 40) + terminal_colour(bg & 7);
-  return "\x1b[0;" + std::to_string(fg_code) + ";" + std::to_string(bg_code) + "m";
+  std::string sequence = "\x1b[0;" + std::to_string(fg_code);
+  // A black background is left to the terminal, so that light terminals stay readable.
+  if (bg != 0) sequence += ";" + std::to_string(((bg & 8) ? 100 : 40) + terminal_colour(bg & 7));
+  return sequence + "m";
+}
+
+void append_escaped(std::string& out, unsigned char byte) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  out += "\\x";
+  out += kDigits[byte >> 4];
+  out += kDigits[byte & 15];
 }
 
 const std::array<std::string, 256>& sequences() {
@@ -35,8 +46,52 @@ const std::array<std::string, 256>& sequences() {
 
 }  // namespace
 
+std::string visible(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  while (!text.empty()) {
+    const auto byte = static_cast<unsigned char>(text[0]);
+    std::size_t n = textstr::utf8_length(text);
+    if (n == 2 && byte == 0xC2 && static_cast<unsigned char>(text[1]) <= 0x9F) {
+      append_escaped(out, byte);  // U+0080 to U+009F: the C1 controls
+      append_escaped(out, static_cast<unsigned char>(text[1]));
+    } else if (n == 0) {
+      n = 1;
+      if (byte <= 0x9F) {
+        append_escaped(out, byte);
+      } else {
+        out += text[0];
+      }
+    } else if (n == 1 && (byte < 0x20 || byte == 0x7F)) {
+      append_escaped(out, byte);
+    } else {
+      out.append(text.substr(0, n));
+    }
+    text.remove_prefix(n);
+  }
+  return out;
+}
+
 std::string_view colour_sequence(int attribute) {
   return sequences()[static_cast<std::size_t>(attribute & 0xFF)];
+}
+
+void Console::alert(std::string_view s) {
+  if (label_.empty()) {
+    write(s, true);
+    return;
+  }
+  const std::size_t text = s.find_first_not_of(' ');
+  write(label_ + ": " + std::string(s.substr(text == std::string_view::npos ? s.size() : text)),
+        true);
+}
+
+void Console::write(std::string_view s, bool end_line) {
+  if (s.empty() && !end_line) return;
+  emit_colour();
+  out_ << visible(s);
+  if (end_line) out_ << '\n';
+  line_open_ = !end_line;
 }
 
 void Console::emit_colour() {

@@ -1,10 +1,12 @@
 // The one way the program talks to its user: text to a stream, with colours given as console
 // text attributes (the bits of a Windows console attribute: 1 blue, 2 green, 4 red, 8 intensity
 // for the foreground, the same shifted by 4 for the background). Colours become terminal colour
-// sequences, and only when they are enabled.
+// sequences, and only when they are enabled. Every text written shows its control bytes
+// escaped, so that no name or path from a file or a command line can steer the terminal.
 #pragma once
 
 #include <ostream>
+#include <string>
 #include <string_view>
 
 #include "text/progress.hpp"
@@ -12,12 +14,18 @@
 namespace console {
 
 // The attributes the program uses.
-inline constexpr int kTitle = 0x9F;     // bright white on bright blue
-inline constexpr int kCredit = 0x9B;    // bright cyan on bright blue
+inline constexpr int kTitle = 0x9F;   // bright white on bright blue
+inline constexpr int kCredit = 0x9B;  // bright cyan on bright blue
+// Black as a background is the terminal's own background, whatever its colour.
 inline constexpr int kUsage = 0x03;     // cyan on black
 inline constexpr int kPrompt = 0x0A;    // bright green on black
 inline constexpr int kMessages = 0x0E;  // yellow on black
 inline constexpr int kRestore = 0x07;   // light grey on black: the terminal's own colours
+
+// `text` with its control bytes written as "\x" and two hexadecimal digits ("\x1b"): those
+// below 32, 127, and 128 to 159 both as single bytes and as UTF-8 characters. Everything else,
+// UTF-8 and code-page letters included, stays as it is.
+std::string visible(std::string_view text);
 
 class Console : public progress::sink {
  public:
@@ -30,23 +38,21 @@ class Console : public progress::sink {
   void set_attribute(int attribute) { wanted_ = attribute; }
   // Writes progress text without a line end (nothing when quiet).
   void text(std::string_view s) override {
-    if (!quiet_) write(s);
+    if (!quiet_) write(s, false);
   }
   // Writes progress text and a line end (nothing when quiet).
   void line(std::string_view s = {}) override {
-    if (quiet_) return;
-    write(s);
-    write("\n");
+    if (!quiet_) write(s, true);
   }
   // Writes an error or finding and a line end, also when quiet. When progress text without a
   // line end stands on the current line, the caller ends that line first (end_open_line).
-  void alert(std::string_view s) override {
-    write(s);
-    write("\n");
-  }
+  void alert(std::string_view s) override;
+  // Alerts from now on are written compiler style: `label`, a colon and a blank, then the alert
+  // without its indent. An empty label writes them as they are.
+  void label_alerts(std::string label) { label_ = std::move(label); }
   // Ends the current line when progress text without a line end stands on it.
   void end_open_line() {
-    if (line_open_) write("\n");
+    if (line_open_) write({}, true);
   }
   void flush() override {
     if (wanted_ == kRestore) emit_colour();
@@ -55,21 +61,17 @@ class Console : public progress::sink {
 
   bool colours() const { return colours_; }
   bool quiet() const { return quiet_; }
-  // The stream itself; text written straight to it has neither colours nor the quiet rule.
-  std::ostream& stream() { return out_; }
 
  private:
   void emit_colour();
-  void write(std::string_view s) {
-    if (s.empty()) return;
-    emit_colour();
-    out_ << s;
-    line_open_ = s.back() != '\n';
-  }
+  // Writes `s` with its control bytes escaped, then a line end when `end_line`. Nothing at all,
+  // not even a colour, when there is nothing to write.
+  void write(std::string_view s, bool end_line);
 
   std::ostream& out_;
   bool colours_;
   bool quiet_;
+  std::string label_;
   int wanted_ = kRestore;   // the attribute set last
   int shown_ = kRestore;    // the attribute the stream shows, as far as we have set it
   bool line_open_ = false;  // text without a line end stands on the current line

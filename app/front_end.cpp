@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
-#include <csignal>
+#include <exception>
 #include <new>
 #include <ostream>
 #include <system_error>
@@ -12,6 +12,8 @@
 #include "app/file_date.hpp"
 #include "app/heap.hpp"
 #include "app/paths.hpp"
+#include "app/process_setup.hpp"
+#include "app/report_file.hpp"
 
 namespace front_end {
 
@@ -68,10 +70,10 @@ int finish(console::Console& con, int status) {
   return status;
 }
 
-// The text of the exception being handled.
-std::string current_error_text() {
+// The text of an exception.
+std::string error_text(const std::exception_ptr& error) {
   try {
-    throw;
+    std::rethrow_exception(error);
   } catch (const std::bad_alloc&) {
     return "out of memory";
   } catch (const std::exception& e) {
@@ -87,13 +89,6 @@ std::string failure_message(std::string_view what, const std::string& input,
     return std::string(what);
   }
   return "converting " + input + " to " + output + ": " + std::string(what);
-}
-
-extern "C" void reset_colours_and_stop(int sig) {
-  constexpr char kReset[] = "\x1b[0m\n";
-  [[maybe_unused]] const auto written = ::write(STDOUT_FILENO, kReset, sizeof kReset - 1);
-  std::signal(sig, SIG_DFL);
-  std::raise(sig);
 }
 
 }  // namespace
@@ -126,12 +121,9 @@ environment system_environment() {
     Marvane::run_options run = options;
     run.file_date = file_modification_text(input);
     run.leave_models_to_exit = room.size > 0;
-    Marvane::run_conversion(input, output, con, run);
+    return Marvane::run_conversion(input, output, con, run);
   };
-  if (env.colours) {
-    std::signal(SIGINT, reset_colours_and_stop);
-    std::signal(SIGTERM, reset_colours_and_stop);
-  }
+  env.temporaries = &process_setup::prepare(env.colours);
   return env;
 }
 
@@ -145,64 +137,95 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   const command_line cl = parse_command_line(args, file_exists);
   if (!cl.error.empty()) {
     errors.alert("marvane: " + cl.error);
+    const std::string_view usage = usage_line();
+    errors.alert(usage.substr(0, usage.find('\n')));
     errors.alert("Try 'marvane --help' for more information.");
-    return 2;
+    return exit_status::unusable;
   }
   if (cl.help || cl.version) {
-    console::Console plain(out);
-    plain.text(cl.help ? help_text() : "marvane " MARVANE_VERSION "\n");
-    plain.flush();
-    return 0;
+    // The program's own text, lines and all: straight to the stream.
+    out << (cl.help ? help_text() : "marvane " MARVANE_VERSION "\n");
+    out.flush();
+    return exit_status::done;
   }
 
   console::Console con(out, env.colours && !cl.no_colour, cl.quiet);
   write_banner(con);
 
   std::string input;
-  std::string output;
   if (!cl.files.empty() && file_exists(cl.files[0])) {
     input = cl.files[0];
-    if (cl.files.size() >= 2) output = cl.files[1];
   } else {
-    if (!cl.files.empty()) report(con, errors, "file not found: " + cl.files[0]);
+    if (!cl.files.empty()) {
+      report(con, errors,
+             (is_directory(cl.files[0]) ? "is a directory: " : "file not found: ") + cl.files[0]);
+    }
     if (!env.interactive || !env.choose_file) {
       report(con, errors,
              "no input file given or found; name an existing FreePCB (.fpc) file on the "
              "command line");
-      return finish(con, 2);
+      return finish(con, exit_status::unusable);
     }
     write_prompt_block(con);
     con.flush();
     input = env.choose_file(con);
-    if (!file_exists(input)) return finish(con, 0);
+    if (!file_exists(input)) return finish(con, exit_status::done);
   }
 
-  output = cad_file_name(output.empty() ? input : output);
+  const std::string output = output_file_name(input, cl.files.size() >= 2 ? cl.files[1] : "");
   if (same_file(output, input)) {
     report(con, errors, "the output file " + output + " is the input file itself; not converting");
-    return finish(con, 1);
+    return finish(con, exit_status::failed);
   }
-  if (!cl.svg_path.empty() && (same_file(cl.svg_path, input) || same_file(cl.svg_path, output))) {
-    report(con, errors,
-           "the picture file " + cl.svg_path + " is the input or the output file; not converting");
-    return finish(con, 1);
+  for (const auto& [what, path] :
+       {std::pair{"picture", &cl.svg_path}, std::pair{"report", &cl.report_path}}) {
+    if (!path->empty() && (same_file(*path, input) || same_file(*path, output))) {
+      report(con, errors,
+             std::string("the ") + what + " file " + *path +
+                 " is the input or the output file; not converting");
+      return finish(con, exit_status::failed);
+    }
   }
 
   con.line(" ");
   con.set_attribute(console::kMessages);
   con.line(">Starting");
   con.flush();
+  // A quiet run's log may hold many designs: each finding names its own.
+  if (cl.quiet) con.label_alerts(input);
   Marvane::run_options options;
   options.strict = cl.strict;
   options.svg_path = cl.svg_path;
+  options.temporaries = env.temporaries;
+  Marvane::conversion_result result;
   try {
-    env.convert(input, output, con, options);
+    result = env.convert(input, output, con, options);
   } catch (...) {
-    report(con, errors, failure_message(current_error_text(), input, output));
-    return finish(con, 1);
+    report(con, errors, failure_message(error_text(std::current_exception()), input, output));
+    return finish(con, exit_status::failed);
+  }
+
+  // The GenCAD file is written; whatever failed after it is said as such.
+  std::string failed;
+  for (const auto& f : result.failures) {
+    failed += "; " + std::string(f.step) + " failed: " + error_text(f.error);
+  }
+  if (!cl.report_path.empty() && !result.checked) {
+    failed += "; the report was not written";
+  } else if (!cl.report_path.empty()) {
+    try {
+      write_report(cl.report_path, input, output, result.report, env.temporaries);
+    } catch (...) {
+      failed += "; the report failed: " + error_text(std::current_exception());
+    }
+  }
+  if (!failed.empty()) {
+    report(con, errors, "GenCAD file written" + failed);
+    return finish(con, exit_status::failed);
   }
   con.line(">Finished");
-  return finish(con, 0);
+  const bool found = !result.report.findings.empty();
+  return finish(con, cl.fail_on_findings && found ? exit_status::findings : exit_status::done);
 }
 
 }  // namespace front_end

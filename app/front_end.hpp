@@ -18,18 +18,21 @@ struct environment {
   bool interactive = false;  // standard input is a terminal, so a file can be asked for
   // Asks for the design; returns its path, or the empty text when the choice is cancelled.
   std::function<std::string(console::Console&)> choose_file;
-  std::function<void(const std::string& input_path, const std::string& output_path,
-                     console::Console&, const Marvane::run_options&)>
+  std::function<Marvane::conversion_result(const std::string& input_path,
+                                           const std::string& output_path, console::Console&,
+                                           const Marvane::run_options&)>
       convert;
+  // Told of the files being written while they are temporary; none when null.
+  gencad_IO::temporary_files* temporaries = nullptr;
 };
 
 // The running program's surroundings: its terminals, the file choice on the terminal and the
-// conversion. Where colours are shown, an interrupt resets them before the program ends.
+// conversion. Sets the process up (process_setup::prepare) for the run.
 environment system_environment();
 
 // Runs the program with the command-line arguments after the program name; returns the exit
-// status: 0 done or cancelled, 1 the conversion failed or was refused, 2 unusable arguments or
-// no design to convert.
+// status (exit_status in command_line.hpp): 0 done or cancelled, 1 the conversion failed or was
+// refused, 2 unusable arguments or no design to convert, 3 written with findings when asked.
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
         const environment& env);
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -12,6 +12,21 @@ bool file_exists(const std::string& path) {
   return !ec && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
 }
 
+bool is_directory(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && std::filesystem::is_directory(path, ec) && !ec;
+}
+
+std::string output_file_name(const std::string& input, const std::string& output) {
+  if (output.empty()) return cad_file_name(input);
+  if (!is_directory(output)) return cad_file_name(output);
+  const std::size_t separator = input.find_last_of(kPathSeparators);
+  const std::string name =
+      cad_file_name(separator == std::string::npos ? std::string_view(input)
+                                                   : std::string_view(input).substr(separator + 1));
+  return output + (output.find_last_of(kPathSeparators) == output.size() - 1 ? "" : "/") + name;
+}
+
 std::string cad_file_name(std::string_view path, std::string_view separators) {
   const std::size_t dot = path.rfind('.');
   const std::size_t separator = path.find_last_of(separators);

@@ -19,9 +19,17 @@ inline constexpr std::string_view kPathSeparators = "/";
 // the empty path.
 bool file_exists(const std::string& path);
 
+// True when `path` names an existing directory (links followed).
+bool is_directory(const std::string& path);
+
 // `path` with its extension replaced by ".CAD". The extension runs from the last '.' that stands
 // after every character of `separators` to the end; without one, ".CAD" is appended.
 std::string cad_file_name(std::string_view path, std::string_view separators = kPathSeparators);
+
+// The GenCAD file for the design at `input`: cad_file_name of `output`, or of `input` when
+// `output` is empty; when `output` names an existing directory, the design's own file name with
+// ".CAD" inside that directory.
+std::string output_file_name(const std::string& input, const std::string& output);
 
 // True when the two paths name one file: one existing file however they are spelt (links
 // included), or one path once made absolute and normalised.

@@ -32,12 +32,17 @@ bool has_pad(const FPCBTypes::padtype& pad) {
   return pad.shape >= 1 && pad.shape <= 6;
 }
 
-void find_padless_pins(const FPCBTypes::designtype& design, std::vector<std::string>& findings) {
+// A pin with a drill and no pad is a bare hole (a mounting hole), which is no fault; a pin with
+// neither is.
+void find_padless_pins(const FPCBTypes::designtype& design, std::vector<finding>& findings) {
   for (const auto& footprint : design.footprints) {
     for (const auto& pin : footprint.pins) {
       if (has_pad(pin.top_pad) || has_pad(pin.inner_pad) || has_pad(pin.bottom_pad)) continue;
-      findings.push_back("footprint " + shown(footprint.name) + ": pin " + shown(pin.name) +
-                         " has no pad");
+      if (pin.hole > 0) continue;
+      findings.push_back(
+          {finding_kind::pin_without_pad,
+           {{"footprint", footprint.name}, {"pin", pin.name}},
+           "footprint " + shown(footprint.name) + ": pin " + shown(pin.name) + " has no pad"});
     }
   }
 }
@@ -47,7 +52,7 @@ using pin_set = std::unordered_set<std::string_view>;
 // The pin names of each shape, for the first shape of each name (the one a reader of the
 // GenCAD file finds first). Reports pin names that a shape gives more than once.
 std::unordered_map<std::string_view, pin_set> index_shapes(const CadTypes::GencadType& gencad,
-                                                           std::vector<std::string>& findings) {
+                                                           std::vector<finding>& findings) {
   std::unordered_map<std::string_view, pin_set> shapes;
   pin_set names;
   std::unordered_map<std::string_view, std::size_t> uses;  // of the names given more than once
@@ -62,8 +67,10 @@ std::unordered_map<std::string_view, pin_set> index_shapes(const CadTypes::Genca
       if (++uses.try_emplace(pin.name, 1).first->second == 2) repeated.push_back(pin.name);
     }
     for (const auto name : repeated) {
-      findings.push_back("shape " + shown(shape.name) + ": " + counted(uses[name], "pin") +
-                         " named " + shown(name));
+      findings.push_back({finding_kind::repeated_pin_name,
+                          {{"shape", shape.name}, {"pin", std::string(name)}},
+                          "shape " + shown(shape.name) + ": " + counted(uses[name], "pin") +
+                              " named " + shown(name)});
     }
     const auto [entry, added] = shapes.try_emplace(shape.name);
     if (added) entry->second.swap(names);
@@ -81,8 +88,13 @@ consistency_report check_consistency(const FPCBTypes::designtype& design,
   report.signals = gencad.signals.size();
   auto& findings = report.findings;
 
-  findings.insert(findings.end(), design.error_log.begin(), design.error_log.end());
-  findings.insert(findings.end(), design.not_carried.begin(), design.not_carried.end());
+  for (const auto& error : design.error_log)
+    findings.push_back({finding_kind::read_error, {}, error});
+  for (const auto& omission : design.not_carried) {
+    std::vector<finding_name> names;
+    if (!omission.role.empty()) names.push_back({omission.role, omission.name});
+    findings.push_back({finding_kind::not_carried, std::move(names), omission.message});
+  }
   find_padless_pins(design, findings);
   const auto shapes = index_shapes(gencad, findings);
 
@@ -102,8 +114,10 @@ consistency_report check_consistency(const FPCBTypes::designtype& design,
     const auto shape = shapes.find(component.shape);
     const pin_set* pins = shape == shapes.end() ? nullptr : &shape->second;
     if (pins == nullptr) {
-      findings.push_back("component " + shown(component.name) + ": no shape " +
-                         shown(component.shape));
+      findings.push_back(
+          {finding_kind::missing_shape,
+           {{"component", component.name}, {"shape", component.shape}},
+           "component " + shown(component.name) + ": no shape " + shown(component.shape)});
     }
     const std::size_t first = first_of_name.try_emplace(component.name, i).first->second;
     first_placed.push_back(first == i ? placed{component.shape, pins} : first_placed[first]);
@@ -133,15 +147,21 @@ consistency_report check_consistency(const FPCBTypes::designtype& design,
       const auto& node = signal.nodes[k];
       const placed* component =
           component_of(node, pins != nullptr && k < pins->size() ? &(*pins)[k] : nullptr);
-      const auto where = [&] {
-        return "signal " + shown(signal.name) + ", node " + shown(node.component) + "." +
-               shown(node.pin) + ": ";
+      const auto add = [&](std::string_view kind, std::string_view shape, std::string what) {
+        finding f{kind,
+                  {{"signal", signal.name},
+                   {"component", std::string(node.component)},
+                   {"pin", std::string(node.pin)}},
+                  "signal " + shown(signal.name) + ", node " + shown(node.component) + "." +
+                      shown(node.pin) + ": " + what};
+        if (!shape.empty()) f.names.push_back({"shape", std::string(shape)});
+        findings.push_back(std::move(f));
       };
       if (component == nullptr) {
-        findings.push_back(where() + "no component " + shown(node.component));
+        add(finding_kind::missing_component, {}, "no component " + shown(node.component));
       } else if (component->pins != nullptr && !component->pins->contains(node.pin)) {
-        findings.push_back(where() + "shape " + shown(component->shape) + " has no pin " +
-                           shown(node.pin));
+        add(finding_kind::missing_pin, component->shape,
+            "shape " + shown(component->shape) + " has no pin " + shown(node.pin));
       }
     }
   }
@@ -155,7 +175,7 @@ void print_report(const consistency_report& report, progress::sink& sink) {
             counted(report.findings.size(), "finding"));
   const std::size_t total = report.findings.size();
   const std::size_t shown_count = total < kFindingsShown ? total : kFindingsShown;
-  for (std::size_t i = 0; i < shown_count; ++i) sink.alert("  " + report.findings[i]);
+  for (std::size_t i = 0; i < shown_count; ++i) sink.alert("  " + report.findings[i].message);
   if (total > shown_count) {
     sink.alert("  ... and " + textstr::int_to_text(static_cast<std::int64_t>(total - shown_count)) +
                " more");

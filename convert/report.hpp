@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fpcb/FPCBTypes.hpp"
@@ -12,13 +13,38 @@
 
 namespace Marvane {
 
+// A name a finding is about, with the role it plays there ("component", "pin", ...).
+struct finding_name {
+  std::string_view role;  // one of the role texts below, never of the design
+  std::string name;
+};
+
+// One thing in the design that does not hold together: its kind (one of the kind texts below),
+// the names it is about, and the message that says it in words, names included.
+struct finding {
+  std::string_view kind;
+  std::vector<finding_name> names;
+  std::string message;
+};
+
+// The kinds of finding, in the order the check reports them.
+namespace finding_kind {
+inline constexpr std::string_view read_error = "read_error";
+inline constexpr std::string_view not_carried = "not_carried";
+inline constexpr std::string_view pin_without_pad = "pin_without_pad";
+inline constexpr std::string_view repeated_pin_name = "repeated_pin_name";
+inline constexpr std::string_view missing_shape = "missing_shape";
+inline constexpr std::string_view missing_component = "missing_component";
+inline constexpr std::string_view missing_pin = "missing_pin";
+}  // namespace finding_kind
+
 struct consistency_report {
   std::size_t shapes = 0, components = 0, signals = 0, nodes = 0;
-  // One text per finding, in this order: read errors, what the design holds that could not be
-  // carried over as it is (FreePCB 2), footprint pins without any pad, shapes
-  // with a pin name given twice, components without their shape, nodes without their component,
-  // nodes whose pin is not a pin of their component's shape.
-  std::vector<std::string> findings;
+  // In this order: read errors, what the design holds that could not be carried over as it is
+  // (FreePCB 2), footprint pins with neither pad nor hole, shapes with a pin name given twice,
+  // components without their shape, nodes without their component, nodes whose pin is not a
+  // pin of their component's shape.
+  std::vector<finding> findings;
 };
 
 // At most this many findings are printed; the rest are counted.

@@ -27,8 +27,8 @@ CadTypes::GencadType convert_design(const header_facts& facts, const FPCBTypes::
   return gencad;
 }
 
-void run_conversion(const std::string& input_path, const std::string& output_path,
-                    progress::sink& sink, const run_options& options) {
+conversion_result run_conversion(const std::string& input_path, const std::string& output_path,
+                                 progress::sink& sink, const run_options& options) {
   auto design =
       std::make_unique<const FPCBTypes::designtype>(FpcbIO::read_freepcb_file(input_path, sink));
   auto gencad = std::make_unique<const CadTypes::GencadType>(
@@ -50,16 +50,33 @@ void run_conversion(const std::string& input_path, const std::string& output_pat
   });
   gencad_IO::write_options write;
   write.strict = options.strict;
+  write.temporaries = options.temporaries;
   gencad_IO::write_gencad(*gencad, output_path, sink, write);
-  checked.get();
-  print_report(report, sink);
+
+  // The GenCAD file is complete from here on: what fails now is returned with the step it
+  // failed in, and the steps that do not depend on it still run.
+  conversion_result result;
+  try {
+    checked.get();
+    print_report(report, sink);
+    result.report = std::move(report);
+    result.checked = true;
+  } catch (...) {
+    result.failures.push_back({"the check", std::current_exception()});
+  }
+  sink.line(">Written: " + output_path);
   if (!options.svg_path.empty()) {
-    sink.text(">drawing board to " + options.svg_path + "...");
-    sink.flush();
-    gencad_IO::write_board_svg(*gencad, options.svg_path);
-    sink.line("done.");
+    try {
+      sink.text(">drawing board to " + options.svg_path + "...");
+      sink.flush();
+      gencad_IO::write_board_svg(*gencad, options.svg_path, options.temporaries);
+      sink.line("done.");
+    } catch (...) {
+      result.failures.push_back({"the drawing", std::current_exception()});
+    }
   }
   if (leave) static_cast<void>(gencad.release());
+  return result;
 }
 
 }  // namespace Marvane

@@ -1,11 +1,16 @@
 // The conversion: one FreePCB design in, one GenCAD design out, stage by stage.
 #pragma once
 
+#include <exception>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "convert/convert_header.hpp"
+#include "convert/report.hpp"
 #include "fpcb/FPCBTypes.hpp"
 #include "gencad/CadTypes.hpp"
+#include "gencad/staged_file.hpp"
 #include "text/progress.hpp"
 
 namespace Marvane {
@@ -17,12 +22,30 @@ struct run_options {
   // For a process that ends right after a successful run: the two models, millions of blocks,
   // are left for the system to take back at exit instead of being freed one by one.
   bool leave_models_to_exit = false;
+  // Told of the files being written while they are temporary; none when null.
+  gencad_IO::temporary_files* temporaries = nullptr;
 };
 
-// Reads the design at `input_path`, converts it and writes the GenCAD file to `output_path`.
-// Progress goes to `sink`; input/output failures propagate as std::system_error.
-void run_conversion(const std::string& input_path, const std::string& output_path,
-                    progress::sink& sink, const run_options& options = {});
+// A step after the GenCAD file was written that failed: "the check" or "the drawing", and why.
+struct step_failure {
+  std::string_view step;
+  std::exception_ptr error;
+};
+
+struct conversion_result {
+  bool checked = false;  // the check ran to its end: `report` holds what it found
+  consistency_report report;
+  // The steps that failed once the GenCAD file was complete, in order; none when all went well.
+  std::vector<step_failure> failures;
+};
+
+// Reads the design at `input_path`, converts it, writes the GenCAD file to `output_path`, checks
+// the two designs against each other and, when asked, draws the board. Progress goes to `sink`.
+// Failures up to the GenCAD file being complete propagate (input/output ones as
+// std::system_error); failures after it are returned, so that the caller can say that the file
+// was written.
+conversion_result run_conversion(const std::string& input_path, const std::string& output_path,
+                                 progress::sink& sink, const run_options& options = {});
 
 // Runs the conversion stages, header to nets, on a design that has been read.
 CadTypes::GencadType convert_design(const header_facts& facts, const FPCBTypes::designtype& design,

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "text/short_text.hpp"
@@ -121,6 +122,13 @@ struct nettype {
 };
 using netsarray = std::vector<nettype>;
 
+// One thing a design holds that the conversion cannot carry over as it is.
+struct omission {
+  std::string_view role;  // what `name` names: "footprint" or "net" (literals); empty for the board
+  std::string name;
+  std::string message;  // the whole finding in words, names included
+};
+
 // The editor line that wrote a design, told by its "file_version:" option.
 enum class dialect : std::uint8_t {
   freepcb1,  // FreePCB 1.x, the development line included
@@ -147,7 +155,7 @@ struct designtype {
   std::vector<std::string> error_log;  // every read error, in the order found
   // What the design holds that the conversion cannot carry over as it is, one finding each,
   // section by section (FreePCB 2 designs only: a FreePCB 1 run reports what it always has).
-  std::vector<std::string> not_carried;
+  std::vector<omission> not_carried;
   std::string current_net;  // the net being read, used in error texts
 };
 

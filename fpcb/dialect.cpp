@@ -74,7 +74,7 @@ std::int64_t count_key_lines(std::string_view lines, std::initializer_list<std::
 // FreePCB 1 knows pad shapes 0 to 6; a pad of any higher shape that has a size becomes the
 // known pad that covers the same extent: a rounded rectangle when it has a corner radius, a
 // rectangle, or a square when it has no length.
-void settle_pads(footprintsarray& footprints, std::vector<std::string>& findings) {
+void settle_pads(footprintsarray& footprints, std::vector<omission>& findings) {
   std::set<std::int32_t> unknown;
   for (footprinttype& f : footprints) {
     unknown.clear();
@@ -90,21 +90,22 @@ void settle_pads(footprintsarray& footprints, std::vector<std::string>& findings
       std::string finding = "footprint " + shown(f.name) + ": pads of shape ";
       textstr::append_int(finding, shape);
       finding += " carried over as rectangles of their size";
-      findings.push_back(std::move(finding));
+      findings.push_back({"footprint", f.name, std::move(finding)});
     }
   }
 }
 
 // The free texts of each footprint ("text:" lines; the reference and value texts are the
 // part's own), which GenCAD shapes do not hold.
-void note_footprint_texts(std::string_view text, std::vector<std::string>& findings) {
+void note_footprint_texts(std::string_view text, std::vector<omission>& findings) {
   std::string name;
   std::int64_t texts = 0;
   textstr::field_list quoted;
   const auto flush = [&] {
     if (texts > 0) {
-      findings.push_back("footprint " + shown(name) + ": " + counted(texts, "text", "texts") +
-                         " not carried over");
+      findings.push_back({"footprint", name,
+                          "footprint " + shown(name) + ": " + counted(texts, "text", "texts") +
+                              " not carried over"});
     }
     texts = 0;
   };
@@ -123,9 +124,10 @@ void note_footprint_texts(std::string_view text, std::vector<std::string>& findi
 
 void note_board_items(std::string_view text, std::string_view marker,
                       std::initializer_list<std::string_view> keys, std::string_view noun,
-                      std::string_view plural, std::vector<std::string>& findings) {
+                      std::string_view plural, std::vector<omission>& findings) {
   const std::int64_t n = count_key_lines(section(text, marker), keys);
-  if (n > 0) findings.push_back("board: " + counted(n, noun, plural) + " not carried over");
+  if (n > 0)
+    findings.push_back({{}, {}, "board: " + counted(n, noun, plural) + " not carried over"});
 }
 
 // Gives every part without a package line of its own the package of its footprint (the first
@@ -148,15 +150,17 @@ void take_packages(std::string_view text, designtype& design) {
     }
   }
   if (left_out > 0) {
-    design.not_carried.push_back("parts: " + counted(left_out, "part", "parts") +
-                                 " not given their footprint's package (too many copies)");
+    design.not_carried.push_back({{},
+                                  {},
+                                  "parts: " + counted(left_out, "part", "parts") +
+                                      " not given their footprint's package (too many copies)"});
   }
 }
 
 // Renumbers the layers of the nets and notes, per net and FreePCB 2 layer, the drawn segments
 // (width above 0) and the copper areas that end up on no GenCAD layer: those the conversion of
 // a FreePCB 2 design leaves out.
-void settle_net_layers(netsarray& nets, std::vector<std::string>& findings) {
+void settle_net_layers(netsarray& nets, std::vector<omission>& findings) {
   std::map<std::int32_t, std::array<std::int64_t, 2>> stray;  // layer -> segments, areas
   for (nettype& net : nets) {
     stray.clear();
@@ -184,7 +188,7 @@ void settle_net_layers(netsarray& nets, std::vector<std::string>& findings) {
         finding += " on FreePCB 2 layer ";
         textstr::append_int(finding, layer);
         finding += " not carried over (no GenCAD layer)";
-        findings.push_back(std::move(finding));
+        findings.push_back({"net", net.name, std::move(finding)});
       }
     }
   }
@@ -215,7 +219,7 @@ std::int32_t freepcb1_layer(std::int32_t layer) {
 }
 
 void settle_freepcb2(std::string_view text, designtype& design) {
-  std::vector<std::string>& findings = design.not_carried;
+  std::vector<omission>& findings = design.not_carried;
   settle_pads(design.footprints, findings);
   note_footprint_texts(text, findings);
   note_board_items(text, "[solder_mask_cutouts]", {"sm_cutout"}, "solder mask cut-out",

@@ -227,7 +227,10 @@ std::string dump_design(const FPCBTypes::designtype& design) {
   append_count(out, 0, "error_log", design.error_log.size());
   for (const auto& e : design.error_log) append_record(out, 1, "error", {}, &e);
   append_count(out, 0, "not_carried", design.not_carried.size());
-  for (const auto& n : design.not_carried) append_record(out, 1, "finding", {}, &n);
+  for (const auto& n : design.not_carried) {
+    append_record(out, 1, "finding", {}, &n.message);
+    if (!n.role.empty()) append_record(out, 2, n.role, {}, &n.name);
+  }
   append_record(out, 0, "current_net", {}, &design.current_net);
   return out;
 }

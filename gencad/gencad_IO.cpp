@@ -430,7 +430,7 @@ void write_gencad(const GencadType& gencad, const std::string& output_path, prog
                   const write_options& options) {
   sink.text(">writing GENCAD file....");
   sink.flush();
-  staged_file file(output_path);
+  staged_file file(output_path, options.temporaries);
   line_writer w(options, &file, nullptr);
   write_sections(w, gencad);
   w.flush();

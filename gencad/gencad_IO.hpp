@@ -4,12 +4,14 @@
 #include <string>
 
 #include "gencad/CadTypes.hpp"
+#include "gencad/staged_file.hpp"
 #include "text/progress.hpp"
 
 namespace gencad_IO {
 
 struct write_options {
   bool strict = false;  // no CADID line; header and device free texts always quoted
+  temporary_files* temporaries = nullptr;  // told of the file while it is temporary
 };
 
 // Writes the fifteen sections of `gencad` to `output_path`, printing the writer's progress line.

@@ -1,6 +1,7 @@
 #include "gencad/staged_file.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
@@ -18,7 +19,8 @@ namespace {
 
 }  // namespace
 
-staged_file::staged_file(const std::string& output_path) : output_(output_path) {
+staged_file::staged_file(const std::string& output_path, temporary_files* temporaries)
+    : output_(output_path), temporaries_(temporaries) {
   const std::filesystem::path output(output_path);
   const std::string folder = output.parent_path().string();
   // A long output name keeps the temporary name within the file system's limit.
@@ -31,11 +33,13 @@ staged_file::staged_file(const std::string& output_path) : output_(output_path) 
     if (fd_ < 0 && errno != EEXIST) fail(errno, output_);
   }
   if (fd_ < 0) fail(EEXIST, output_);
+  if (temporaries_ != nullptr) ticket_ = temporaries_->enter(temporary_);
 }
 
 staged_file::~staged_file() {
   if (fd_ >= 0) ::close(fd_);
   if (!committed_) ::unlink(temporary_.c_str());
+  if (temporaries_ != nullptr) temporaries_->leave(ticket_);
 }
 
 void staged_file::write(std::string_view text) {
@@ -50,6 +54,14 @@ void staged_file::write(std::string_view text) {
 }
 
 void staged_file::commit() {
+  // A file that is replaced keeps its read, write and execute bits, as editors keep them (the
+  // set-user and set-group bits are not carried over to a file of another owner); a new one has
+  // the bits any new file gets.
+  struct stat replaced {};
+  if (::stat(output_.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode) &&
+      ::fchmod(fd_, replaced.st_mode & 0777) != 0) {
+    fail(errno, output_);
+  }
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) fail(errno, output_);

@@ -1,6 +1,7 @@
 // An output file that appears complete or not at all: the text goes into a fresh file beside
 // the output, which is renamed over the output once complete and closed. Until then the output
-// path is not touched, and a file that is not committed is removed.
+// path is not touched, and a file that is not committed is removed. A replaced output keeps its
+// permission bits.
 #pragma once
 
 #include <string>
@@ -8,10 +9,21 @@
 
 namespace gencad_IO {
 
+// Kept informed of the temporary files that exist, so that whoever runs the process can remove
+// them should it be stopped before they are committed or removed.
+class temporary_files {
+ public:
+  virtual ~temporary_files() = default;
+  // Notes `path`; returns a ticket for leave(), or -1 when the path could not be noted.
+  virtual int enter(const std::string& path) noexcept = 0;
+  // Forgets the path of a ticket from enter(); -1 is ignored.
+  virtual void leave(int ticket) noexcept = 0;
+};
+
 class staged_file {
  public:
   // Failures here and below throw std::system_error reading "cannot write " and the output path.
-  explicit staged_file(const std::string& output_path);
+  explicit staged_file(const std::string& output_path, temporary_files* temporaries = nullptr);
   staged_file(const staged_file&) = delete;
   staged_file& operator=(const staged_file&) = delete;
   ~staged_file();
@@ -25,6 +37,8 @@ class staged_file {
   std::string temporary_;
   int fd_ = -1;
   bool committed_ = false;
+  temporary_files* temporaries_;
+  int ticket_ = -1;
 };
 
 }  // namespace gencad_IO

@@ -73,11 +73,12 @@ const Record* find(const std::unordered_map<std::string_view, const Record*>& in
   return it == index.end() ? nullptr : it->second;
 }
 
-// Hairlines (outlines, and runs too thin to see) stay one screen pixel wide at any zoom. The
-// vector effect is not inherited, so a style sheet gives it to each path.
-constexpr std::string_view kStyle =
-    "<style>.hairline,#board path,#cutouts path,.outlines path"
-    "{vector-effect:non-scaling-stroke;stroke-width:1}</style>\n";
+// Hairlines (outlines, and runs too thin to see) are drawn this part of the drawing's larger
+// side wide: about a pixel where the whole board fills a window. A width in the drawing's own
+// units looks the same in every renderer, where a stroke that does not scale with the view is
+// left out by some (librsvg, Inkscape), which then draw it a millimetre wide.
+constexpr double kHairlineShare = 1.0 / 1000;
+constexpr std::string_view kHairlines = ".hairline,#board path,#cutouts path,.outlines path";
 constexpr std::string_view kBackground = "#1e1e1e";
 // Runs narrower than this (copper-area outlines use 10 micrometres) are drawn as hairlines.
 constexpr double kThinnestRun = 50000;
@@ -123,7 +124,12 @@ class board_drawing {
     head += "</title>\n<rect id=\"background\" fill=\"" + background + "\" x=\"" + view_box[0] +
             "\" y=\"" + view_box[1] + "\" width=\"" + view_box[2] + "\" height=\"" + view_box[3] +
             "\"/>\n";
-    head += kStyle;
+    head += "<style>";
+    head += kHairlines;
+    head += "{stroke-width:";
+    append_mm(head,
+              kHairlineShare * std::max(shown.max_x - shown.min_x, shown.max_y - shown.min_y));
+    head += "}</style>\n";
     put(head);
 
     const auto group = [&](const std::string& start, const std::string& body) {
@@ -312,9 +318,10 @@ std::string board_svg(const CadTypes::GencadType& gencad) {
   return svg;
 }
 
-void write_board_svg(const CadTypes::GencadType& gencad, const std::string& path) {
+void write_board_svg(const CadTypes::GencadType& gencad, const std::string& path,
+                     temporary_files* temporaries) {
   // The output is created first, so that a path that cannot be written fails before the work.
-  staged_file file(path);
+  staged_file file(path, temporaries);
   board_drawing drawing(gencad);
   drawing.draw();
   drawing.emit([&file](std::string_view piece) { file.write(piece); });

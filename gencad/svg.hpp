@@ -5,6 +5,7 @@
 #include <string>
 
 #include "gencad/CadTypes.hpp"
+#include "gencad/staged_file.hpp"
 
 namespace gencad_IO {
 
@@ -15,6 +16,8 @@ std::string board_svg(const CadTypes::GencadType& gencad);
 
 // Writes board_svg(gencad) to `path` through a temporary file renamed into place, so that the
 // file appears complete or not at all. Failures throw std::system_error naming the path.
-void write_board_svg(const CadTypes::GencadType& gencad, const std::string& path);
+// `temporaries`, when given, is told of the temporary file while it exists.
+void write_board_svg(const CadTypes::GencadType& gencad, const std::string& path,
+                     temporary_files* temporaries = nullptr);
 
 }  // namespace gencad_IO

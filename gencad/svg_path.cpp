@@ -5,6 +5,8 @@
 #include <cmath>
 #include <system_error>
 
+#include "text/code_page.hpp"
+
 namespace gencad_IO {
 
 namespace {
@@ -71,10 +73,6 @@ void append_mm(std::string& out, double nm) {
 }
 
 void append_text(std::string& out, std::string_view text) {
-  static constexpr std::array<std::uint16_t, 32> kWindows1252{
-      0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-      0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
   for (const char ch : text) {
     const auto byte = static_cast<unsigned char>(ch);
     switch (ch) {
@@ -97,13 +95,8 @@ void append_text(std::string& out, std::string_view text) {
       out += ch;
       continue;
     }
-    unsigned code = 0xFFFD;
-    if (byte >= 0xA0)
-      code = byte;
-    else if (byte >= 0x80)
-      code = kWindows1252[byte - 0x80];
-    else if (byte == '\t')
-      code = byte;
+    const auto code = static_cast<unsigned>(
+        byte >= 0x80 || byte == '\t' ? textstr::windows_1252(byte) : char32_t{0xFFFD});
     std::array<char, 8> hex{};
     const auto result = std::to_chars(hex.data(), hex.data() + hex.size(), code, 16);
     out += "&#x";

@@ -1,10 +1,21 @@
 #!/usr/bin/env bash
-# Builds the program and its tests in build/ (or the folder given as $1, with extra CMake
-# options after it).
+# Builds the program and its tests in build/ (or the folder given as $1). Further arguments go
+# to CMake's configuration, except that "--target NAME" builds that target alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 dir=${1:-build}
 shift || true
-cmake -S . -B "$dir" -G Ninja -DMARVANE_WERROR=ON "$@" >/dev/null
-cmake --build "$dir"
+configure=()
+build=()
+while [ "$#" -gt 0 ]; do
+  if [ "$1" = --target ]; then
+    build+=(--target "$2")
+    shift 2
+  else
+    configure+=("$1")
+    shift
+  fi
+done
+cmake -S . -B "$dir" -G Ninja -DMARVANE_WERROR=ON "${configure[@]}" >/dev/null
+cmake --build "$dir" "${build[@]}"

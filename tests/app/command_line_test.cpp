@@ -16,7 +16,9 @@ std::string dump(const command_line& cl) {
   if (cl.quiet) s += "quiet ";
   if (cl.no_colour) s += "no-colour ";
   if (cl.strict) s += "strict ";
+  if (cl.fail_on_findings) s += "fail-on-findings ";
   if (!cl.svg_path.empty()) s += "svg=" + cl.svg_path + " ";
+  if (!cl.report_path.empty()) s += "report=" + cl.report_path + " ";
   for (const auto& f : cl.files) s += "[" + f + "]";
   if (!cl.error.empty()) s += " error: " + cl.error;
   return s;
@@ -30,7 +32,9 @@ TEST(ParseCommandLine, Table) {
   } cases[] = {
       {{}, ""},
       {{"board.fpc"}, "[board.fpc]"},
-      {{"board.fpc", "out.cad", "third"}, "[board.fpc][out.cad][third]"},
+      {{"board.fpc", "out.cad"}, "[board.fpc][out.cad]"},
+      {{"--fail-on-findings", "--report", "r.json", "--report=s.json", "board.fpc"},
+       "fail-on-findings report=s.json [board.fpc]"},
       {{"--quiet", "--no-color", "--strict", "board.fpc"}, "quiet no-colour strict [board.fpc]"},
       {{"board.fpc", "--quiet", "out.cad"}, "quiet [board.fpc][out.cad]"},
       {{"--svg", "pic.svg", "board.fpc"}, "svg=pic.svg [board.fpc]"},
@@ -51,6 +55,12 @@ TEST(ParseCommandLine, Table) {
       {{"-q"}, " error: unknown option '-q'"},
       {{"board.fpc", "--svg"}, "[board.fpc] error: option '--svg' needs a file name"},
       {{"--svg="}, " error: option '--svg' needs a file name"},
+      {{"--report"}, " error: option '--report' needs a file name"},
+      {{"--report="}, " error: option '--report' needs a file name"},
+      {{"--svgx"}, " error: unknown option '--svgx'"},
+      {{"board.fpc", "out.cad", "third", "fourth"},
+       "[board.fpc][out.cad] error: too many arguments: 'third' after FILE.fpc and OUTPUT"},
+      {{"--", "a", "b", "-c"}, "[a][b] error: too many arguments: '-c' after FILE.fpc and OUTPUT"},
   };
   for (const auto& c : cases) {
     std::string trace;
@@ -64,8 +74,8 @@ TEST(ParseCommandLine, Table) {
 }
 
 TEST(HelpText, NamesEveryOption) {
-  for (const char* option :
-       {"--quiet", "--no-color", "--strict", "--svg", "--help", "--version", "NO_COLOR"}) {
+  for (const char* option : {"--quiet", "--no-color", "--strict", "--svg", "--report",
+                             "--fail-on-findings", "--help", "--version", "NO_COLOR"}) {
     EXPECT_NE(help_text().find(option), std::string_view::npos) << option;
   }
 }

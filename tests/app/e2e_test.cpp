@@ -50,7 +50,7 @@ TEST(EndToEnd, ShippedExampleGivesTheReviewedFile) {
 // A FreePCB 2 design: package on the footprint, described pin lines, the layer numbers of
 // FreePCB 2, a board outline with a cut-out contour, and what has no GenCAD counterpart
 // (footprint and board texts, graphics, a solder mask cut-out, a notes-layer segment, a pad
-// shape FreePCB 1 does not know) named in the report.
+// shape FreePCB 1 does not know) named in the report; its mounting hole is no finding.
 TEST(EndToEnd, FreePcb2DesignGivesTheReviewedFile) {
   scratch_dir dir;
   dir.write("freepcb2_board.fpc", read_file(MARVANE_SOURCE_DIR "/tests/data/freepcb2_board.fpc"));
@@ -63,14 +63,13 @@ TEST(EndToEnd, FreePcb2DesignGivesTheReviewedFile) {
             std::string::npos)
       << r.out;
   EXPECT_NE(
-      r.out.find(">Checked: 3 shapes, 3 components, 4 signals with 4 nodes: 7 findings\n"
+      r.out.find(">Checked: 3 shapes, 3 components, 4 signals with 4 nodes: 6 findings\n"
                  "  footprint RC0805: pads of shape 9 carried over as rectangles of their size\n"
                  "  footprint RC0805: 1 text not carried over\n"
                  "  board: 1 solder mask cut-out not carried over\n"
                  "  board: 2 graphic lines not carried over\n"
                  "  net NOTES: 1 segment on FreePCB 2 layer 7 not carried over (no GenCAD layer)\n"
-                 "  board: 1 text not carried over\n"
-                 "  footprint HOLE3: pin 1 has no pad\n"),
+                 "  board: 1 text not carried over\n>"),
       std::string::npos)
       << r.out;
 

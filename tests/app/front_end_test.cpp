@@ -1,6 +1,9 @@
 #include "app/front_end.hpp"
 
 #include <cerrno>
+#include <exception>
+#include <filesystem>
+#include <new>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -66,7 +69,8 @@ struct fake {
   std::vector<call> conversions;
   std::vector<std::string> choices;  // what each file choice answers, in turn
   int choices_made = 0;
-  std::string error;  // thrown by the conversion, as a system error, when not empty
+  std::string error;                  // thrown by the conversion, as a system error, when not empty
+  Marvane::conversion_result result;  // what the conversion returns otherwise
 
   environment make(bool colours, bool interactive) {
     environment env;
@@ -82,7 +86,8 @@ struct fake {
       con.flush();
       if (!error.empty()) throw std::system_error(ENOENT, std::generic_category(), error);
       con.line(" done.");
-      con.alert("a finding");
+      con.alert("  a finding");
+      return result;
     };
     return env;
   }
@@ -104,10 +109,10 @@ TEST(FrontEnd, CommandLineRunShowsTheWholeDialogue) {
   scratch_dir dir;
   const std::string board = dir.write("board.fpc");
   fake f;
-  const run_result r = run_with(f, {board, dir.path() + "/out.txt", "ignored"});
+  const run_result r = run_with(f, {board, dir.path() + "/out.txt"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out,
-            expected_opening() + " \n<0E>>Starting\n>reading... done.\na finding\n>Finished\n<07>");
+  EXPECT_EQ(r.out, expected_opening() +
+                       " \n<0E>>Starting\n>reading... done.\n  a finding\n>Finished\n<07>");
   EXPECT_EQ(r.err, "");
   ASSERT_EQ(f.conversions.size(), 1u);
   EXPECT_EQ(f.conversions[0].input, board);
@@ -129,19 +134,19 @@ TEST(FrontEnd, DialogRun) {
       {"chosen",
        {},
        chosen,
-       kPromptBlock + " \n<0E>>Starting\n>reading... done.\na finding\n>Finished\n<07>",
+       kPromptBlock + " \n<0E>>Starting\n>reading... done.\n  a finding\n>Finished\n<07>",
        ""},
-      // The missing file is reported, and the output name follows the chosen file.
+      // The missing file is reported, and the output named after it is kept.
       {"missing first argument",
        {dir.path() + "/missing.fpc", dir.path() + "/lost.cad"},
        chosen,
-       "<07>" + kPromptBlock + " \n<0E>>Starting\n>reading... done.\na finding\n>Finished\n<07>",
+       "<07>" + kPromptBlock + " \n<0E>>Starting\n>reading... done.\n  a finding\n>Finished\n<07>",
        "marvane: file not found: " + dir.path() + "/missing.fpc\n"},
       {"folder as first argument",
        {dir.path()},
        "",
        "<07>" + kPromptBlock + "<07>",
-       "marvane: file not found: " + dir.path() + "\n"},
+       "marvane: is a directory: " + dir.path() + "\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -157,7 +162,8 @@ TEST(FrontEnd, DialogRun) {
     } else {
       ASSERT_EQ(f.conversions.size(), 1u);
       EXPECT_EQ(f.conversions[0].input, chosen);
-      EXPECT_EQ(f.conversions[0].output, dir.path() + "/chosen.CAD");
+      EXPECT_EQ(f.conversions[0].output,
+                dir.path() + (c.args.size() == 2 ? "/lost.CAD" : "/chosen.CAD"));
     }
   }
 }
@@ -187,6 +193,7 @@ TEST(FrontEnd, RunsThatConvertNothing) {
        {"--svg", dir.path() + "/board.CAD", board},
        1,
        "marvane: the picture file"},
+      {"report replaces the input", {"--report", board, board}, 1, "marvane: the report file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -208,7 +215,7 @@ TEST(FrontEnd, OptionsReachTheConversionAndTheConsole) {
   fake f;
   const run_result quiet = run_with(f, {"--quiet", "--strict", "--svg", "pic.svg", board});
   EXPECT_EQ(quiet.status, 0);
-  EXPECT_EQ(quiet.out, "<0E>a finding\n<07>");
+  EXPECT_EQ(quiet.out, "<0E>" + board + ": a finding\n<07>");
   ASSERT_EQ(f.conversions.size(), 1u);
   EXPECT_TRUE(f.conversions[0].options.strict);
   EXPECT_EQ(f.conversions[0].options.svg_path, "pic.svg");
@@ -231,7 +238,8 @@ TEST(FrontEnd, OptionsThatEndTheRunAtOnce) {
       {{"--bogus", "x.fpc"},
        2,
        "",
-       "marvane: unknown option '--bogus'\nTry 'marvane --help' for more information.\n"},
+       "marvane: unknown option '--bogus'\nUsage: marvane [OPTION]... FILE.fpc [OUTPUT]\n"
+       "Try 'marvane --help' for more information.\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[0]);
@@ -248,6 +256,78 @@ TEST(FrontEnd, OptionsThatEndTheRunAtOnce) {
     EXPECT_EQ(r.out.rfind("Usage: marvane", 0), 0u) << r.out;
   }
   EXPECT_TRUE(f.conversions.empty());
+}
+
+// What the run ends with once the GenCAD file is written: the exit status says whether findings
+// were asked to fail the run, and a step that failed after the file says that the file is there.
+TEST(FrontEnd, AfterTheFileIsWritten) {
+  scratch_dir dir;
+  const std::string board = dir.write("board.fpc");
+  const std::string report = dir.path() + "/report.json";
+  Marvane::consistency_report found;
+  found.findings.push_back({Marvane::finding_kind::read_error, {}, "E"});
+  const auto failed = [](const char* step, std::exception_ptr e) {
+    return std::vector<Marvane::step_failure>{{step, std::move(e)}};
+  };
+  const auto no_folder = std::make_exception_ptr(
+      std::system_error(ENOENT, std::generic_category(), "cannot write nodir/b.svg"));
+  struct Case {
+    const char* name;
+    std::vector<std::string> options;
+    Marvane::consistency_report report;
+    bool checked;
+    std::vector<Marvane::step_failure> failures;
+    int status;
+    std::string err;
+    bool reported;  // the report file is written
+  } cases[] = {
+      {"findings", {}, found, true, {}, 0, "", false},
+      {"findings failing the run", {"--fail-on-findings"}, found, true, {}, 3, "", false},
+      {"no findings to fail the run", {"--fail-on-findings"}, {}, true, {}, 0, "", false},
+      {"report", {"--report", report, "--fail-on-findings"}, found, true, {}, 3, "", true},
+      {"drawing failed",
+       {"--report", report, "--fail-on-findings"},
+       found,
+       true,
+       failed("the drawing", no_folder),
+       1,
+       "marvane: GenCAD file written; the drawing failed: cannot write nodir/b.svg: No such file "
+       "or directory\n",
+       true},
+      {"check failed",
+       {"--report", report},
+       {},
+       false,
+       failed("the check", std::make_exception_ptr(std::bad_alloc())),
+       1,
+       "marvane: GenCAD file written; the check failed: out of memory; the report was not "
+       "written\n",
+       false},
+      {"report failed",
+       {"--report", dir.path() + "/nodir/r.json"},
+       found,
+       true,
+       {},
+       1,
+       "marvane: GenCAD file written; the report failed: cannot write " + dir.path() +
+           "/nodir/r.json: No such file or directory\n",
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(report);
+    fake f;
+    f.result.report = c.report;
+    f.result.checked = c.checked;
+    f.result.failures = c.failures;
+    std::vector<std::string> args = c.options;
+    args.push_back(board);
+    const run_result r = run_with(f, args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out.find(">Finished") != std::string::npos, c.status != 1) << r.out;
+    EXPECT_EQ(std::filesystem::exists(report), c.reported);
+  }
 }
 
 TEST(FrontEnd, AFailedConversionIsReportedWithItsPath) {

@@ -47,20 +47,40 @@ TEST(FileExists, OnlyFilesCount) {
   dir.write("folder/inner.fpc");
   std::filesystem::create_symlink(file, dir.path() + "/link.fpc");
   std::filesystem::create_symlink(dir.path() + "/gone.fpc", dir.path() + "/dangling.fpc");
+  std::filesystem::create_directory_symlink(dir.path() + "/folder", dir.path() + "/to_folder");
   struct Case {
     std::string path;
-    bool exists;
+    bool exists, directory;
   } cases[] = {
-      {file, true},
-      {dir.path() + "/link.fpc", true},
-      {dir.path() + "/folder", false},
-      {dir.path() + "/dangling.fpc", false},
-      {dir.path() + "/missing.fpc", false},
-      {"", false},
+      {file, true, false},
+      {dir.path() + "/link.fpc", true, false},
+      {dir.path() + "/folder", false, true},
+      {dir.path() + "/to_folder", false, true},
+      {dir.path() + "/dangling.fpc", false, false},
+      {dir.path() + "/missing.fpc", false, false},
+      {"", false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(file_exists(c.path), c.exists);
+    EXPECT_EQ(is_directory(c.path), c.directory);
+  }
+}
+
+TEST(OutputFileName, FromTheOutputOrTheDesignAndInsideAFolder) {
+  testing_support::scratch_dir dir;
+  dir.write("out/keep");
+  const std::string out = dir.path() + "/out";
+  struct Case {
+    std::string input, output, expected;
+  } cases[] = {
+      {"board.fpc", "", "board.CAD"},           {"a/board.fpc", "", "a/board.CAD"},
+      {"board.fpc", "x.txt", "x.CAD"},          {"a.b/board.fpc", out, out + "/board.CAD"},
+      {"board", out + "/", out + "/board.CAD"}, {"board.fpc", out + "/new", out + "/new.CAD"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input + " " + c.output);
+    EXPECT_EQ(output_file_name(c.input, c.output), c.expected);
   }
 }
 

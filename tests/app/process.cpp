@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,9 +60,23 @@ std::size_t count_of(const std::string& text, const std::string& what) {
   return n;
 }
 
+// True when a file whose name begins with `prefix` stands in `dir` with something in it.
+bool has_written_file(const std::string& dir, const std::string& prefix) {
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code size_ec;
+    if (it->path().filename().string().starts_with(prefix) && it->file_size(size_ec) > 0 &&
+        !size_ec) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
-process_result run_program(const std::vector<std::string>& args, const std::string& dir) {
+process_result run_program(const std::vector<std::string>& args, const std::string& dir,
+                           const run_settings& settings) {
   int out_pipe[2];
   int err_pipe[2];
   if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) throw std::runtime_error("pipe");
@@ -74,6 +89,13 @@ process_result run_program(const std::vector<std::string>& args, const std::stri
     ::dup2(err_pipe[1], STDERR_FILENO);
     ::close(out_pipe[0]);
     ::close(err_pipe[0]);
+    // The program starts as from a shell, whatever this process ignores.
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP, SIGXFSZ}) ::signal(sig, SIG_DFL);
+    if (settings.file_size_limit >= 0) {
+      const rlimit limit{static_cast<rlim_t>(settings.file_size_limit),
+                         static_cast<rlim_t>(settings.file_size_limit)};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(125);
+    }
     exec_program(dir, args);
   }
   ::close(out_pipe[1]);
@@ -84,13 +106,18 @@ process_result run_program(const std::vector<std::string>& args, const std::stri
   std::string* sinks[2] = {&result.out, &result.err};
   const auto deadline = std::chrono::steady_clock::now() + kPatience;
   int open_streams = 2;
+  bool signal_pending = settings.signal != 0;
   while (open_streams > 0) {
     if (std::chrono::steady_clock::now() > deadline) {
       result.timed_out = true;
       ::kill(pid, SIGKILL);
       break;
     }
-    if (::poll(fds, 2, 1000) < 0) break;
+    if (signal_pending && has_written_file(dir, settings.signal_on_file)) {
+      ::kill(pid, settings.signal);
+      signal_pending = false;
+    }
+    if (::poll(fds, 2, signal_pending ? 1 : 1000) < 0) break;
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd >= 0 && (fds[i].revents & (POLLIN | POLLHUP)) != 0 &&
           !read_some(fds[i].fd, *sinks[i])) {

@@ -14,8 +14,18 @@ struct process_result {
   bool timed_out = false;
 };
 
+// What else a run may be given.
+struct run_settings {
+  long file_size_limit = -1;  // bytes the program may write to a file; no limit when negative
+  // Sent to the program as soon as a file whose name begins with `signal_on_file` stands in the
+  // run's folder with something in it; none when 0.
+  int signal = 0;
+  std::string signal_on_file;
+};
+
 // Runs the program in `dir` with standard input from /dev/null, so not on a terminal.
-process_result run_program(const std::vector<std::string>& args, const std::string& dir);
+process_result run_program(const std::vector<std::string>& args, const std::string& dir,
+                           const run_settings& settings = {});
 
 // Runs the program in `dir` on a pseudo-terminal (TERM=dumb, colours allowed). Each answer is
 // typed once the prompt has shown one more time than before it.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "process.hpp"
 
@@ -29,11 +30,13 @@ bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
+// The argument cases: which design, which output, and which arguments are refused.
 TEST(Program, CommandLine) {
   scratch_dir dir;
   dir.write("board.fpc", kDesign);
   dir.write("-dash.fpc", kDesign);
   dir.write("old.CAD", kDesign);
+  dir.write("outdir/keep");
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -43,12 +46,40 @@ TEST(Program, CommandLine) {
   } cases[] = {
       {{"board.fpc"},
        0,
-       {"     Marvane           ", " MARVANE filename.fpc"},
+       {"     Marvane           ", " MARVANE filename.fpc", "\n>Written: board.CAD\n>Finished\n"},
        {},
        true,
        true,
        "board.CAD"},
-      {{"board.fpc", "--no-color", "copy.txt", "ignored"}, 0, {}, {}, true, true, "copy.CAD"},
+      {{"board.fpc", "--no-color", "copy.txt"},
+       0,
+       {">Written: copy.CAD\n"},
+       {},
+       true,
+       true,
+       "copy.CAD"},
+      {{"board.fpc", "outdir"},
+       0,
+       {">Written: outdir/board.CAD\n"},
+       {},
+       true,
+       true,
+       "outdir/board.CAD"},
+      {{"board.fpc", "copy.txt", "third"},
+       2,
+       {},
+       {"marvane: too many arguments: 'third' after FILE.fpc and OUTPUT\n"
+        "Usage: marvane [OPTION]... FILE.fpc [OUTPUT]\n"},
+       false,
+       false,
+       ""},
+      {{"outdir", "out.cad"},
+       2,
+       {},
+       {"marvane: is a directory: outdir\n", "marvane: no input file given or found"},
+       false,
+       false,
+       ""},
       {{"-dash.fpc"}, 0, {}, {}, true, true, "-dash.CAD"},
       {{"--quiet", "board.fpc"}, 0, {}, {}, false, false, "board.CAD"},
       {{"board.fpc", "nodir/out.cad"}, 1, {}, {"nodir/out.CAD"}, true, false, ""},
@@ -104,6 +135,44 @@ TEST(Program, CommandLine) {
   EXPECT_FALSE(contains(quiet.out, "Marvane")) << quiet.out;
 }
 
+// What a script or CI job gets from a design with findings: each quiet finding after the design's
+// name, every finding (not only the twenty printed) in the JSON report, and exit status 3 when
+// asked for.
+TEST(Program, FindingsForScripts) {
+  scratch_dir dir;
+  std::string design = "[options]\r\n[footprints]\r\n[board]\r\n[parts]\r\n";
+  for (int i = 1; i <= 25; ++i) {
+    design += "part: R" + std::to_string(i) + "\r\n  shape: \"F \xe9\"\r\n  pos: 0 0 0 0 0\r\n\r\n";
+  }
+  dir.write("many.fpc", design + "[nets]\r\n[texts]\r\n[end]\r\n");
+  dir.write("board.fpc", kDesign);
+
+  const auto r = run_program({"--quiet", "--fail-on-findings", "--report", "many.json", "many.fpc"},
+                             dir.path());
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_TRUE(contains(r.out, "many.fpc: component R1: no shape F_\xe9\n")) << r.out;
+  EXPECT_TRUE(contains(r.out, "many.fpc: ... and 5 more\n")) << r.out;
+  const auto report = nlohmann::json::parse(read_file(dir.path() + "/many.json"));
+  EXPECT_EQ(report["design"], "many.fpc");
+  EXPECT_EQ(report["gencad"], "many.CAD");
+  EXPECT_EQ(report["checked"],
+            nlohmann::json::parse(R"({"shapes": 0, "components": 25, "signals": 0, "nodes": 0,
+                                      "findings": 25})"));
+  ASSERT_EQ(report["findings"].size(), 25u);
+  // Names in the design's code page come out as UTF-8.
+  EXPECT_EQ(report["findings"][24], nlohmann::json::parse(R"({"kind": "missing_shape",
+      "message": "component R25: no shape F_\u00e9",
+      "names": {"component": "R25", "shape": "F_\u00e9"}})"));
+
+  // Without findings: status 0 and an empty list; without the option, findings do not fail.
+  const auto clean =
+      run_program({"--fail-on-findings", "--report=board.json", "board.fpc"}, dir.path());
+  EXPECT_EQ(clean.status, 0) << clean.err;
+  EXPECT_EQ(nlohmann::json::parse(read_file(dir.path() + "/board.json"))["findings"],
+            nlohmann::json::array());
+  EXPECT_EQ(run_program({"many.fpc"}, dir.path()).status, 0);
+}
+
 // The answers typed at the prompt; Tab completes, Ctrl-T switches the file type.
 TEST(Program, PromptOnATerminal) {
   scratch_dir dir;
@@ -111,7 +180,7 @@ TEST(Program, PromptOnATerminal) {
   dir.write("board.txt", kDesign);
   dir.write("sub/other.fpc", kDesign);
   const std::string prompt_block =
-      "\x1b[0;92;40m\r\n Chose a FreePCB (.fpc) file to convert to GenCad 1.4\r\n"
+      "\x1b[0;92m\r\n Chose a FreePCB (.fpc) file to convert to GenCad 1.4\r\n"
       " Output file name will be : <filename .CAD )\r\n \r\n";
   struct Case {
     const char* name;
@@ -137,12 +206,17 @@ TEST(Program, PromptOnATerminal) {
        {"board.fpc\r"},
        {"marvane: file not found: missing.fpc"},
        "board.CAD"},
+      {"missing argument before the output, which is kept",
+       {"missing.fpc", "kept.txt"},
+       {"board.fpc\r"},
+       {"marvane: file not found: missing.fpc", ">Written: kept.CAD\r\n"},
+       "kept.CAD"},
       {"empty answer", {}, {"\r"}, {prompt_block}, ""},
       {"end of input", {}, {"\x04"}, {prompt_block}, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    for (const char* cad : {"board.CAD", "sub/other.CAD"}) {
+    for (const char* cad : {"board.CAD", "sub/other.CAD", "kept.CAD"}) {
       std::filesystem::remove(dir.path() + "/" + cad);
     }
     const auto r = run_on_terminal(c.args, dir.path(), c.answers, "File name [");
@@ -159,6 +233,28 @@ TEST(Program, PromptOnATerminal) {
     const std::string reset = "\x1b[0m";
     EXPECT_EQ(r.out.substr(r.out.size() - reset.size()), reset) << r.out;
   }
+}
+
+// Colours on a terminal: the banner's blue background is the only background ever set; the
+// console's black is the terminal's own, so light terminals stay readable.
+TEST(Program, ColoursLeaveTheBackgroundToTheTerminal) {
+  scratch_dir dir;
+  dir.write("board.fpc", kDesign);
+  const auto r = run_on_terminal({"board.fpc"}, dir.path(), {}, "File name [");
+  ASSERT_FALSE(r.timed_out) << r.out;
+  EXPECT_EQ(r.status, 0) << r.out;
+  for (const char* shown : {"\x1b[0;97;104m     Marvane", "\x1b[0;36m", "\x1b[0;93m>Starting"}) {
+    EXPECT_TRUE(contains(r.out, shown)) << shown << "\n" << r.out;
+  }
+  std::size_t backgrounds = 0;
+  for (std::size_t at = r.out.find("\x1b["); at != std::string::npos;
+       at = r.out.find("\x1b[", at + 1)) {
+    const std::string sequence = r.out.substr(at, r.out.find('m', at) + 1 - at);
+    EXPECT_EQ(sequence.find(";40"), std::string::npos) << sequence;
+    EXPECT_EQ(sequence.find("[40"), std::string::npos) << sequence;
+    if (sequence.find(";10") != std::string::npos) ++backgrounds;
+  }
+  EXPECT_EQ(backgrounds, 2u);  // the banner's title and credit
 }
 
 }  // namespace

@@ -53,7 +53,11 @@ struct fixture {
     gencad.signals.push_back({"N1", {{"U1", "1"}, {"U2", "2"}}});
   }
 
-  std::vector<std::string> findings() const { return check_consistency(design, gencad).findings; }
+  std::vector<std::string> findings() const {
+    std::vector<std::string> messages;
+    for (const auto& f : check_consistency(design, gencad).findings) messages.push_back(f.message);
+    return messages;
+  }
 };
 
 TEST(ConsistencyReport, EachFinding) {
@@ -74,8 +78,8 @@ TEST(ConsistencyReport, EachFinding) {
       {"what was not carried over follows the read errors",
        [](fixture& f) {
          f.design.error_log = {"Error reading nets: number of areas does not match in net :A"};
-         f.design.not_carried = {"board: 2 graphic lines not carried over",
-                                 "board: 1 text not carried over"};
+         f.design.not_carried = {{{}, {}, "board: 2 graphic lines not carried over"},
+                                 {{}, {}, "board: 1 text not carried over"}};
          f.design.footprints[0].pins[1].top_pad.shape = 0;
        },
        {"Error reading nets: number of areas does not match in net :A",
@@ -94,6 +98,13 @@ TEST(ConsistencyReport, EachFinding) {
          auto& pin = f.design.footprints[0].pins[1];
          pin.top_pad.shape = 0;
          pin.bottom_pad.shape = 6;
+       },
+       {}},
+      {"a bare hole (a drill and no pad) is a mounting hole, no fault",
+       [](fixture& f) {
+         auto& pin = f.design.footprints[0].pins[1];
+         pin.top_pad.shape = 0;
+         pin.hole = 2500000;
        },
        {}},
       {"unnamed padless pin of a short pin list",
@@ -144,6 +155,40 @@ TEST(ConsistencyReport, EachFinding) {
     c.change(f);
     EXPECT_EQ(f.findings(), c.findings);
   }
+}
+
+// Each finding names what it is about in fields of their own, for scripts to read.
+TEST(ConsistencyReport, FindingsCarryTheirKindAndNames) {
+  fixture f;
+  f.design.error_log = {"E"};
+  f.design.not_carried = {{"net", "GND", "G"}, {{}, {}, "B"}};
+  f.design.footprints[0].pins[0].top_pad.shape = 0;
+  f.gencad.shapes[0].pins.push_back(pin("2"));
+  f.gencad.components.push_back(component("R 1", "NONE"));
+  f.gencad.signals[0].nodes.push_back({"U9", "1"});
+  f.gencad.signals[0].nodes.push_back({"U1", "7"});
+  const auto findings = check_consistency(f.design, f.gencad).findings;
+  using names = std::vector<std::pair<std::string_view, std::string>>;
+  const std::vector<std::pair<std::string_view, names>> expected = {
+      {finding_kind::read_error, {}},
+      {finding_kind::not_carried, {{"net", "GND"}}},
+      {finding_kind::not_carried, {}},
+      {finding_kind::pin_without_pad, {{"footprint", "DIP 2"}, {"pin", "1"}}},
+      {finding_kind::repeated_pin_name, {{"shape", "DIP_2"}, {"pin", "2"}}},
+      {finding_kind::missing_shape, {{"component", "R 1"}, {"shape", "NONE"}}},
+      {finding_kind::missing_component, {{"signal", "N1"}, {"component", "U9"}, {"pin", "1"}}},
+      {finding_kind::missing_pin,
+       {{"signal", "N1"}, {"component", "U1"}, {"pin", "7"}, {"shape", "DIP_2"}}},
+  };
+  ASSERT_EQ(findings.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(findings[i].message);
+    EXPECT_EQ(findings[i].kind, expected[i].first);
+    names got;
+    for (const auto& n : findings[i].names) got.emplace_back(n.role, n.name);
+    EXPECT_EQ(got, expected[i].second);
+  }
+  EXPECT_EQ(findings[5].message, "component \"R 1\": no shape NONE");
 }
 
 // The part index a net pin carries from reading points the node to its component when it
@@ -198,7 +243,9 @@ TEST(ConsistencyReport, CountsLineAndFindings) {
 
 TEST(ConsistencyReport, ShowsTwentyFindingsThenCountsTheRestAlsoWhenQuiet) {
   consistency_report report;
-  for (int i = 1; i <= 23; ++i) report.findings.push_back("F" + std::to_string(i));
+  for (int i = 1; i <= 23; ++i) {
+    report.findings.push_back({finding_kind::read_error, {}, "F" + std::to_string(i)});
+  }
   std::string expected;
   for (int i = 1; i <= 20; ++i) expected += "  F" + std::to_string(i) + "\n";
   expected += "  ... and 3 more\n";

@@ -38,8 +38,8 @@ TEST_F(RunConversion, ReportFollowsTheWriterAndTheDrawingFollowsTheReport) {
   ASSERT_NE(writer, std::string::npos) << text;
   EXPECT_EQ(text.substr(writer + 30),
             ">Checked: 0 shapes, 0 components, 0 signals with 0 nodes: 0 findings\n"
-            ">drawing board to " +
-                svg_ + "...done.\n");
+            ">Written: " +
+                output_ + "\n>drawing board to " + svg_ + "...done.\n");
   EXPECT_TRUE(std::filesystem::exists(output_));
   EXPECT_TRUE(std::filesystem::exists(svg_));
 }
@@ -67,17 +67,28 @@ TEST_F(RunConversion, OutputThatCannotBeWrittenStopsTheRunCleanly) {
   EXPECT_EQ(out.str().find(">Checked"), std::string::npos) << out.str();
 }
 
-TEST_F(RunConversion, DrawingThatCannotBeWrittenNamesItsPath) {
+// Once the GenCAD file is complete, a failure no longer propagates: it comes back with its step,
+// and the check's findings with it.
+TEST_F(RunConversion, DrawingThatCannotBeWrittenComesBackAfterTheFile) {
+  std::ofstream(input_, std::ios::binary) << "[options]\r\n[footprints]\r\n[board]\r\n[parts]\r\n"
+                                             "part: R1\r\n  shape: \"R\"\r\n";
   std::ostringstream out;
   progress::stream_sink console(out);
   const std::string svg = (dir_ / "missing" / "board.svg").string();
+  const conversion_result result =
+      run_conversion(input_, output_, console, {.strict = false, .svg_path = svg, .file_date = ""});
+  ASSERT_EQ(result.failures.size(), 1u);
+  EXPECT_EQ(result.failures[0].step, "the drawing");
   try {
-    run_conversion(input_, output_, console, {.strict = false, .svg_path = svg, .file_date = ""});
-    ADD_FAILURE() << "no error";
+    std::rethrow_exception(result.failures[0].error);
   } catch (const std::system_error& e) {
     EXPECT_EQ(std::string(e.what()).find("cannot write " + svg), 0u) << e.what();
   }
-  EXPECT_TRUE(std::filesystem::exists(output_));  // the GenCAD file is written first
+  EXPECT_TRUE(result.checked);
+  ASSERT_EQ(result.report.findings.size(), 1u);
+  EXPECT_EQ(result.report.findings[0].kind, finding_kind::missing_shape);
+  EXPECT_TRUE(std::filesystem::exists(output_));
+  EXPECT_NE(out.str().find(">Written: " + output_ + "\n"), std::string::npos) << out.str();
 }
 
 }  // namespace

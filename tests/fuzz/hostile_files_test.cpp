@@ -215,7 +215,7 @@ TEST(HostileFiles, FreePcb2Floods) {
     EXPECT_NE(c.console.find(">FreePCB 2 design, file version 2.032\n"), std::string::npos);
     std::size_t held = c.design.board_outlines.size() + c.design.not_carried.size();
     for (const auto& p : c.design.parts) held += p.package.size();
-    for (const auto& f : c.design.not_carried) held += f.size();
+    for (const auto& f : c.design.not_carried) held += f.name.size() + f.message.size();
     EXPECT_LE(held, 8 * input.size());
     expect_complete(c.text);
   }

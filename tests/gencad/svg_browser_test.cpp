@@ -101,6 +101,9 @@ TEST(BoardSvgInBrowser, PadsSitOnTheirTracks) {
       {"J1 pin 2 hole", 22.54, 5, "drills J1.2"},
       {"inside the rounded corner", 38.5, 28.5, "board"},
       {"outside the rounded corner", 39.8, 29.8, "background"},
+      // The outline is a hairline, not a millimetre wide as where its width did not scale.
+      {"beside the left edge", -0.3, 20, "background"},
+      {"inside the left edge", 0.3, 20, "board"},
   };
   const auto dir = std::filesystem::temp_directory_path() /
                    ("marvane_svg_browser_" + std::to_string(::getpid()));

@@ -108,9 +108,14 @@ TEST(BoardSvg, RunsTakeTheWidthOfTheirTrack) {
   const std::string svg = board_svg(g);
   EXPECT_NE(group(svg, "top").find(R"(data-net="N1" stroke-width="0.254" d="M12 -10L16 -10)"),
             std::string::npos);
-  // Copper-area outlines, 10 micrometres wide, are drawn one pixel wide.
+  // Copper-area outlines, 10 micrometres wide, are drawn as hairlines, like the board's and the
+  // shapes' outlines: a thousandth of the view box's larger side (42.4 mm) in every renderer.
   EXPECT_NE(group(svg, "bottom").find(R"(data-net="GND" class="hairline" d="M1 -1L39 -1)"),
             std::string::npos);
+  EXPECT_NE(svg.find("<style>.hairline,#board path,#cutouts path,.outlines path"
+                     "{stroke-width:0.0424}</style>"),
+            std::string::npos);
+  EXPECT_EQ(svg.find("vector-effect"), std::string::npos);
 }
 
 TEST(BoardSvg, NetWithoutRunsKeepsItsVias) {

@@ -1,0 +1,83 @@
+#include "app/process_setup.hpp"
+
+#include <signal.h>
+#include <unistd.h>
+#include <array>
+#include <atomic>
+#include <csignal>
+#include <cstring>
+
+namespace process_setup {
+
+namespace {
+
+// The temporary files of the process, in a few fixed slots that a signal handler can read
+// without locks or allocation: a slot's path is complete before the slot is marked in use.
+class temporaries final : public gencad_IO::temporary_files {
+ public:
+  int enter(const std::string& path) noexcept override {
+    if (path.size() >= kLongest) return -1;
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+      int free = kFree;
+      if (!slots_[i].state.compare_exchange_strong(free, kFilling)) continue;
+      std::memcpy(slots_[i].path, path.c_str(), path.size() + 1);
+      slots_[i].state.store(kInUse, std::memory_order_release);
+      return static_cast<int>(i);
+    }
+    return -1;
+  }
+
+  void leave(int ticket) noexcept override {
+    if (ticket >= 0 && static_cast<std::size_t>(ticket) < slots_.size()) {
+      slots_[static_cast<std::size_t>(ticket)].state.store(kFree, std::memory_order_release);
+    }
+  }
+
+  // Async-signal-safe.
+  void remove_all() noexcept {
+    for (auto& slot : slots_) {
+      if (slot.state.load(std::memory_order_acquire) == kInUse) ::unlink(slot.path);
+    }
+  }
+
+ private:
+  static constexpr int kFree = 0, kFilling = 1, kInUse = 2;
+  static constexpr std::size_t kLongest = 4096;
+  static_assert(std::atomic<int>::is_always_lock_free, "the handler reads the slots' states");
+
+  struct slot {
+    std::atomic<int> state{kFree};
+    char path[kLongest];
+  };
+  // The GenCAD file, the drawing and the report: never more than one at a time today.
+  std::array<slot, 4> slots_{};
+};
+
+temporaries files;
+volatile std::sig_atomic_t reset_colours = 0;
+
+extern "C" void clean_up_and_stop(int sig) {
+  files.remove_all();
+  if (reset_colours != 0) {
+    constexpr char kReset[] = "\x1b[0m\n";
+    [[maybe_unused]] const auto written = ::write(STDOUT_FILENO, kReset, sizeof kReset - 1);
+  }
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+}  // namespace
+
+gencad_IO::temporary_files& prepare(bool colours) {
+  reset_colours = colours ? 1 : 0;
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    // A signal ignored by whoever started the program (nohup, a background job) stays ignored.
+    struct sigaction current {};
+    if (::sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
+    std::signal(sig, clean_up_and_stop);
+  }
+  std::signal(SIGXFSZ, SIG_IGN);
+  return files;
+}
+
+}  // namespace process_setup

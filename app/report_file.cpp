@@ -1,0 +1,41 @@
+#include "app/report_file.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "text/code_page.hpp"
+
+namespace front_end {
+
+std::string report_json(const std::string& design, const std::string& gencad,
+                        const Marvane::consistency_report& report) {
+  using nlohmann::ordered_json;
+  ordered_json findings = ordered_json::array();
+  for (const auto& f : report.findings) {
+    ordered_json names = ordered_json::object();
+    for (const auto& n : f.names) names[std::string(n.role)] = textstr::to_utf8(n.name);
+    findings.push_back(
+        {{"kind", f.kind}, {"message", textstr::to_utf8(f.message)}, {"names", std::move(names)}});
+  }
+  const ordered_json document = {
+      {"design", textstr::to_utf8(design)},
+      {"gencad", textstr::to_utf8(gencad)},
+      {"checked",
+       {{"shapes", report.shapes},
+        {"components", report.components},
+        {"signals", report.signals},
+        {"nodes", report.nodes},
+        {"findings", report.findings.size()}}},
+      {"findings", std::move(findings)},
+  };
+  return document.dump(2) + "\n";
+}
+
+void write_report(const std::string& path, const std::string& design, const std::string& gencad,
+                  const Marvane::consistency_report& report,
+                  gencad_IO::temporary_files* temporaries) {
+  gencad_IO::staged_file file(path, temporaries);
+  file.write(report_json(design, gencad, report));
+  file.commit();
+}
+
+}  // namespace front_end

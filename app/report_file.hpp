@@ -1,0 +1,24 @@
+// The check's findings as a JSON file, for scripts and CI jobs.
+#pragma once
+
+#include <string>
+
+#include "convert/report.hpp"
+#include "gencad/staged_file.hpp"
+
+namespace front_end {
+
+// The report as JSON: the design and the GenCAD file, the counts of the ">Checked:" line under
+// "checked", and under "findings" every finding, each with its "kind", its "message" and its
+// "names" (an object from the role a name plays to the name). Texts are UTF-8: those that are
+// not UTF-8 already, the design's names in its Windows code page, are read as Windows-1252.
+std::string report_json(const std::string& design, const std::string& gencad,
+                        const Marvane::consistency_report& report);
+
+// Writes report_json to `path`, complete or not at all. Failures throw std::system_error
+// reading "cannot write " and the path.
+void write_report(const std::string& path, const std::string& design, const std::string& gencad,
+                  const Marvane::consistency_report& report,
+                  gencad_IO::temporary_files* temporaries);
+
+}  // namespace front_end

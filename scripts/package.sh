@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds the program for release in build-deb/ (or the folder given as $1) and makes its Debian
+# package there: marvane_VERSION_ARCH.deb, holding /usr/bin/marvane (stripped) and its man page.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir=${1:-build-deb}
+bash scripts/build.sh "$dir" -DCMAKE_BUILD_TYPE=Release -DMARVANE_TESTS=OFF -DMARVANE_BENCH=OFF
+(cd "$dir" && cpack -G DEB)

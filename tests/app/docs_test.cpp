@@ -1,0 +1,86 @@
+// The three places that describe the program to its users, --help, the man page and the
+// README, must tell the same story: every option, every exit status, and when --strict is
+// needed.
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/command_line.hpp"
+
+namespace {
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The man page as it reads: dashes unescaped, font changes and quote escapes left out.
+std::string man_text() {
+  std::string roff = read_file(MARVANE_SOURCE_DIR "/man/marvane.1");
+  std::string text;
+  for (std::size_t i = 0; i < roff.size(); ++i) {
+    if (roff[i] != '\\' || i + 1 == roff.size()) {
+      text += roff[i];
+    } else if (roff[i + 1] == 'f') {
+      i += 2;  // \fB, \fI, \fR
+    } else if (roff.compare(i, 4, "\\(dq") == 0) {
+      text += '"';
+      i += 3;
+    } else {
+      text += roff[i + 1];  // \- and \e
+      ++i;
+    }
+  }
+  return text;
+}
+
+// The options --help lists: each line that begins with two blanks and a dash.
+std::vector<std::string> options_in_help() {
+  std::vector<std::string> options;
+  const std::string help(front_end::help_text());
+  for (std::size_t at = help.find("\n  -"); at != std::string::npos;
+       at = help.find("\n  -", at + 1)) {
+    const std::size_t start = at + 3;
+    const std::size_t end = help.find_first_of(" ,\n", start);
+    options.push_back(help.substr(start, end - start));
+    if (help.compare(end, 2, ", ") == 0) {
+      options.push_back(help.substr(end + 2, help.find_first_of(" \n", end + 2) - end - 2));
+    }
+  }
+  return options;
+}
+
+TEST(Documentation, HelpManPageAndReadmeAgree) {
+  const std::string help(front_end::help_text());
+  const std::string man = man_text();
+  const std::string readme = read_file(MARVANE_SOURCE_DIR "/README.md");
+  ASSERT_FALSE(man.empty());
+  ASSERT_FALSE(readme.empty());
+  const std::vector<std::string> options = options_in_help();
+  for (const char* expected : {"--quiet", "--no-color", "--strict", "--svg", "--report",
+                               "--fail-on-findings", "-h", "--help", "--version", "--"}) {
+    EXPECT_NE(std::find(options.begin(), options.end(), expected), options.end()) << expected;
+  }
+  struct Source {
+    const char* name;
+    const std::string& text;
+  } sources[] = {{"--help", help}, {"man page", man}, {"README", readme}};
+  for (const auto& source : sources) {
+    SCOPED_TRACE(source.name);
+    for (const auto& option : options) {
+      EXPECT_NE(source.text.find(option), std::string::npos) << option;
+    }
+    // The exit statuses, the message of a step that failed after writing, and when --strict
+    // is needed.
+    for (const char* told : {"3 ", "GenCAD file written;", "OpenBoardView", "CADID"}) {
+      EXPECT_NE(source.text.find(told), std::string::npos) << told;
+    }
+  }
+  EXPECT_NE(man.find("KILL cannot be caught"), std::string::npos);
+  EXPECT_NE(man.find("\n.B 3\n"), std::string::npos);
+}
+
+}  // namespace

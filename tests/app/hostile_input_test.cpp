@@ -1,0 +1,202 @@
+// Hostile input and unlucky surroundings, met by the built program as users run it: names made
+// to steer the terminal, signals and file-size limits in the middle of writing, outputs whose
+// permissions must survive, and steps that fail once the GenCAD file is written. One table;
+// each row names what it sets up, how the program is run and what must hold afterwards.
+#include <sys/stat.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "process.hpp"
+
+namespace {
+
+using testing_support::process_result;
+using testing_support::run_settings;
+using testing_support::scratch_dir;
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// A part whose name would retitle the terminal and clear it, on a footprint that is missing.
+const std::string kEscapingPart =
+    "[options]\r\n[footprints]\r\n[board]\r\n[parts]\r\npart: R\x1b]0;owned\x07\x1b[2J\r\n"
+    "  shape: \"NONE\"\r\n  pos: 0 0 0 0 0\r\n\r\n[nets]\r\n[texts]\r\n[end]\r\n";
+
+const std::string kSmall =
+    "[options]\r\n[footprints]\r\n[board]\r\n[parts]\r\n[nets]\r\n[texts]\r\n[end]\r\n";
+
+// A design whose GenCAD file takes a while to write: tens of megabytes of components.
+const std::string& big_design() {
+  static const std::string design = [] {
+    std::string d =
+        "[options]\r\n[footprints]\r\nname: \"F\"\r\n  units: MIL\r\n  n_pins: 1\r\n"
+        "    pin: \"1\" 0 0 0 0\r\n      top_pad: 1 60 0 0 0\r\n\r\n[board]\r\n[parts]\r\n";
+    for (int i = 0; i < 60000; ++i) {
+      d += "part: R" + std::to_string(i) + "\r\n  shape: \"F\"\r\n  pos: 0 0 0 0 0\r\n\r\n";
+    }
+    return d + "[nets]\r\n[texts]\r\n[end]\r\n";
+  }();
+  return design;
+}
+
+// The files in `dir` whose names begin with '.': the temporary files of the program's writers.
+std::vector<std::string> leftovers(const std::string& dir) {
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name[0] == '.') found.push_back(name);
+  }
+  return found;
+}
+
+unsigned mode_of(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+struct Case {
+  const char* name;
+  std::function<void(const scratch_dir&)> setup;
+  std::vector<std::string> args;
+  run_settings settings;
+  int status;
+  std::vector<std::string> out, err;             // texts each stream contains
+  std::function<void(const scratch_dir&)> then;  // further checks on the folder
+};
+
+TEST(HostileInput, TheProgramHoldsUp) {
+  const auto design = [](const std::string& name, const std::string& text) {
+    return [name, text](const scratch_dir& dir) { dir.write(name, text); };
+  };
+  const auto no_leftovers = [](const scratch_dir& dir) {
+    EXPECT_EQ(leftovers(dir.path()), std::vector<std::string>{});
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/big.CAD"));
+  };
+  // The big design, stopped by `sig` once its GenCAD file is being written.
+  const auto signalled = [&](const char* name, int sig) {
+    Case c{name, design("big.fpc", big_design()), {"big.fpc"}, {}, 128 + sig, {}, {}, no_leftovers};
+    c.settings.signal = sig;
+    c.settings.signal_on_file = ".big.CAD.tmp";
+    return c;
+  };
+  const Case cases[] = {
+      // Names and paths reach the console with their control bytes escaped, on every path.
+      {"finding about a name that steers the terminal, quiet",
+       design("board.fpc", kEscapingPart),
+       {"--quiet", "board.fpc"},
+       {},
+       0,
+       {"board.fpc: component R\\x1b]0;owned\\x07\\x1b[2J: no shape NONE\n"},
+       {},
+       {}},
+      {"design path that steers the terminal, in the progress lines",
+       design("a\x1b[2J.fpc", kSmall),
+       {"a\x1b[2J.fpc"},
+       {},
+       0,
+       {">Reading a\\x1b[2J.fpc...", ">Written: a\\x1b[2J.CAD\n"},
+       {},
+       {}},
+      {"missing design whose name steers the terminal",
+       {},
+       {"gone\x1b]0;owned\x07.fpc"},
+       {},
+       2,
+       {},
+       {"marvane: file not found: gone\\x1b]0;owned\\x07.fpc\n"},
+       {}},
+      // A signal or a file-size limit while writing leaves no temporary file behind.
+      signalled("TERM while writing", SIGTERM),
+      signalled("INT while writing", SIGINT),
+      signalled("HUP while writing", SIGHUP),
+      {"file-size limit",
+       design("big.fpc", big_design()),
+       {"big.fpc"},
+       {.file_size_limit = 1 << 20, .signal = 0, .signal_on_file = ""},
+       1,
+       {},
+       {"marvane: cannot write big.CAD: File too large\n"},
+       no_leftovers},
+      // Replaced outputs keep their permission bits.
+      {"replaced outputs keep their modes",
+       [](const scratch_dir& dir) {
+         dir.write("board.fpc", kSmall);
+         for (const auto& [name, mode] :
+              {std::pair{"board.CAD", 0600}, {"board.svg", 0640}, {"board.json", 0604}}) {
+           std::filesystem::permissions(dir.write(name, "old"),
+                                        static_cast<std::filesystem::perms>(mode));
+         }
+       },
+       {"--svg", "board.svg", "--report", "board.json", "board.fpc"},
+       {},
+       0,
+       {},
+       {},
+       [](const scratch_dir& dir) {
+         EXPECT_EQ(mode_of(dir.path() + "/board.CAD"), 0600u);
+         EXPECT_EQ(mode_of(dir.path() + "/board.svg"), 0640u);
+         EXPECT_EQ(mode_of(dir.path() + "/board.json"), 0604u);
+         EXPECT_NE(read_file(dir.path() + "/board.CAD"), "old");
+       }},
+      // A step that fails after the GenCAD file is written says that the file is there.
+      {"drawing into a missing folder",
+       design("board.fpc", kSmall),
+       {"--svg", "nodir/board.svg", "board.fpc"},
+       {},
+       1,
+       {">Written: board.CAD\n"},
+       {"marvane: GenCAD file written; the drawing failed: cannot write nodir/board.svg: No such "
+        "file or directory\n"},
+       [](const scratch_dir& dir) {
+         EXPECT_TRUE(read_file(dir.path() + "/board.CAD").ends_with("$ENDMECH\r\n\r\n"));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const scratch_dir dir;
+    if (c.setup) c.setup(dir);
+    process_result r = testing_support::run_program(c.args, dir.path(), c.settings);
+    // A busy machine may let the program finish writing before the signal is sent: that run
+    // shows nothing, and the row is run again.
+    for (int again = 0; again < 4 && c.settings.signal != 0 && r.status == 0; ++again) {
+      std::filesystem::remove(dir.path() + "/big.CAD");
+      r = testing_support::run_program(c.args, dir.path(), c.settings);
+    }
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, c.status) << r.out << r.err;
+    for (const auto& s : c.out) EXPECT_TRUE(contains(r.out, s)) << s << "\n" << r.out;
+    for (const auto& s : c.err) EXPECT_TRUE(contains(r.err, s)) << s << "\n" << r.err;
+    // Neither stream is a terminal: not a single escape byte, not even a colour.
+    EXPECT_FALSE(contains(r.out + r.err, "\x1b")) << r.out << r.err;
+    if (c.then) c.then(dir);
+  }
+}
+
+// The prompt's "file not found" shows a typed name's control bytes escaped too.
+TEST(HostileInput, TypedNameThatSteersTheTerminal) {
+  const scratch_dir dir;
+  dir.write("board.fpc", kSmall);
+  // Ctrl-V makes the next key, Escape, part of the name.
+  const auto r = testing_support::run_on_terminal(
+      {}, dir.path(), {"x\x16\x1b[2Jy.fpc\r", "board.fpc\r"}, "File name [");
+  ASSERT_FALSE(r.timed_out) << r.out;
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(contains(r.out, " x\\x1b[2Jy.fpc: file not found.")) << r.out;
+  EXPECT_FALSE(contains(r.out, "\x1b[2J")) << r.out;
+}
+
+}  // namespace
