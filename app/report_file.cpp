@@ -12,9 +12,13 @@ std::string report_json(const std::string& design, const std::string& gencad,
   ordered_json findings = ordered_json::array();
   for (const auto& f : report.findings) {
     ordered_json names = ordered_json::object();
-    for (const auto& n : f.names) names[std::string(n.role)] = textstr::to_utf8(n.name);
-    findings.push_back(
-        {{"kind", f.kind}, {"message", textstr::to_utf8(f.message)}, {"names", std::move(names)}});
+    for (std::size_t k = 0; k < f.name_count(); ++k) {
+      const std::string_view role = Marvane::name_role(f.kind(), k);
+      if (!role.empty()) names[std::string(role)] = textstr::to_utf8(f.name(k));
+    }
+    findings.push_back({{"kind", Marvane::kind_text(f.kind())},
+                        {"message", textstr::to_utf8(Marvane::finding_text(f))},
+                        {"names", std::move(names)}});
   }
   const ordered_json document = {
       {"design", textstr::to_utf8(design)},

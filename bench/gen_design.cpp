@@ -1,5 +1,7 @@
 // marvane_gen: writes a generated FreePCB design of about the requested size.
-//   marvane_gen [--size-mb N] [--seed S] [--name PROJECT] [-o FILE]
+//   marvane_gen [--size-mb N] [--seed S] [--name PROJECT] [--hostile SHAPE] [-o FILE]
+// With --hostile the design is the named hostile shape (bench/hostile_shapes.hpp) instead;
+// --hostile list prints the names.
 // Without -o the design goes to standard output. A summary of what was written goes to
 // standard error.
 #include <cstdio>
@@ -9,11 +11,14 @@
 #include <string_view>
 
 #include "bench/design_generator.hpp"
+#include "bench/hostile_shapes.hpp"
 
 namespace {
 
 int usage() {
-  std::fputs("usage: marvane_gen [--size-mb N] [--seed S] [--name PROJECT] [-o FILE]\n", stderr);
+  std::fputs(
+      "usage: marvane_gen [--size-mb N] [--seed S] [--name PROJECT] [--hostile SHAPE] [-o FILE]\n",
+      stderr);
   return 2;
 }
 
@@ -21,7 +26,7 @@ int usage() {
 
 int main(int argc, char** argv) {
   bench::design_request request;
-  std::string path;
+  std::string path, hostile;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (i + 1 >= argc) return usage();
@@ -36,11 +41,19 @@ int main(int argc, char** argv) {
       if (*end != '\0') return usage();
     } else if (arg == "--name") {
       request.project_name = value;
+    } else if (arg == "--hostile") {
+      hostile = value;
     } else if (arg == "-o") {
       path = value;
     } else {
       return usage();
     }
+  }
+  if (hostile == "list") {
+    for (const std::string_view name : bench::hostile_shape_names()) {
+      std::printf("%.*s\n", static_cast<int>(name.size()), name.data());
+    }
+    return 0;
   }
   std::FILE* file = path.empty() ? stdout : std::fopen(path.c_str(), "wb");
   if (file == nullptr) {
@@ -49,6 +62,17 @@ int main(int argc, char** argv) {
   }
   try {
     bench::text_out out(file);
+    if (!hostile.empty()) {
+      out.put(bench::hostile_design(hostile, static_cast<std::size_t>(request.target_bytes)));
+      out.drain();
+      if (std::fflush(file) != 0 || (file != stdout && std::fclose(file) != 0)) {
+        std::perror(path.empty() ? "stdout" : path.c_str());
+        return 1;
+      }
+      std::fprintf(stderr, "%.1f MB: hostile shape %s\n", static_cast<double>(out.bytes()) / 1e6,
+                   hostile.c_str());
+      return 0;
+    }
     const bench::design_summary s = bench::generate_design(request, out);
     if (std::fflush(file) != 0 || (file != stdout && std::fclose(file) != 0)) {
       std::perror(path.empty() ? "stdout" : path.c_str());

@@ -35,47 +35,8 @@ mkdir -p "$out"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp" "$out/floor.bin"' EXIT
 
-# GNU time gives CPU time and peak memory; without it (or with MARVANE_BENCH_TIMER=rusage) the
-# small wrapper reads them from getrusage. Wall time is taken here, to the microsecond, in both.
-if [ "${MARVANE_BENCH_TIMER:-}" != rusage ] && [ -x /usr/bin/time ] &&
-  /usr/bin/time -v -o "$tmp/probe" true 2>/dev/null; then
-  timer="GNU time"
-else
-  timer="getrusage wrapper"
-fi
-
-now() {
-  if [ -n "${EPOCHREALTIME:-}" ]; then echo "${EPOCHREALTIME/,/.}"; else date +%s.%N; fi
-}
-
-# run_measured CMD...: runs CMD with its standard output discarded and sets `wall`, `cpu`
-# (user + system seconds) and `rss_kb`. Fails when CMD fails.
-run_measured() {
-  local t0 t1 status=0
-  t0=$(now)
-  if [ "$timer" = "GNU time" ]; then
-    /usr/bin/time -v -o "$tmp/usage" "$@" >/dev/null || status=$?
-  else
-    "$bin/bench/marvane_measure" "$tmp/usage" "$@" >/dev/null || status=$?
-  fi
-  t1=$(now)
-  if [ "$status" -ne 0 ]; then
-    echo "command failed ($status): $*" >&2
-    return 1
-  fi
-  wall=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.6f", b - a }')
-  if [ "$timer" = "GNU time" ]; then
-    cpu=$(awk -F': ' '/User time|System time/ { s += $2 } END { printf "%.6f", s }' "$tmp/usage")
-    rss_kb=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$tmp/usage")
-  else
-    read -r _ user sys rss_kb _ <"$tmp/usage"
-    cpu=$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.6f", u + s }')
-  fi
-}
-
-median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-
-file_size() { if [ -f "$1" ]; then stat -c %s "$1"; else echo 0; fi; }
+# shellcheck source=bench/measuring.sh
+source bench/measuring.sh
 
 echo "marvane conversion benchmark: $runs runs per size, medians; timer: $timer; $(nproc) cores"
 load=$(cut -d' ' -f1 /proc/loadavg 2>/dev/null || echo 0)

@@ -6,6 +6,7 @@
 
 #include "convert/catalogue.hpp"
 #include "convert/geometry.hpp"
+#include "convert/shape_names.hpp"
 #include "text/textstr.hpp"
 
 namespace Marvane {
@@ -80,7 +81,7 @@ CadTypes::pintype make_pin(const std::string& name, const std::string& padstack,
 CadTypes::SHAPEtype make_shape(const std::string& name, const FPCBTypes::strokesarray& strokes,
                                CadTypes::pinarraytype pins) {
   CadTypes::SHAPEtype shape;
-  shape.name = textstr::blanks_to_underscores(name);
+  shape.name = shape_name(name);
   shape.geometry = strokes_to_geometry(strokes);
   shape.pins = std::move(pins);
   return shape;
@@ -105,6 +106,7 @@ void convert_footprints(const FPCBTypes::designtype& design, CadTypes::GencadTyp
     }
     gencad.shapes.push_back(make_shape(footprint.name, footprint.strokes, std::move(pins)));
   }
+  make_shape_names_distinct(gencad.shapes);
   sink.line(" done.");
 }
 

@@ -11,7 +11,8 @@
 
 namespace Marvane {
 
-// Every footprint becomes a shape; its pads and padstacks enter the catalogue.
+// Every footprint becomes a shape; its pads and padstacks enter the catalogue. Shapes are named
+// as make_shape names them, made distinct by make_shape_names_distinct.
 void convert_footprints(const FPCBTypes::designtype& design, CadTypes::GencadType& gencad,
                         progress::sink& sink);
 
@@ -23,7 +24,7 @@ CadTypes::Geoarray strokes_to_geometry(const FPCBTypes::strokesarray& strokes);
 CadTypes::pintype make_pin(const std::string& name, const std::string& padstack, std::int32_t x,
                            std::int32_t y, std::int32_t angle);
 
-// A shape named after the footprint (blanks become underscores) with its outline and pins.
+// A shape named after the footprint (see shape_name) with its outline and pins.
 CadTypes::SHAPEtype make_shape(const std::string& name, const FPCBTypes::strokesarray& strokes,
                                CadTypes::pinarraytype pins);
 

@@ -1,8 +1,8 @@
 #include "convert/convert_parts.hpp"
 
 #include "convert/convert_devices.hpp"
+#include "convert/shape_names.hpp"
 #include "fpcb/angle.hpp"
-#include "text/textstr.hpp"
 
 namespace Marvane {
 namespace {
@@ -42,6 +42,7 @@ void convert_parts(const FPCBTypes::designtype& design, CadTypes::GencadType& ge
   sink.flush();
   gencad.components.clear();
   gencad.components.reserve(design.parts.size());
+  part_shapes shapes(design.footprints, gencad.shapes);
   for (const FPCBTypes::parttype& p : design.parts) {
     CadTypes::COMPONENTtype c;
     c.name = p.ref;
@@ -53,7 +54,7 @@ void convert_parts(const FPCBTypes::designtype& design, CadTypes::GencadType& ge
     c.rotation = where.rotation;
     c.mirror = where.mirror;
     c.flip = where.flip;
-    c.shape = textstr::blanks_to_underscores(p.shape);
+    c.shape = shapes.shape_of(p.shape);
     gencad.components.push_back(std::move(c));
   }
   sink.line("done.");

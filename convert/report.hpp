@@ -2,57 +2,107 @@
 // comparing the FreePCB design as read with the GenCAD design made from it.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "fpcb/FPCBTypes.hpp"
 #include "gencad/CadTypes.hpp"
+#include "gencad/gencad_values.hpp"
 #include "text/progress.hpp"
 
 namespace Marvane {
 
-// A name a finding is about, with the role it plays there ("component", "pin", ...).
-struct finding_name {
-  std::string_view role;  // one of the role texts below, never of the design
-  std::string name;
+// What a finding is about, and the names it carries, in this order.
+enum class finding_kind : std::uint8_t {
+  missing_marker,         // the section marker the file lacks
+  missing_end,            // none: the file ends before "[end]"
+  unread_footprints,      // none; count: footprints beyond what the file's size can hold
+  unread_parts,           // none; count: parts beyond what the file's size can hold
+  cut_short,              // the reader's text saying what its bounds cut short in one section
+  read_error,             // the net, the reader's message; count: times in a row
+  not_carried,            // the text saying what of the design is not carried over (FreePCB 2)
+  footprint_not_carried,  // the footprint, the text saying what of it is not carried over
+  net_not_carried,        // the net, the text saying what of it is not carried over
+  missing_pins,           // the footprint; count: pins it declares that are not in the file
+  padless_pin,            // the footprint, the pin
+  missing_connections,    // the net, which has no body; count: connections it declares
+  missing_areas,          // the net, which has no body; count: areas it declares
+  renamed_shape,          // the footprint, its shape's name; count: why it is not the footprint's
+  repeated_pin,           // the shape, the pin; count: pins of that name
+  missing_shape,          // the component, the shape
+  missing_component,      // the signal, the node's component, the node's pin
+  missing_pin,            // the signal, the node's component, the node's pin, the shape
+  replaced_name,          // the name as the design holds it; count: gencad_IO::name_change bits
 };
 
-// One thing in the design that does not hold together: its kind (one of the kind texts below),
-// the names it is about, and the message that says it in words, names included.
-struct finding {
-  std::string_view kind;
-  std::vector<finding_name> names;
-  std::string message;
+// One finding: a small record that refers to its names; its text is made when it is shown.
+// Names longer than 4 GiB are cut there.
+class finding {
+ public:
+  finding() = default;
+  finding(finding_kind kind, std::int64_t count, std::initializer_list<std::string_view> names);
+
+  finding_kind kind() const { return kind_; }
+  std::int64_t count() const { return count_; }
+  std::size_t name_count() const { return names_; }
+  std::string_view name(std::size_t k) const { return {data_[k], size_[k]}; }
+
+ private:
+  std::array<const char*, 4> data_{};
+  std::array<std::uint32_t, 4> size_{};
+  std::int64_t count_ = 0;
+  finding_kind kind_{};
+  std::uint8_t names_ = 0;
 };
 
-// The kinds of finding, in the order the check reports them.
-namespace finding_kind {
-inline constexpr std::string_view read_error = "read_error";
-inline constexpr std::string_view not_carried = "not_carried";
-inline constexpr std::string_view pin_without_pad = "pin_without_pad";
-inline constexpr std::string_view repeated_pin_name = "repeated_pin_name";
-inline constexpr std::string_view missing_shape = "missing_shape";
-inline constexpr std::string_view missing_component = "missing_component";
-inline constexpr std::string_view missing_pin = "missing_pin";
-}  // namespace finding_kind
-
+// The findings of one conversion, in this order: missing markers, footprints and parts not read,
+// read errors, what a FreePCB 2 design holds that is not carried over as it is, footprints (pins
+// missing, pins without any pad, a shape renamed), nets without a body, shapes with a pin name
+// given twice, components without their shape, nodes without their component, nodes whose pin is
+// not a pin of their component's shape, and the names the writer had to change.
+//
+// Findings refer to names in the GenCAD design they were found in, which must outlive the report
+// (or be held by `names_owner`); the names only the FreePCB design holds are copied.
 struct consistency_report {
   std::size_t shapes = 0, components = 0, signals = 0, nodes = 0;
-  // In this order: read errors, what the design holds that could not be carried over as it is
-  // (FreePCB 2), footprint pins with neither pad nor hole, shapes with a pin name given twice,
-  // components without their shape, nodes without their component, nodes whose pin is not a
-  // pin of their component's shape.
-  std::vector<finding> findings;
+  std::deque<finding> findings;  // grows without moving what it holds
+  // Copies of names, shared by copies of the report so that their findings stay valid.
+  std::shared_ptr<std::deque<std::string>> kept_names = std::make_shared<std::deque<std::string>>();
+  // Keeps the design that the findings' names are in alive as long as the report, once the
+  // report leaves the scope of that design.
+  std::shared_ptr<const void> names_owner;
+
+  // A copy of `name` that lives as long as the report.
+  std::string_view keep(std::string_view name);
 };
 
 // At most this many findings are printed; the rest are counted.
 inline constexpr std::size_t kFindingsShown = 20;
 
-// Compares the two designs. Runs in time linear in their size.
+// Compares the two designs. Runs in time and memory linear in their size.
 consistency_report check_consistency(const FPCBTypes::designtype& design,
                                      const CadTypes::GencadType& gencad);
+
+// Adds a finding for each name the writer had to change to write it.
+void add_replaced_names(consistency_report& report,
+                        const std::vector<gencad_IO::replaced_name>& replaced);
+
+// The kind as a text for scripts ("missing_shape"), and the role of its name `k` ("component",
+// "pin", ...); the role is empty for a text that is no name of the design (a read error's
+// message).
+std::string_view kind_text(finding_kind kind);
+std::string_view name_role(finding_kind kind, std::size_t k);
+
+// The finding as one line of text: names that are empty or hold a blank between double quotes,
+// the control bytes of names shown as \xNN.
+std::string finding_text(const finding& f);
 
 // Prints the counts line (progress text, silent when quiet) and the findings (shown also when
 // quiet), the findings beyond kFindingsShown as one "... and N more" line.

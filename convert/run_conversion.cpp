@@ -1,6 +1,7 @@
 #include "convert/run_conversion.hpp"
 
 #include <future>
+#include <iterator>
 #include <memory>
 
 #include "convert/convert_board.hpp"
@@ -12,6 +13,7 @@
 #include "fpcb/read_driver.hpp"
 #include "gencad/gencad_IO.hpp"
 #include "gencad/svg.hpp"
+#include "text/file_text.hpp"
 
 namespace Marvane {
 
@@ -27,10 +29,22 @@ CadTypes::GencadType convert_design(const header_facts& facts, const FPCBTypes::
   return gencad;
 }
 
+void refuse_non_design(const std::string& input_path, const FPCBTypes::designtype& design) {
+  if (design.missing_markers.size() < std::size(FPCBTypes::kSectionMarkers)) return;
+  std::string markers;
+  for (const std::string_view marker : FPCBTypes::kSectionMarkers) {
+    markers += markers.empty() ? "" : ", ";
+    markers += marker;
+  }
+  throw textstr::input_refused(input_path + ": not a FreePCB design, as it has none of the " +
+                               "section markers " + markers + "; nothing written");
+}
+
 conversion_result run_conversion(const std::string& input_path, const std::string& output_path,
                                  progress::sink& sink, const run_options& options) {
   auto design =
       std::make_unique<const FPCBTypes::designtype>(FpcbIO::read_freepcb_file(input_path, sink));
+  refuse_non_design(input_path, *design);
   auto gencad = std::make_unique<const CadTypes::GencadType>(
       convert_design({input_path, options.file_date}, *design, sink));
   // The check reads both models and the writer only the GenCAD one, so the two run side by side;
@@ -51,13 +65,14 @@ conversion_result run_conversion(const std::string& input_path, const std::strin
   gencad_IO::write_options write;
   write.strict = options.strict;
   write.temporaries = options.temporaries;
-  gencad_IO::write_gencad(*gencad, output_path, sink, write);
+  const auto replaced = gencad_IO::write_gencad(*gencad, output_path, sink, write);
 
   // The GenCAD file is complete from here on: what fails now is returned with the step it
   // failed in, and the steps that do not depend on it still run.
   conversion_result result;
   try {
     checked.get();
+    add_replaced_names(report, replaced);
     print_report(report, sink);
     result.report = std::move(report);
     result.checked = true;
@@ -75,7 +90,11 @@ conversion_result run_conversion(const std::string& input_path, const std::strin
       result.failures.push_back({"the drawing", std::current_exception()});
     }
   }
-  if (leave) static_cast<void>(gencad.release());
+  // The findings name things by their names in the GenCAD model: the report keeps it alive.
+  const CadTypes::GencadType* model = gencad.release();
+  result.report.names_owner = std::shared_ptr<const void>(model, [leave](const void* p) {
+    if (!leave) delete static_cast<const CadTypes::GencadType*>(p);
+  });
   return result;
 }
 

@@ -40,6 +40,8 @@ struct padstacktype {
 };
 using padstackarray = std::vector<padstacktype>;
 
+// `pins` holds the pin lines found; a footprint declaring more (`n_pins`) lacks the rest, which
+// are counted rather than kept as empty entries.
 struct footprinttype {
   std::string name;     // held whole
   std::string package;  // FreePCB 2 only: the footprint's package, which its parts take
@@ -111,22 +113,27 @@ struct areatype {
 };
 using area_array = std::vector<areatype>;
 
+// A net without a body (no line after its net line within its region) declares connections and
+// areas that are not there: its `connects` and `areas` stay empty.
 struct nettype {
   std::string name;
   std::int32_t npins = 0, nconnects = 0, nareas = 0;
   std::int32_t width = 0, via_width = 0, via_hole = 0;
   std::int32_t visible = 0;
+  bool bodyless = false;  // no line follows the net line within its region
   connectarray connects;
   area_array areas;
   pin_array pins;
 };
 using netsarray = std::vector<nettype>;
 
-// One thing a design holds that the conversion cannot carry over as it is.
+// One thing a design holds that the conversion cannot carry over as it is: said of a footprint
+// or a net as "footprint NAME: DETAIL", of the design as a whole as DETAIL alone.
 struct omission {
-  std::string_view role;  // what `name` names: "footprint" or "net" (literals); empty for the board
-  std::string name;
-  std::string message;  // the whole finding in words, names included
+  enum class about : std::uint8_t { design, footprint, net };
+  about subject = about::design;
+  std::string name;    // the footprint's or the net's
+  std::string detail;  // what is not carried over, or how it is carried instead
 };
 
 // The editor line that wrote a design, told by its "file_version:" option.
@@ -143,6 +150,19 @@ struct optionstype {
   dialect format = dialect::freepcb1;
 };
 
+// One read error, or a run of the same error for one net: the reader's message, to be followed
+// by the net's name.
+struct read_error {
+  std::string_view message;  // one of the reader's texts, which live as long as the program
+  std::size_t net = 0;       // index in the nets
+  std::int64_t times = 1;
+};
+
+// The section markers a design file has, in the order the editor writes them.
+inline constexpr std::string_view kSectionMarkers[] = {"[options]", "[footprints]", "[board]",
+                                                       "[parts]", "[nets]"};
+inline constexpr std::string_view kEndMarker = "[end]";
+
 // Everything one read of a design file yields.
 struct designtype {
   footprintsarray footprints;
@@ -151,12 +171,25 @@ struct designtype {
   area_array board_outlines;
   std::string options_text;
   optionstype options;
-  std::string read_errors;             // the last read error; empty when there was none
-  std::vector<std::string> error_log;  // every read error, in the order found
+  std::string read_errors;            // the last read error; empty when there was none
+  std::vector<read_error> error_log;  // every read error, in the order found
+  std::string current_net;            // the net being read, used in error texts
   // What the design holds that the conversion cannot carry over as it is, one finding each,
   // section by section (FreePCB 2 designs only: a FreePCB 1 run reports what it always has).
   std::vector<omission> not_carried;
-  std::string current_net;  // the net being read, used in error texts
+  // Footprints and parts beyond what the text's size can hold (markers back to back) are
+  // counted, not read: no file the editor writes comes near.
+  std::size_t unread_footprints = 0, unread_parts = 0;
+  std::vector<std::string> cut_short;             // per section, what the reading bounds cut short
+  std::vector<std::string_view> missing_markers;  // of kSectionMarkers, in their order
+  bool missing_end = false;                       // the text lacks "[end]": cut off
 };
+
+// The text of a read error: its message followed by the net's name.
+inline std::string error_text(const designtype& design, const read_error& error) {
+  std::string text(error.message);
+  if (error.net < design.nets.size()) text += design.nets[error.net].name;
+  return text;
+}
 
 }  // namespace FPCBTypes

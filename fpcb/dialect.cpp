@@ -19,16 +19,6 @@ using namespace FPCBTypes;
 // FreePCB 1 layers below this one (the rat line and the editor's own) have no GenCAD layer.
 constexpr std::int32_t kFirstGencadLayer = 7;
 
-// A name as findings show it: quoted when it is empty or holds a blank, so that it still reads
-// as one name.
-std::string shown(std::string_view name) {
-  if (!name.empty() && name.find(' ') == std::string_view::npos) return std::string(name);
-  std::string quoted = "\"";
-  quoted += name;
-  quoted += '"';
-  return quoted;
-}
-
 std::string counted(std::int64_t n, std::string_view noun, std::string_view plural) {
   std::string s = textstr::int_to_text(n);
   s += ' ';
@@ -87,10 +77,10 @@ void settle_pads(footprintsarray& footprints, std::vector<omission>& findings) {
       }
     }
     for (const std::int32_t shape : unknown) {
-      std::string finding = "footprint " + shown(f.name) + ": pads of shape ";
-      textstr::append_int(finding, shape);
-      finding += " carried over as rectangles of their size";
-      findings.push_back({"footprint", f.name, std::move(finding)});
+      std::string detail = "pads of shape ";
+      textstr::append_int(detail, shape);
+      detail += " carried over as rectangles of their size";
+      findings.push_back({omission::about::footprint, f.name, std::move(detail)});
     }
   }
 }
@@ -103,9 +93,8 @@ void note_footprint_texts(std::string_view text, std::vector<omission>& findings
   textstr::field_list quoted;
   const auto flush = [&] {
     if (texts > 0) {
-      findings.push_back({"footprint", name,
-                          "footprint " + shown(name) + ": " + counted(texts, "text", "texts") +
-                              " not carried over"});
+      findings.push_back({omission::about::footprint, name,
+                          counted(texts, "text", "texts") + " not carried over"});
     }
     texts = 0;
   };
@@ -127,7 +116,8 @@ void note_board_items(std::string_view text, std::string_view marker,
                       std::string_view plural, std::vector<omission>& findings) {
   const std::int64_t n = count_key_lines(section(text, marker), keys);
   if (n > 0)
-    findings.push_back({{}, {}, "board: " + counted(n, noun, plural) + " not carried over"});
+    findings.push_back(
+        {omission::about::design, {}, "board: " + counted(n, noun, plural) + " not carried over"});
 }
 
 // Gives every part without a package line of its own the package of its footprint (the first
@@ -150,7 +140,7 @@ void take_packages(std::string_view text, designtype& design) {
     }
   }
   if (left_out > 0) {
-    design.not_carried.push_back({{},
+    design.not_carried.push_back({omission::about::design,
                                   {},
                                   "parts: " + counted(left_out, "part", "parts") +
                                       " not given their footprint's package (too many copies)"});
@@ -182,13 +172,12 @@ void settle_net_layers(netsarray& nets, std::vector<omission>& findings) {
     for (const auto& [layer, n] : stray) {
       for (int k = 0; k < 2; ++k) {
         if (n[k] == 0) continue;
-        std::string finding = "net " + shown(net.name) + ": ";
-        finding += k == 0 ? counted(n[k], "segment", "segments")
-                          : counted(n[k], "copper area", "copper areas");
-        finding += " on FreePCB 2 layer ";
-        textstr::append_int(finding, layer);
-        finding += " not carried over (no GenCAD layer)";
-        findings.push_back({"net", net.name, std::move(finding)});
+        std::string detail = k == 0 ? counted(n[k], "segment", "segments")
+                                    : counted(n[k], "copper area", "copper areas");
+        detail += " on FreePCB 2 layer ";
+        textstr::append_int(detail, layer);
+        detail += " not carried over (no GenCAD layer)";
+        findings.push_back({omission::about::net, net.name, std::move(detail)});
       }
     }
   }

@@ -225,13 +225,26 @@ std::string dump_design(const FPCBTypes::designtype& design) {
   append_nets(out, design.nets);
   append_record(out, 0, "read_errors", {}, &design.read_errors);
   append_count(out, 0, "error_log", design.error_log.size());
-  for (const auto& e : design.error_log) append_record(out, 1, "error", {}, &e);
+  for (const auto& e : design.error_log) {
+    const std::string text = FPCBTypes::error_text(design, e);
+    append_record(out, 1, "error", {{"times", e.times}}, &text);
+  }
   append_count(out, 0, "not_carried", design.not_carried.size());
   for (const auto& n : design.not_carried) {
-    append_record(out, 1, "finding", {}, &n.message);
-    if (!n.role.empty()) append_record(out, 2, n.role, {}, &n.name);
+    append_record(out, 1, "finding", {{"about", static_cast<std::int64_t>(n.subject)}}, &n.name);
+    append_record(out, 2, "detail", {}, &n.detail);
   }
   append_record(out, 0, "current_net", {}, &design.current_net);
+  for (const std::string_view marker : design.missing_markers) {
+    const std::string text(marker);
+    append_record(out, 0, "missing_marker", {}, &text);
+  }
+  if (design.missing_end) append_record(out, 0, "missing_end", {});
+  if (design.unread_footprints + design.unread_parts > 0) {
+    append_record(out, 0, "unread",
+                  {{"footprints", static_cast<std::int64_t>(design.unread_footprints)},
+                   {"parts", static_cast<std::int64_t>(design.unread_parts)}});
+  }
   return out;
 }
 

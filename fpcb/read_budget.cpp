@@ -14,7 +14,7 @@ void cut_short::record(FPCBTypes::designtype& design) const {
   finding += " cut short, the first \"";
   finding += first_;
   finding += '"';
-  design.error_log.push_back(std::move(finding));
+  design.cut_short.push_back(std::move(finding));
 }
 
 }  // namespace FpcbIO

@@ -1,8 +1,8 @@
 // A bound on what one reader may create and scan for a text. Counts and positions in a design
 // file are untrusted: a footprint may declare a million pins, and keys missing from many items
-// make their searches share lines far ahead. Charging both the entries made and the text read
-// again to one budget tied to the text's length keeps any file of n bytes at O(n) entries and
-// O(n) work, while a well-formed file never comes near the bound.
+// make their searches share lines far ahead. Charging the text read again, or the bytes of the
+// entries made, to a budget tied to the text's length keeps any file of n bytes at O(n) work
+// and O(n) memory, while a well-formed file never comes near the bound.
 #pragma once
 
 #include <cstddef>
@@ -15,9 +15,11 @@ namespace FpcbIO {
 
 class read_budget {
  public:
-  // Room for every character of the text to be read a few times over, plus a small allowance so
-  // that a tiny text may still declare a few placeholder entries.
-  explicit read_budget(std::string_view text) : left_(4 * text.size() + 64) {}
+  // Room for every character of the text to be read a few times over (or, counted in bytes, for
+  // entries a few times the text's size), plus a small allowance for a tiny text.
+  explicit read_budget(std::string_view text, std::size_t per_character = 4,
+                       std::size_t allowance = 256)
+      : left_(per_character * text.size() + allowance) {}
 
   // Takes `units` when that many are left; otherwise takes nothing and says so.
   bool take(std::size_t units) {
@@ -51,7 +53,11 @@ class cut_short {
 
   // Notes the item `name` when the budget refused something since `refusals_before`.
   void note(const read_budget& budget, std::size_t refusals_before, std::string_view name) {
-    if (budget.refusals() == refusals_before) return;
+    note(budget.refusals(), refusals_before, name);
+  }
+  // The same, given the refusals of the budgets now.
+  void note(std::size_t refusals_now, std::size_t refusals_before, std::string_view name) {
+    if (refusals_now == refusals_before) return;
     if (items_++ == 0) first_ = name;
   }
   // Adds the finding to the design's error log when any item was cut short.

@@ -60,6 +60,14 @@ void read_sections_side_by_side(std::string_view text, FPCBTypes::designtype& de
   sink.text(nets.str());
 }
 
+// Notes which section markers, and whether the end marker, the text lacks.
+void find_markers(std::string_view text, FPCBTypes::designtype& design) {
+  for (const std::string_view marker : FPCBTypes::kSectionMarkers) {
+    if (text.find(marker) == std::string_view::npos) design.missing_markers.push_back(marker);
+  }
+  design.missing_end = text.rfind(FPCBTypes::kEndMarker) == std::string_view::npos;
+}
+
 // Reads a text that has had the Ctrl-Z cut.
 FPCBTypes::designtype read_loaded(std::string_view text, progress::sink& sink,
                                   std::size_t split_from) {
@@ -72,6 +80,7 @@ FPCBTypes::designtype read_loaded(std::string_view text, progress::sink& sink,
   }
 
   FPCBTypes::designtype design;
+  find_markers(text, design);
   read_options(text, design, sink);
   if (text.size() >= split_from) {
     read_sections_side_by_side(text, design, sink);

@@ -120,7 +120,8 @@ class footprint_section_reader {
         sel_rect_(text, "sel_rect:"),
         ref_text_(text, "ref_text:"),
         n_pins_(text, "n_pins:"),
-        budget_(text) {
+        budget_(text),
+        room_(text) {
     const std::size_t last = find_last(text, kPinKey);
     last_pin_line_ = last == std::string_view::npos ? 0 : last + 1;
   }
@@ -128,9 +129,9 @@ class footprint_section_reader {
   // Fills the last of `footprints` from the footprint whose name line is at `p`, noting it in
   // `cut` when the budget cut it short.
   void read(std::size_t p, FPCBTypes::footprintsarray& footprints, cut_short& cut) {
-    const std::size_t refusals = budget_.refusals();
+    const std::size_t refusals = budget_.refusals() + room_.refusals();
     fill(p, footprints);
-    cut.note(budget_, refusals, footprints.back().name);
+    cut.note(budget_.refusals() + room_.refusals(), refusals, footprints.back().name);
   }
 
  private:
@@ -187,8 +188,10 @@ class footprint_section_reader {
     }
     if (same != nullptr) {
       const footprinttype& from = footprints[same->index];
-      if (budget_.take(from.strokes.size())) f.strokes = from.strokes;
-      if (f.n_pins > 0 && budget_.take(same->pin_charge)) f.pins = from.pins;
+      if (room_.take(from.strokes.size() * sizeof(FPCBTypes::stroketype))) {
+        f.strokes = from.strokes;
+      }
+      if (f.n_pins > 0 && room_.take(same->pin_charge)) f.pins = from.pins;
       return;
     }
 
@@ -201,8 +204,8 @@ class footprint_section_reader {
       if (budget_.take(region.size() + 1)) f.strokes = read_outline(factor, region);
     }
     if (f.n_pins > 0) read_pins(n, factor, f);
-    std::size_t pin_charge = f.pins.size();
-    for (const padstacktype& pin : f.pins) pin_charge += pin.name.size();
+    std::size_t pin_charge = 0;
+    for (const padstacktype& pin : f.pins) pin_charge += bytes_of(pin);
     sources_.push_back({factor, footprints.size() - 1, pin_charge});
   }
 
@@ -222,38 +225,41 @@ class footprint_section_reader {
     return std::string(quoted[2]);
   }
 
-  // The pin lines after "n_pins:" fill the footprint's pins in order. A footprint that lists
-  // fewer pin lines than it declares takes the pin lines that follow, those of the next
-  // footprint included, and keeps empty placeholders for the pins not found.
+  // The pin lines after "n_pins:" are the footprint's pins, as many as it declares. A footprint
+  // that lists fewer pin lines than it declares takes the pin lines that follow, those of the
+  // next footprint included; the pins beyond the last pin line are missing, and stay missing
+  // once the text read or the memory the pins take reaches its bound.
   void read_pins(std::size_t n, std::int32_t factor, footprinttype& f) {
     const auto declared = static_cast<std::size_t>(f.n_pins);
-    const bool placeholders = budget_.take(declared);
-    if (placeholders) f.pins.resize(declared);
-    std::size_t filled = 0;
+    // Room for the declared pins, never more than the pin lines left could give (each takes at
+    // least 6 characters) nor than a bound on any one guess.
+    const std::size_t left = (last_pin_line_ - std::min(last_pin_line_, n)) / 6 + 1;
+    f.pins.reserve(std::min({declared, left, std::size_t{1} << 16}));
     std::size_t q = n;
-    while (filled < declared && !budget_.exhausted() && q < last_pin_line_) {
+    while (f.pins.size() < declared && !budget_.exhausted() && q < last_pin_line_) {
       const std::size_t from = q;
       q = find_from(text_, kPinKey, q + 1);
       padstacktype pin;
       const std::size_t end = read_pin(text_, q, factor, freepcb2_, pin);
-      if (!budget_.take(end - from + 1)) {
+      if (!budget_.take(end - from + 1) || !room_.take(bytes_of(pin))) {
         budget_.drain();
         break;
       }
-      if (placeholders) {
-        f.pins[filled] = std::move(pin);
-      } else {
-        f.pins.push_back(std::move(pin));
-      }
-      ++filled;
+      f.pins.push_back(std::move(pin));
     }
+    if (f.pins.size() < f.pins.capacity()) f.pins.shrink_to_fit();
+  }
+
+  // The memory a pin takes.
+  static std::size_t bytes_of(const padstacktype& pin) {
+    return sizeof(padstacktype) + pin.name.size();
   }
 
   // A footprint that read the current shared region itself, with its units factor.
   struct source {
     std::int32_t factor = 0;
     std::size_t index = 0;       // in the footprints
-    std::size_t pin_charge = 0;  // its pins as entries: one per pin and per byte of name
+    std::size_t pin_charge = 0;  // the bytes of its pins
   };
 
   std::string_view text_;
@@ -266,7 +272,8 @@ class footprint_section_reader {
   line_cache<std::array<double, 4>> sel_rect_cache_;
   line_cache<std::array<double, 5>> ref_text_cache_;
   line_cache<std::int32_t> n_pins_cache_;
-  read_budget budget_;
+  read_budget budget_;             // characters of the text read
+  read_budget room_;               // bytes of the strokes and pins copied or read from pin lines
   std::size_t last_pin_line_ = 0;  // position of the last 'pin: "' in the text, 0 when none
 };
 
@@ -347,11 +354,19 @@ void read_footprints(std::string_view text, FPCBTypes::designtype& design, progr
   sink.text(">reading footprints...");
   sink.flush();
   footprint_section_reader reader(text, design.options.format);
+  // A footprint takes about as many bytes as a well-formed one takes in the file: twice the
+  // text's size, and a megabyte, hold any real file's footprints.
+  read_budget room(text, 2, std::size_t{1} << 20);
   cut_short cut("footprint");
   std::size_t count = 0;
   std::size_t p = find_from(text, "[footprints]", 1);
   while ((p = find_from(text, kNameKey, p + 1)) != 0) {
     ++count;
+    if (design.unread_footprints > 0 ||
+        !room.take(sizeof(footprinttype) + line_head(text, p, '"', 3).size())) {
+      ++design.unread_footprints;
+      continue;
+    }
     design.footprints.emplace_back();
     reader.read(p, design.footprints, cut);
   }

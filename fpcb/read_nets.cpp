@@ -9,7 +9,6 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "fpcb/read_budget.hpp"
 #include "fpcb/text_search.hpp"
 #include "text/numbers.hpp"
 #include "text/textstr.hpp"
@@ -32,28 +31,28 @@ constexpr std::string_view kConnectsError =
 constexpr std::string_view kAreasError =
     "Error reading nets: number of areas does not match in net :";
 
-// Records read errors: `read_errors` keeps the last, `error_log` all of them in order. Every
-// error names a net, and a file can repeat one long net name in many faulty connections, so
-// the log stops growing once it holds several times the text's size; `read_errors` stays exact.
+// Records read errors: `read_errors` keeps the last text, `error_log` every error as a record
+// that names the net by its index, a run of the same error for one net as one record.
 class error_recorder {
  public:
-  error_recorder(designtype& design, std::size_t text_size)
-      : design_(design), log_budget_(16 * text_size + 4096) {}
+  explicit error_recorder(designtype& design) : design_(design) {}
 
-  // Records the error `head` + `net` `times` times in a row.
-  void record(std::string_view head, std::string_view net, std::int64_t times = 1) {
+  // Records the error `head` followed by the name of the last net `times` times in a row.
+  void record(std::string_view head, std::int64_t times = 1) {
     if (times < 1) return;
+    const std::size_t net = design_.nets.size() - 1;
     design_.read_errors.assign(head);
-    design_.read_errors.append(net);
-    for (; times > 0 && design_.read_errors.size() <= log_budget_; --times) {
-      log_budget_ -= design_.read_errors.size();
-      design_.error_log.push_back(design_.read_errors);
+    design_.read_errors.append(design_.nets.back().name);
+    auto& log = design_.error_log;
+    if (!log.empty() && log.back().message == head && log.back().net == net) {
+      log.back().times += times;
+    } else {
+      log.push_back({head, net, times});
     }
   }
 
  private:
   designtype& design_;
-  std::size_t log_budget_;
 };
 
 using part_index = std::unordered_map<std::string_view, std::int32_t>;
@@ -251,7 +250,7 @@ void reserve_items(connecttype& c, std::size_t rest) {
 // the text up to the end of the net's region), or at an empty line or an area line that follows
 // a connection's vertex and segment lines.
 connectarray read_connects(std::string_view text, std::size_t start, std::int32_t declared,
-                           error_recorder& errors, std::string_view current_net) {
+                           error_recorder& errors) {
   connectarray connects;
   // Room for the declared connections, never more than the rest of the text has room for (a
   // connection line takes at least 9 characters) nor than a bound on any one guess.
@@ -294,7 +293,7 @@ connectarray read_connects(std::string_view text, std::size_t start, std::int32_
   }
   // Each faulty connection sets the same text; recording them together spares building a text
   // with the net's name once per connection.
-  errors.record(kVerticesError, current_net, mismatches);
+  errors.record(kVerticesError, mismatches);
   return connects;
 }
 
@@ -302,8 +301,7 @@ connectarray read_connects(std::string_view text, std::size_t start, std::int32_
 // line that follows an area's corner lines; an empty line at `start` means the net has no areas.
 // (The walk is read_connects' own, kept apart: its items are of one kind and only an empty line
 // ends it.)
-area_array read_areas(std::string_view text, std::size_t start, error_recorder& errors,
-                      std::string_view current_net) {
+area_array read_areas(std::string_view text, std::size_t start, error_recorder& errors) {
   area_array areas;
   body_lines lines(text);
   lines.read(start);
@@ -329,7 +327,7 @@ area_array read_areas(std::string_view text, std::size_t start, error_recorder& 
     at = lines.at();
     current = true;
   }
-  errors.record(kCornersError, current_net, mismatches);
+  errors.record(kCornersError, mismatches);
   return areas;
 }
 
@@ -353,18 +351,6 @@ bool plain_net_line(std::string_view text, std::size_t at, std::string_view& nam
   return true;
 }
 
-// Declared counts are untrusted: the all-zero entries of nets without a body draw on a budget
-// tied to the text's size, and a count that does not fit makes none. Each entry is charged as
-// four characters of the budget: about one entry per character of the text, more than any file
-// of that size could list, as each connection or area takes a line of its own.
-template <class Array>
-void add_placeholders(Array& entries, std::int32_t declared, read_budget& budget) {
-  constexpr std::size_t kCharge = 4;
-  if (declared > 0 && budget.take(kCharge * static_cast<std::size_t>(declared))) {
-    entries.resize(static_cast<std::size_t>(declared));
-  }
-}
-
 }  // namespace
 
 void read_nets(std::string_view text, designtype& design, progress::sink& sink) {
@@ -372,9 +358,7 @@ void read_nets(std::string_view text, designtype& design, progress::sink& sink) 
   sink.flush();
 
   const part_index parts = index_parts(design.parts);
-  error_recorder errors(design, text.size());
-  read_budget placeholders(text);
-  cut_short cut("net");
+  error_recorder errors(design);
   key_finder net_lines(text, kNetMarker), line_ends(text, "\r");
   field_list fields, numbers;
   textstr::key_numbers values;
@@ -415,14 +399,13 @@ void read_nets(std::string_view text, designtype& design, progress::sink& sink) 
     net.visible = values[7];
 
     // The body starts on the line after the net line. A net line without a line end has no
-    // body: reading one from the start of the text would take other nets' lines.
+    // body: reading one from the start of the text would take other nets' lines. A net without
+    // a body has none of the connections and areas it declares, and is not checked against its
+    // counts.
     const std::size_t cr = line_ends.find(a + 1);
     const std::size_t b = cr != 0 ? cr + 2 : text.size() + 2;
     if (b >= e) {
-      const std::size_t refusals = placeholders.refusals();
-      add_placeholders(net.areas, net.nareas, placeholders);
-      add_placeholders(net.connects, net.nconnects, placeholders);
-      cut.note(placeholders, refusals, net.name);
+      net.bodyless = true;
       continue;
     }
 
@@ -430,18 +413,14 @@ void read_nets(std::string_view text, designtype& design, progress::sink& sink) 
     // The scans for connections and areas see a line that starts at the region's end as the
     // end of the text, so a net never takes the connections or areas of the nets after it.
     const std::string_view upto_end = text.substr(0, e - 1);
-    if (net.nconnects > 0)
-      net.connects = read_connects(upto_end, b - 1, net.nconnects, errors, net.name);
+    if (net.nconnects > 0) net.connects = read_connects(upto_end, b - 1, net.nconnects, errors);
     if (static_cast<std::int64_t>(net.connects.size()) != net.nconnects) {
-      errors.record(kConnectsError, net.name);
+      errors.record(kConnectsError);
     }
-    if (net.nareas > 0) net.areas = read_areas(upto_end, b - 1, errors, net.name);
-    if (static_cast<std::int64_t>(net.areas.size()) != net.nareas) {
-      errors.record(kAreasError, net.name);
-    }
+    if (net.nareas > 0) net.areas = read_areas(upto_end, b - 1, errors);
+    if (static_cast<std::int64_t>(net.areas.size()) != net.nareas) errors.record(kAreasError);
   }
 
-  cut.record(design);
   sink.text("done. ");
   sink.text(textstr::int_to_text(count));
   sink.line(" nets found");

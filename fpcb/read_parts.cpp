@@ -89,10 +89,17 @@ void read_parts(std::string_view text, FPCBTypes::designtype& design, progress::
       shapes(text, "shape:", repeats);
   read_once<std::array<std::int32_t, 4>> position;  // x, y, side, angle
 
+  // A part takes about as many bytes as a well-formed one takes in the file: three times the
+  // text's size, and a megabyte, hold any real file's parts.
+  read_budget room(text, 3, std::size_t{1} << 20);
   std::int64_t count = 0;
   std::size_t p = find_from(text, "[parts]", 1);
   while ((p = find_from(text, "part:", p + 1)) != 0) {
     ++count;
+    if (design.unread_parts > 0 || !room.take(sizeof(parttype))) {
+      ++design.unread_parts;
+      continue;
+    }
     parttype& part = design.parts.emplace_back();
     part.ref = std::string(value_after_key(text, p, fields));
 

@@ -8,11 +8,14 @@
 #include <sstream>
 #include <streambuf>
 #include <string_view>
+#include <vector>
 
+#include "convert/report.hpp"
 #include "convert/run_conversion.hpp"
 #include "fpcb/dump.hpp"
 #include "fpcb/read_driver.hpp"
 #include "gencad/gencad_IO.hpp"
+#include "gencad/svg.hpp"
 #include "text/numbers.hpp"
 #include "text/progress.hpp"
 #include "text/textstr.hpp"
@@ -41,7 +44,43 @@ bool read_alike_side_by_side(const std::string& input) {
   return dump[0] == dump[1] && printed[0].str() == printed[1].str();
 }
 
+bool printable(std::string_view text) {
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if ((c < ' ' && c != '\n') || c == 127) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+bool valid_gencad_text(std::string_view text, bool strict) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find("\r\n", start);
+    if (end == std::string_view::npos) return false;
+    const std::string_view line = text.substr(start, end - start);
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      const auto c = static_cast<unsigned char>(line[i]);
+      if (c < ' ' || c == 127 || (strict && c >= 128)) return false;
+      if (c != '"') {
+        if (!quoted && i > 0 && line[i - 1] == '"' && c != ' ') return false;
+        continue;
+      }
+      if (!quoted) {
+        if (i > 0 && line[i - 1] != ' ') return false;
+        quoted = true;
+      } else if (line[i - 1] != '\\') {
+        quoted = false;
+        if (i + 1 < line.size() && line[i + 1] != ' ') return false;
+      }
+    }
+    if (quoted) return false;
+    start = end + 2;
+  }
+  return true;
+}
 
 void text_helpers(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -88,12 +127,31 @@ std::string whole_path(const std::uint8_t* data, std::size_t size) {
   const FPCBTypes::designtype design = FpcbIO::read_freepcb_text(input, console);
   check(read_alike_side_by_side(input), "sections read side by side as in turn");
   const CadTypes::GencadType gencad = Marvane::convert_design({"fuzz.fpc", ""}, design, console);
-  std::string text = gencad_IO::gencad_text(gencad);
+  std::vector<gencad_IO::replaced_name> replaced;
+  std::string text = gencad_IO::gencad_text(gencad, {}, &replaced);
   constexpr std::string_view kEnd = "$ENDMECH\r\n\r\n";
   check(text.size() >= kEnd.size() &&
             std::string_view(text).substr(text.size() - kEnd.size()) == kEnd,
         "the GenCAD text ends with its last section");
   check(text.rfind("$HEADER\r\n", 0) == 0, "the GenCAD text starts with its header");
+  check(valid_gencad_text(text, false), "every line is GenCAD text");
+  check(valid_gencad_text(gencad_IO::gencad_text(gencad, {.strict = true}), true),
+        "every strict line is GenCAD text to the letter");
+
+  // The check and its report, as the program prints them.
+  Marvane::consistency_report report = Marvane::check_consistency(design, gencad);
+  Marvane::add_replaced_names(report, replaced);
+  progress::text_sink printed;
+  Marvane::print_report(report, printed);
+  check(printable(printed.str()), "the report shows no control byte");
+  for (const Marvane::finding& f : report.findings) {
+    check(printable(Marvane::finding_text(f)), "no finding shows a control byte");
+  }
+
+  const std::string svg = gencad_IO::board_svg(gencad);
+  check(svg.find("<svg") != std::string::npos && svg.find("</svg>") != std::string::npos &&
+            printable(svg),
+        "the drawing is one SVG element of printable text");
   return text;
 }
 

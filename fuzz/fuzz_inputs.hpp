@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace fuzz_inputs {
 
@@ -13,8 +14,14 @@ namespace fuzz_inputs {
 // the input.
 void text_helpers(const std::uint8_t* data, std::size_t size);
 
-// Reads the input as a design file, converts it and writes the GenCAD text, all in memory.
-// Returns the GenCAD text.
+// Reads the input as a design file, converts it, writes the GenCAD text (checking that every
+// line is GenCAD text, also in strict output), checks the two designs and prints the report,
+// and draws the board, all in memory. Returns the GenCAD text.
 std::string whole_path(const std::uint8_t* data, std::size_t size);
+
+// True when every line of `text` is GenCAD 1.4 text: printable ASCII (bytes from 128 up only
+// outside strict output), a double quote opening a field only at its start and closing it only
+// where no backslash escapes it, every quoted field closed on its line, every line ending CR LF.
+bool valid_gencad_text(std::string_view text, bool strict);
 
 }  // namespace fuzz_inputs

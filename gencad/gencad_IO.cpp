@@ -1,9 +1,12 @@
 #include "gencad/gencad_IO.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <memory>
+#include <unordered_set>
+#include <vector>
 
 #include "gencad/gencad_values.hpp"
 #include "gencad/staged_file.hpp"
@@ -48,25 +51,23 @@ class line_writer {
     pos_ += N - 1;
     return *this;
   }
-  line_writer& name(std::string_view s) {
-    // Copied as it stands while looking for a blank or a double quote; the rare name with one
-    // is then looked at again, and written over between quotes when it needs them.
-    char* const at = room(2 * s.size() + 2);
-    char* end = at;
-    bool plain = !s.empty();
-    for (const char c : s) {
-      plain &= c != ' ' && c != '"';
-      *end++ = c;
-    }
-    pos_ = plain || !name_needs_quotes(s) ? end : put_between_quotes(at, s);
-    return *this;
-  }
+  // A name of the design as one field; see put_field.
+  line_writer& name(std::string_view s) { return field(s, false); }
   // A free text, which strict output always puts between double quotes.
-  line_writer& free_text(std::string_view s) {
-    if (!options.strict) return name(s);
-    scratch_.clear();
-    append_quoted(scratch_, s);
-    return *this << scratch_;
+  line_writer& free_text(std::string_view s) { return field(s, options.strict); }
+  // A text written as it stands, but for the bytes no GenCAD text may hold.
+  line_writer& plain_text(std::string_view s) {
+    char* at = room(s.size());
+    unsigned changes = 0;
+    for (const char c : s) {
+      const auto u = static_cast<unsigned char>(c);
+      const bool replaced = u < ' ' || u == 127 || (u >= 128 && options.strict);
+      if (replaced) changes |= u >= 128 ? name_change::high_bytes : name_change::control_bytes;
+      *at++ = replaced ? '?' : c;
+    }
+    pos_ = at;
+    note(s, changes);
+    return *this;
   }
   line_writer& length(std::int32_t nm) {
     if (scale.exact_thou) {
@@ -127,7 +128,7 @@ class line_writer {
   }
   void attributes(const Attributestype& texts) {
     for (const std::string& text : texts) {
-      *this << "ATTRIBUTE " << text;
+      (*this << "ATTRIBUTE ").plain_text(text);
       end();
     }
   }
@@ -160,6 +161,9 @@ class line_writer {
     }
   }
 
+  // The names that had to be changed to be written, each once, in the order first written.
+  std::vector<replaced_name> take_replaced() { return std::move(replaced_); }
+
   // Hands on what the buffer holds.
   void flush() {
     const std::string_view held(buffer_.get(), static_cast<std::size_t>(pos_ - buffer_.get()));
@@ -173,6 +177,29 @@ class line_writer {
 
  private:
   static constexpr std::size_t kIntRoom = 11;  // "-2147483648"
+
+  line_writer& field(std::string_view s, bool quoted) {
+    // Copied as it stands while looking for a byte that needs quotes or replacing; the rare
+    // name with one is then written over in its proper form.
+    char* const at = room(2 * s.size() + 2);
+    char* end = at;
+    bool plain = !s.empty() && !quoted;
+    for (const char c : s) {
+      plain &= plain_[static_cast<unsigned char>(c)];
+      *end++ = c;
+    }
+    if (plain) {
+      pos_ = end;
+      return *this;
+    }
+    unsigned changes = 0;
+    pos_ = put_field(at, s, {.strict = options.strict, .quoted = quoted}, changes);
+    note(s, changes);
+    return *this;
+  }
+  void note(std::string_view s, unsigned changes) {
+    if (changes != 0 && noted_.insert(s).second) replaced_.push_back({s, changes});
+  }
 
   // The write position, with room for `n` bytes behind it.
   char* room(std::size_t n) {
@@ -196,6 +223,15 @@ class line_writer {
   staged_file* file_;
   std::string* text_;
   std::string scratch_;  // lengths and texts in the rarer forms
+  std::array<bool, 256> plain_ = [this] {
+    std::array<bool, 256> plain{};
+    for (std::size_t c = 0; c < plain.size(); ++c) {
+      plain[c] = plain_name_byte(static_cast<unsigned char>(c), options.strict);
+    }
+    return plain;
+  }();
+  std::vector<replaced_name> replaced_;
+  std::unordered_set<std::string_view> noted_;
 };
 
 void write_header(line_writer& w, const HEADERtype& h) {
@@ -206,7 +242,7 @@ void write_header(line_writer& w, const HEADERtype& h) {
   (w << "DRAWING ").free_text(h.drawing).end();
   (w << "REVISION ").free_text(h.revision).end();
   if (!w.options.strict) (w << "CADID ").name(h.cadid).end();
-  (w << "UNITS " << h.units).end();
+  (w << "UNITS ").plain_text(h.units).end();
   (w << "ORIGIN ").length(h.origin_x) << " ";
   w.length(h.origin_y).end();
   (w << "INTERTRACK ").integer(h.intertrack).end();
@@ -254,7 +290,9 @@ void write_artworks(line_writer& w, const GencadType& gencad) {
     (w << "LAYER ").layer(a.layer).end();
     // An index outside the tracks names no track: written as the empty name.
     const bool known = a.track >= 0 && static_cast<std::size_t>(a.track) < gencad.tracks.size();
-    (w << "TRACK ").name(known ? gencad.tracks[static_cast<std::size_t>(a.track)].name : "").end();
+    const std::string_view track =
+        known ? std::string_view(gencad.tracks[static_cast<std::size_t>(a.track)].name) : "";
+    (w << "TRACK ").name(track).end();
     w.line(a.filled ? "FILLED YES" : "FILLED 0");
     w.geometry(a.geometry);
     w.attributes(a.attributes);
@@ -418,16 +456,18 @@ void write_sections(line_writer& w, const GencadType& gencad) {
 
 }  // namespace
 
-std::string gencad_text(const GencadType& gencad, const write_options& options) {
+std::string gencad_text(const GencadType& gencad, const write_options& options,
+                        std::vector<replaced_name>* replaced) {
   std::string out;
   line_writer w(options, nullptr, &out);
   write_sections(w, gencad);
   w.flush();
+  if (replaced != nullptr) *replaced = w.take_replaced();
   return out;
 }
 
-void write_gencad(const GencadType& gencad, const std::string& output_path, progress::sink& sink,
-                  const write_options& options) {
+std::vector<replaced_name> write_gencad(const GencadType& gencad, const std::string& output_path,
+                                        progress::sink& sink, const write_options& options) {
   sink.text(">writing GENCAD file....");
   sink.flush();
   staged_file file(output_path, options.temporaries);
@@ -436,6 +476,7 @@ void write_gencad(const GencadType& gencad, const std::string& output_path, prog
   w.flush();
   file.commit();
   sink.line("done.");
+  return w.take_replaced();
 }
 
 }  // namespace gencad_IO

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "gencad/CadTypes.hpp"
+#include "gencad/gencad_values.hpp"
 #include "gencad/staged_file.hpp"
 #include "text/progress.hpp"
 
@@ -16,10 +18,14 @@ struct write_options {
 
 // Writes the fifteen sections of `gencad` to `output_path`, printing the writer's progress line.
 // The file appears complete or not at all: failures throw std::system_error naming the path.
-void write_gencad(const CadTypes::GencadType& gencad, const std::string& output_path,
-                  progress::sink& sink, const write_options& options = {});
+// Every line is GenCAD 1.4 text whatever the names hold; gives the names that had to be changed
+// for it (see put_field), each once, as views into `gencad`.
+std::vector<replaced_name> write_gencad(const CadTypes::GencadType& gencad,
+                                        const std::string& output_path, progress::sink& sink,
+                                        const write_options& options = {});
 
-// The text write_gencad writes, built in memory.
-std::string gencad_text(const CadTypes::GencadType& gencad, const write_options& options = {});
+// The text write_gencad writes, built in memory; the names changed go to `replaced` if given.
+std::string gencad_text(const CadTypes::GencadType& gencad, const write_options& options = {},
+                        std::vector<replaced_name>* replaced = nullptr);
 
 }  // namespace gencad_IO

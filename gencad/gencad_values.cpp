@@ -51,13 +51,6 @@ bool is_quoted(std::string_view text) {
   return text.size() >= 2 && text.front() == '"' && text.back() == '"';
 }
 
-void append_between_quotes(std::string& out, std::string_view text) {
-  const std::size_t size = out.size();
-  out.resize(size + 2 * text.size() + 2);
-  char* const begin = out.data();
-  out.resize(static_cast<std::size_t>(put_between_quotes(begin + size, text) - begin));
-}
-
 }  // namespace
 
 geometry_form form_of(std::int32_t kind) {
@@ -242,39 +235,55 @@ std::string_view flip_name(std::int32_t code) {
   }
 }
 
-bool name_needs_quotes(std::string_view text) {
-  if (text.empty()) return true;
-  if (is_quoted(text)) return false;
-  for (const char c : text) {
-    if (c == ' ' || c == '"') return true;
-  }
-  return false;
+bool plain_name_byte(unsigned char c, bool strict) {
+  return c > ' ' && c != '"' && c != 127 && (c < 128 || !strict);
 }
 
-char* put_between_quotes(char* out, std::string_view text) {
-  *out++ = '"';
-  for (const char c : text) {
-    if (c == '"') *out++ = '\\';
-    *out++ = c;
+char* put_field(char* out, std::string_view text, field_form form, unsigned& changes) {
+  const bool quoted_already = is_quoted(text);
+  const std::string_view content = quoted_already ? text.substr(1, text.size() - 2) : text;
+  bool quotes = quoted_already || form.quoted || text.empty();
+  for (std::size_t i = 0; i < content.size() && !quotes; ++i) {
+    quotes = content[i] == ' ' || content[i] == '"';
   }
-  *out++ = '"';
+  if (quotes) *out++ = '"';
+  for (std::size_t i = 0; i < content.size(); ++i) {
+    const auto c = static_cast<unsigned char>(content[i]);
+    if (c < ' ' || c == 127) {
+      changes |= name_change::control_bytes;
+      *out++ = '?';
+    } else if (c >= 128 && form.strict) {
+      changes |= name_change::high_bytes;
+      *out++ = '?';
+    } else if (c == '"') {
+      if (i == 0 || content[i - 1] != '\\') *out++ = '\\';
+      *out++ = '"';
+    } else if (c == '\\' && quotes && i + 1 == content.size()) {
+      changes |= name_change::final_backslash;
+      *out++ = '?';
+    } else {
+      *out++ = static_cast<char>(c);
+    }
+  }
+  if (quotes) *out++ = '"';
   return out;
 }
 
+unsigned append_field(std::string& out, std::string_view text, field_form form) {
+  const std::size_t size = out.size();
+  out.resize(size + 2 * text.size() + 2);
+  unsigned changes = 0;
+  char* const begin = out.data();
+  out.resize(static_cast<std::size_t>(put_field(begin + size, text, form, changes) - begin));
+  return changes;
+}
+
 void append_name(std::string& out, std::string_view text) {
-  if (name_needs_quotes(text)) {
-    append_between_quotes(out, text);
-  } else {
-    out += text;
-  }
+  append_field(out, text, {});
 }
 
 void append_quoted(std::string& out, std::string_view text) {
-  if (is_quoted(text)) {
-    out += text;
-  } else {
-    append_between_quotes(out, text);
-  }
+  append_field(out, text, {.strict = false, .quoted = true});
 }
 
 }  // namespace gencad_IO

@@ -64,17 +64,44 @@ std::string_view pad_shape_name(std::int32_t code);
 std::string_view mirror_name(std::int32_t code);
 std::string_view flip_name(std::int32_t code);
 
-// A name or text of the design as one GenCAD field: a text that is empty, or holds a blank or
-// a double quote, and is not already between double quotes, is put between double quotes with
-// each inner double quote written \". Any other text is written as it stands.
+// Every name or text of the design is written as one field of printable ASCII (GenCAD 1.4:
+// bytes 32 to 126, blanks only between double quotes, a double quote inside written \"):
+// - a text that is empty, or holds a blank or a double quote, or that the form asks to quote,
+//   goes between double quotes, each inner double quote not already after a backslash written
+//   with one; a text already between double quotes is taken as quoted, its quotes kept;
+// - a control byte (below 32, or 127) is written '?', and so is every byte from 128 up in strict
+//   output, and a backslash that would stand right before the closing double quote (it would
+//   make that quote part of the text);
+// - anything else stands as it is, so a clean name, quoted or not, is written unchanged.
+struct field_form {
+  bool strict = false;  // ASCII to the letter: bytes from 128 up are replaced too
+  bool quoted = false;  // always between double quotes (free texts in strict output)
+};
+
+// What writing a text as a field changed in it; 0 when nothing.
+namespace name_change {
+inline constexpr unsigned control_bytes = 1;
+inline constexpr unsigned high_bytes = 2;
+inline constexpr unsigned final_backslash = 4;
+}  // namespace name_change
+
+// A name that was written changed, as the design holds it, with what was changed.
+struct replaced_name {
+  std::string_view name;
+  unsigned changes = 0;
+};
+
+// `text` as one field at `out`, which has room for 2 * text.size() + 2 bytes; adds to `changes`
+// what it changed. Gives the end of what it wrote.
+char* put_field(char* out, std::string_view text, field_form form, unsigned& changes);
+// The same, appended to `out`; gives what it changed.
+unsigned append_field(std::string& out, std::string_view text, field_form form = {});
+
+// The same for the forms used most: a name, and a free text that is always quoted.
 void append_name(std::string& out, std::string_view text);
-// The same, but every text not already between double quotes is put between them.
 void append_quoted(std::string& out, std::string_view text);
 
-// Whether append_name puts `text` between double quotes.
-bool name_needs_quotes(std::string_view text);
-// `text` between double quotes, each inner double quote written \"; needs room for
-// 2 * text.size() + 2 bytes.
-char* put_between_quotes(char* out, std::string_view text);
+// Whether `c` may stand in a name written as it is, without quotes and without being replaced.
+bool plain_name_byte(unsigned char c, bool strict);
 
 }  // namespace gencad_IO

@@ -2,7 +2,9 @@
 // the end of a text file.
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -10,23 +12,35 @@ namespace textstr {
 
 inline constexpr char CtrlZ = '\x1a';
 
-// The whole file as one text, up to (not including) the first Ctrl-Z. A path at which no
-// regular file exists gives the empty text; a file that exists but cannot be read throws
-// std::system_error naming the path.
-std::string read_text_file(const std::string& path);
+// The most read from a pipe: a stream that gives more is refused rather than read for ever.
+inline constexpr std::size_t kMostFromPipe = std::size_t{1} << 30;
 
-// A file's text as read_text_file gives it, read straight into a block of its own: no copy on
-// the way and no clearing first.
+// A path that is neither a regular file nor a pipe (a device, a socket), or a pipe that gives
+// more than the bound: refused, its message naming the path and why.
+class input_refused : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The whole file as one text, up to (not including) the first Ctrl-Z. A regular file is read to
+// its end, whatever size it says it has; a pipe (a FIFO, process substitution) is read to its
+// end up to `most_from_pipe` bytes. A path at which nothing exists, or a directory, gives the
+// empty text; anything else throws input_refused, and a file that cannot be read throws
+// std::system_error naming the path.
+std::string read_text_file(const std::string& path, std::size_t most_from_pipe = kMostFromPipe);
+
+// A file's text as read_text_file gives it; a regular file is read straight into a block of its
+// own: no copy on the way and no clearing first.
 class file_text {
  public:
-  explicit file_text(const std::string& path);
+  explicit file_text(const std::string& path, std::size_t most_from_pipe = kMostFromPipe);
 
   // The text up to (not including) the first Ctrl-Z; valid as long as this object.
   std::string_view text() const { return text_; }
 
  private:
   std::unique_ptr<char[]> data_;
-  std::string grown_;  // the text of a file that grew while it was read
+  std::string grown_;  // the text of a file that grew while it was read, or of a pipe
   std::string_view text_;
 };
 

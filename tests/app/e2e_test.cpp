@@ -6,6 +6,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "process.hpp"
 
@@ -54,7 +55,8 @@ TEST(EndToEnd, ShippedExampleGivesTheReviewedFile) {
 TEST(EndToEnd, FreePcb2DesignGivesTheReviewedFile) {
   scratch_dir dir;
   dir.write("freepcb2_board.fpc", read_file(MARVANE_SOURCE_DIR "/tests/data/freepcb2_board.fpc"));
-  const auto r = run_program({"--no-color", "freepcb2_board.fpc"}, dir.path());
+  const auto r =
+      run_program({"--no-color", "--report", "freepcb2.json", "freepcb2_board.fpc"}, dir.path());
   ASSERT_FALSE(r.timed_out);
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_NE(r.out.find(">reading nets...done. 4 nets found\n"
@@ -72,6 +74,16 @@ TEST(EndToEnd, FreePcb2DesignGivesTheReviewedFile) {
                  "  board: 1 text not carried over\n>"),
       std::string::npos)
       << r.out;
+
+  // For scripts, each such finding names the footprint or net it is about.
+  const auto report = nlohmann::json::parse(read_file(dir.path() + "/freepcb2.json"));
+  ASSERT_EQ(report["findings"].size(), 6u);
+  EXPECT_EQ(report["findings"][1], nlohmann::json::parse(R"({"kind": "footprint_not_carried",
+      "message": "footprint RC0805: 1 text not carried over", "names": {"footprint": "RC0805"}})"));
+  EXPECT_EQ(report["findings"][2], nlohmann::json::parse(R"({"kind": "not_carried",
+      "message": "board: 1 solder mask cut-out not carried over", "names": {}})"));
+  EXPECT_EQ(report["findings"][4]["kind"], "net_not_carried");
+  EXPECT_EQ(report["findings"][4]["names"], nlohmann::json::parse(R"({"net": "NOTES"})"));
 
   const std::string expected = read_file(MARVANE_SOURCE_DIR "/tests/data/freepcb2_board.CAD");
   ASSERT_NE(expected.find("\r\nREVISION \"*\"\r\n"), std::string::npos);

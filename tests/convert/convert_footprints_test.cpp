@@ -82,7 +82,7 @@ TEST(ConvertFootprints, ShapesPinsPadsAndPadstacks) {
   ASSERT_EQ(gencad.shapes.size(), 3u);
   const auto& dip = gencad.shapes[0];
   EXPECT_EQ(dip.name, "DIP_14");
-  EXPECT_EQ(gencad.shapes[1].name, "DIP_14");  // shapes are never merged
+  EXPECT_EQ(gencad.shapes[1].name, "DIP_14_2");  // never merged, and told apart
   EXPECT_EQ(dip.geometry, strokes_to_geometry(design.footprints[0].strokes));
   EXPECT_EQ(dip.geometry.size(), 3u);
   ASSERT_EQ(dip.pins.size(), 3u);

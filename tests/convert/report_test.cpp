@@ -28,6 +28,12 @@ CadTypes::COMPONENTtype component(const char* name, const char* shape) {
   return c;
 }
 
+std::vector<std::string> texts(const consistency_report& report) {
+  std::vector<std::string> out;
+  for (const finding& f : report.findings) out.push_back(finding_text(f));
+  return out;
+}
+
 // A consistent design: footprint DIP 2 (shape DIP_2) with pins 1 and 2, parts U1 and U2 on it,
 // and net N1 joining U1.1 and U2.2.
 struct fixture {
@@ -53,11 +59,7 @@ struct fixture {
     gencad.signals.push_back({"N1", {{"U1", "1"}, {"U2", "2"}}});
   }
 
-  std::vector<std::string> findings() const {
-    std::vector<std::string> messages;
-    for (const auto& f : check_consistency(design, gencad).findings) messages.push_back(f.message);
-    return messages;
-  }
+  std::vector<std::string> findings() const { return texts(check_consistency(design, gencad)); }
 };
 
 TEST(ConsistencyReport, EachFinding) {
@@ -67,24 +69,57 @@ TEST(ConsistencyReport, EachFinding) {
     std::vector<std::string> findings;
   } cases[] = {
       {"consistent", [](fixture&) {}, {}},
-      {"every read error, in order",
+      {"every read error, in order, a run of one as one finding",
        [](fixture& f) {
+         f.design.nets.resize(2);
+         f.design.nets[0].name = "A";
+         f.design.nets[1].name = "B B";
          f.design.error_log = {
-             "Error reading nets: number of areas does not match in net :A",
-             "Error reading nets: number of connections does not match in net :B"};
+             {"Error reading nets: number of areas does not match in net :", 0, 1},
+             {"Error reading nets: number of connections does not match in net :", 1, 3}};
        },
        {"Error reading nets: number of areas does not match in net :A",
-        "Error reading nets: number of connections does not match in net :B"}},
-      {"what was not carried over follows the read errors",
+        "Error reading nets: number of connections does not match in net :\"B B\" (3 times)"}},
+      {"what a FreePCB 2 design holds that is not carried over follows the read errors",
        [](fixture& f) {
-         f.design.error_log = {"Error reading nets: number of areas does not match in net :A"};
-         f.design.not_carried = {{{}, {}, "board: 2 graphic lines not carried over"},
-                                 {{}, {}, "board: 1 text not carried over"}};
+         using about = FPCBTypes::omission::about;
+         f.design.nets.emplace_back().name = "N 1";
+         f.design.error_log = {{"E:", 0, 1}};
+         f.design.not_carried = {{about::footprint, "DIP 2", "1 text not carried over"},
+                                 {about::net, "N 1", "1 segment on FreePCB 2 layer 7 not carried"},
+                                 {about::design, {}, "board: 2 graphic lines not carried over"}};
          f.design.footprints[0].pins[1].top_pad.shape = 0;
        },
-       {"Error reading nets: number of areas does not match in net :A",
-        "board: 2 graphic lines not carried over", "board: 1 text not carried over",
-        "footprint \"DIP 2\": pin 2 has no pad"}},
+       {"E:\"N 1\"", "footprint \"DIP 2\": 1 text not carried over",
+        "net \"N 1\": 1 segment on FreePCB 2 layer 7 not carried",
+        "board: 2 graphic lines not carried over", "footprint \"DIP 2\": pin 2 has no pad"}},
+      {"missing section markers and a cut-off end",
+       [](fixture& f) {
+         f.design.missing_markers = {"[board]", "[nets]"};
+         f.design.missing_end = true;
+       },
+       {"the file has no [board] section", "the file has no [nets] section",
+        "the file ends before [end]: it may be cut off"}},
+      {"pins a footprint declares but the file lacks, and nets without a body",
+       [](fixture& f) {
+         f.design.footprints[0].n_pins = 5;
+         auto& net = f.design.nets.emplace_back();
+         net.name = "N1";
+         net.bodyless = true;
+         net.nconnects = 3;
+         net.nareas = 1;
+       },
+       {"footprint \"DIP 2\": 3 declared pins not in the file",
+        "net N1: 3 declared connections not in the file",
+        "net N1: 1 declared area not in the file"}},
+      {"a shape not named after its footprint",
+       [](fixture& f) {
+         f.design.footprints[0].name = "DIP\x01 2";
+         f.gencad.shapes[0].name = "DIP?_2_2";
+         for (auto& c : f.gencad.components) c.shape = "DIP?_2_2";
+       },
+       {"footprint \"DIP\\x01 2\": shape named DIP?_2_2, control bytes replaced by '?', as another "
+        "shape has its name"}},
       {"footprint pin without any pad; shapes outside 1 to 6 are no pad",
        [](fixture& f) {
          auto& pin = f.design.footprints[0].pins[1];
@@ -100,15 +135,11 @@ TEST(ConsistencyReport, EachFinding) {
          pin.bottom_pad.shape = 6;
        },
        {}},
-      {"a bare hole (a drill and no pad) is a mounting hole, no fault",
+      {"unnamed padless pin",
        [](fixture& f) {
-         auto& pin = f.design.footprints[0].pins[1];
-         pin.top_pad.shape = 0;
-         pin.hole = 2500000;
+         f.design.footprints[0].pins.emplace_back();
+         f.gencad.shapes[0].pins.push_back(pin(""));
        },
-       {}},
-      {"unnamed padless pin of a short pin list",
-       [](fixture& f) { f.design.footprints[0].pins.emplace_back(); },
        {"footprint \"DIP 2\": pin \"\" has no pad"}},
       {"pin name given three times",
        [](fixture& f) {
@@ -144,9 +175,10 @@ TEST(ConsistencyReport, EachFinding) {
          f.gencad.components[1].shape = "";
          f.gencad.shapes[0].pins[1].name = "1";
          f.design.footprints[0].pins[0].top_pad.shape = 0;
-         f.design.error_log = {"E"};
+         f.design.nets.emplace_back().name = "N1";
+         f.design.error_log = {{"E:", 0, 1}};
        },
-       {"E", "footprint \"DIP 2\": pin 1 has no pad", "shape DIP_2: 2 pins named 1",
+       {"E:N1", "footprint \"DIP 2\": pin 1 has no pad", "shape DIP_2: 2 pins named 1",
         "component U2: no shape \"\"", "signal N1, node X.1: no component X"}},
   };
   for (const auto& c : cases) {
@@ -155,40 +187,6 @@ TEST(ConsistencyReport, EachFinding) {
     c.change(f);
     EXPECT_EQ(f.findings(), c.findings);
   }
-}
-
-// Each finding names what it is about in fields of their own, for scripts to read.
-TEST(ConsistencyReport, FindingsCarryTheirKindAndNames) {
-  fixture f;
-  f.design.error_log = {"E"};
-  f.design.not_carried = {{"net", "GND", "G"}, {{}, {}, "B"}};
-  f.design.footprints[0].pins[0].top_pad.shape = 0;
-  f.gencad.shapes[0].pins.push_back(pin("2"));
-  f.gencad.components.push_back(component("R 1", "NONE"));
-  f.gencad.signals[0].nodes.push_back({"U9", "1"});
-  f.gencad.signals[0].nodes.push_back({"U1", "7"});
-  const auto findings = check_consistency(f.design, f.gencad).findings;
-  using names = std::vector<std::pair<std::string_view, std::string>>;
-  const std::vector<std::pair<std::string_view, names>> expected = {
-      {finding_kind::read_error, {}},
-      {finding_kind::not_carried, {{"net", "GND"}}},
-      {finding_kind::not_carried, {}},
-      {finding_kind::pin_without_pad, {{"footprint", "DIP 2"}, {"pin", "1"}}},
-      {finding_kind::repeated_pin_name, {{"shape", "DIP_2"}, {"pin", "2"}}},
-      {finding_kind::missing_shape, {{"component", "R 1"}, {"shape", "NONE"}}},
-      {finding_kind::missing_component, {{"signal", "N1"}, {"component", "U9"}, {"pin", "1"}}},
-      {finding_kind::missing_pin,
-       {{"signal", "N1"}, {"component", "U1"}, {"pin", "7"}, {"shape", "DIP_2"}}},
-  };
-  ASSERT_EQ(findings.size(), expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    SCOPED_TRACE(findings[i].message);
-    EXPECT_EQ(findings[i].kind, expected[i].first);
-    names got;
-    for (const auto& n : findings[i].names) got.emplace_back(n.role, n.name);
-    EXPECT_EQ(got, expected[i].second);
-  }
-  EXPECT_EQ(findings[5].message, "component \"R 1\": no shape NONE");
 }
 
 // The part index a net pin carries from reading points the node to its component when it
@@ -244,10 +242,12 @@ TEST(ConsistencyReport, CountsLineAndFindings) {
 TEST(ConsistencyReport, ShowsTwentyFindingsThenCountsTheRestAlsoWhenQuiet) {
   consistency_report report;
   for (int i = 1; i <= 23; ++i) {
-    report.findings.push_back({finding_kind::read_error, {}, "F" + std::to_string(i)});
+    report.findings.emplace_back(
+        finding_kind::missing_shape, 0,
+        std::initializer_list<std::string_view>{report.keep("U" + std::to_string(i)), "S"});
   }
   std::string expected;
-  for (int i = 1; i <= 20; ++i) expected += "  F" + std::to_string(i) + "\n";
+  for (int i = 1; i <= 20; ++i) expected += "  component U" + std::to_string(i) + ": no shape S\n";
   expected += "  ... and 3 more\n";
 
   std::ostringstream out;

@@ -18,7 +18,8 @@ class RunConversion : public ::testing::Test {
   void SetUp() override {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
-    std::ofstream(input_, std::ios::binary) << "[options]\r\n[footprints]\r\n[board]\r\n";
+    std::ofstream(input_, std::ios::binary)
+        << "[options]\r\n[footprints]\r\n[board]\r\n[parts]\r\n[nets]\r\n[end]\r\n";
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
@@ -71,7 +72,7 @@ TEST_F(RunConversion, OutputThatCannotBeWrittenStopsTheRunCleanly) {
 // and the check's findings with it.
 TEST_F(RunConversion, DrawingThatCannotBeWrittenComesBackAfterTheFile) {
   std::ofstream(input_, std::ios::binary) << "[options]\r\n[footprints]\r\n[board]\r\n[parts]\r\n"
-                                             "part: R1\r\n  shape: \"R\"\r\n";
+                                             "part: R1\r\n  shape: \"R\"\r\n[nets]\r\n[end]\r\n";
   std::ostringstream out;
   progress::stream_sink console(out);
   const std::string svg = (dir_ / "missing" / "board.svg").string();
@@ -86,7 +87,7 @@ TEST_F(RunConversion, DrawingThatCannotBeWrittenComesBackAfterTheFile) {
   }
   EXPECT_TRUE(result.checked);
   ASSERT_EQ(result.report.findings.size(), 1u);
-  EXPECT_EQ(result.report.findings[0].kind, finding_kind::missing_shape);
+  EXPECT_EQ(result.report.findings[0].kind(), finding_kind::missing_shape);
   EXPECT_TRUE(std::filesystem::exists(output_));
   EXPECT_NE(out.str().find(">Written: " + output_ + "\n"), std::string::npos) << out.str();
 }

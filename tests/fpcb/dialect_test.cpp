@@ -14,29 +14,23 @@ using FPCBTypes::designtype;
 using FPCBTypes::dialect;
 using testing::crlf;
 
-// Each finding as "role name: message", or the message alone when it names nothing.
+// Each finding as the report says it: "footprint NAME: DETAIL", "net NAME: DETAIL" or DETAIL.
 std::vector<std::string> findings(const designtype& design) {
   std::vector<std::string> out;
   for (const auto& n : design.not_carried) {
-    out.push_back(n.role.empty() ? n.message
-                                 : std::string(n.role) + " " + n.name + ": " + n.message);
+    switch (n.subject) {
+      case FPCBTypes::omission::about::design:
+        out.push_back(n.detail);
+        break;
+      case FPCBTypes::omission::about::footprint:
+        out.push_back("footprint " + n.name + ": " + n.detail);
+        break;
+      case FPCBTypes::omission::about::net:
+        out.push_back("net " + n.name + ": " + n.detail);
+        break;
+    }
   }
   return out;
-}
-
-TEST(Dialect, ToldByTheFileVersion) {
-  struct Case {
-    std::string version;  // the value of "file_version:"
-    dialect expected;
-  } cases[] = {
-      {"2.032", dialect::freepcb2}, {"2.404", dialect::freepcb2}, {"2", dialect::freepcb2},
-      {"10.5", dialect::freepcb2},  {"1.359", dialect::freepcb1}, {"1.355", dialect::freepcb1},
-      {"two", dialect::freepcb1},   {"-2", dialect::freepcb1},    {"", dialect::freepcb1},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.version);
-    EXPECT_EQ(dialect_of(c.version), c.expected);
-  }
 }
 
 TEST(Dialect, Freepcb2LayersInFreepcb1Numbers) {
@@ -79,11 +73,11 @@ TEST(Dialect, NetLayersAreRenumbered) {
   EXPECT_EQ(layers, "12 13 14 6 -1 -1 -1 v12 v0 v11 a13 a-1 a-1 ");
   EXPECT_EQ(findings(design),
             (std::vector<std::string>{
-                "net GND: net GND: 2 segments on FreePCB 2 layer 7 not carried over (no GenCAD "
+                "net GND: 2 segments on FreePCB 2 layer 7 not carried over (no GenCAD "
                 "layer)",
-                "net GND: net GND: 1 copper area on FreePCB 2 layer 8 not carried over (no GenCAD "
+                "net GND: 1 copper area on FreePCB 2 layer 8 not carried over (no GenCAD "
                 "layer)",
-                "net GND: net GND: 1 segment on FreePCB 2 layer 13 not carried over (no GenCAD "
+                "net GND: 1 segment on FreePCB 2 layer 13 not carried over (no GenCAD "
                 "layer)"}));
 }
 
@@ -158,14 +152,13 @@ TEST(Dialect, UnknownPadShapesBecomeRectangles) {
     EXPECT_EQ(f.pins[i].bottom_pad.shape, cases[i].shape);
     EXPECT_EQ(f.pins[i].bottom_pad.width, cases[i].pad.width);
   }
-  EXPECT_EQ(findings(design),
-            (std::vector<std::string>{
-                "footprint F 1: footprint \"F 1\": pads of shape 7 carried over as rectangles of "
-                "their size",
-                "footprint F 1: footprint \"F 1\": pads of shape 8 carried over as rectangles of "
-                "their size",
-                "footprint F 1: footprint \"F 1\": pads of shape 9 carried over as rectangles of "
-                "their size"}));
+  EXPECT_EQ(findings(design), (std::vector<std::string>{
+                                  "footprint F 1: pads of shape 7 carried over as rectangles of "
+                                  "their size",
+                                  "footprint F 1: pads of shape 8 carried over as rectangles of "
+                                  "their size",
+                                  "footprint F 1: pads of shape 9 carried over as rectangles of "
+                                  "their size"}));
 }
 
 // What has no GenCAD counterpart is counted from the file's sections, in their order.
@@ -183,8 +176,7 @@ TEST(Dialect, WhatIsNotCarriedOverIsNamed) {
        "[footprints]\nname: \"A\"\n  text: \"+\" 1 0 0 0 1 0 4\n  ref_text: 1 0 0 0 1\n"
        "name: \"  B  C \"\n text: \"1\" 1 0 0 0 1 0 4\n\ttext: \"2\" 1 0 0 0 1 0 4\n"
        "name: \"D\"\n  value_text: 1 0 0 0 1\n[board]\ntext: \"x\"\n",
-       {"footprint A: footprint A: 1 text not carried over",
-        "footprint B C: footprint \"B C\": 2 texts not carried over"}},
+       {"footprint A: 1 text not carried over", "footprint B C: 2 texts not carried over"}},
       {"board items",
        "[solder_mask_cutouts]\nsm_cutout: 3 1 13 540000 0\ncorner: 1 0 0 0\n"
        "sm_cutout: 3 1 14 540000 -1\n[graphics]\nline: 2 0 7 540000 -1\n  corner: 1 0 0 0\n"

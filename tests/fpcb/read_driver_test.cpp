@@ -184,7 +184,9 @@ TEST(ReadFreepcbFile, MissingFileReadsAsEmpty) {
             ">reading parts...done. 0 parts found.\n"
             ">reading nets...done. 0 nets found\n"
             ">File loaded, no errors found.\n");
-  EXPECT_EQ(dump_design(design), dump_design(FPCBTypes::designtype{}));
+  progress::null_sink quiet;
+  EXPECT_EQ(dump_design(design), dump_design(read_freepcb_text("", quiet)));
+  EXPECT_EQ(design.missing_markers.size(), 5u);
 }
 
 TEST(ReadOptions, OptionsTextRunsUpToFootprints) {

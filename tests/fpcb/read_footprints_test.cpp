@@ -161,10 +161,10 @@ TEST(ReadFootprints, PinCountsAgainstPinLines) {
        "name: \"A\"\n ref_text: 0\n n_pins: 2\n pin: \"1\" 0 0 0 0\n pin: \"2\" 0 0 0 0\n pin: "
        "\"3\" 0 0 0 0\n",
        "A: \"1\" \"2\"\n"},
-      {"last footprint short of pins keeps placeholders",
+      {"last footprint short of pins lacks the rest",
        "name: \"A\"\n ref_text: 0\n n_pins: 4\n pin: \"1\" 0 0 0 0\n pin: \"2\" 0 0 0 0\n pin: "
        "\"3\" 0 0 0 0\n",
-       "A: \"1\" \"2\" \"3\" \"\"\n"},
+       "A: \"1\" \"2\" \"3\"\n"},
       {"zero, negative and missing counts give no pins",
        "name: \"A\"\n ref_text: 0\n n_pins: 0\n pin: \"1\" 0 0 0 0\nname: \"B\"\n ref_text: 0\n "
        "n_pins: -3\n"
@@ -423,7 +423,8 @@ TEST(ReadFootprints, FootprintsWithoutRefTextAllReadTheFirstOutlineAndPins) {
   }
 }
 
-// Declared pin counts cannot make the model grow faster than the file.
+// Declared pin counts cannot make the model grow faster than the file: pins beyond the pin
+// lines are missing, not empty entries, and pins read again or copied are bounded in bytes.
 TEST(ReadFootprints, HugePinCountsStayBoundedByTheText) {
   const auto single =
       read(crlf("[footprints]\nname: \"A\"\n n_pins: 2147483647\n"
@@ -438,11 +439,10 @@ TEST(ReadFootprints, HugePinCountsStayBoundedByTheText) {
   text = crlf(text);
   const auto many = read(text);
   ASSERT_EQ(many.design.footprints.size(), 2000u);
-  EXPECT_EQ(many.design.footprints[0].pins.size(), 1000u);
-  EXPECT_EQ(many.design.footprints[0].pins[0].name, "1");
+  EXPECT_EQ(pin_names({many.design.footprints[0]}), "F: \"1\" \"2\"\n");
   std::size_t entries = 0;
   for (const auto& f : many.design.footprints) entries += f.pins.size();
-  EXPECT_LE(entries, 4 * text.size() + 64);
+  EXPECT_LE(entries * sizeof(FPCBTypes::padstacktype), 4 * text.size() + 256);
 
   // Footprints without their own lines share the first one's pins: copies are bounded too.
   std::string shared = "name: \"A\"\n n_pins: 2000\n pin: \"" + std::string(1000, 'P') + "\"\n";
@@ -450,12 +450,12 @@ TEST(ReadFootprints, HugePinCountsStayBoundedByTheText) {
   shared = crlf(shared);
   const auto copies = read(shared);
   ASSERT_EQ(copies.design.footprints.size(), 2001u);
-  EXPECT_EQ(copies.design.footprints[0].pins.size(), 2000u);
+  EXPECT_EQ(copies.design.footprints[0].pins.size(), 1u);
   std::size_t held = 0;
   for (const auto& f : copies.design.footprints) {
-    for (const auto& p : f.pins) held += 1 + p.name.size();
+    for (const auto& p : f.pins) held += sizeof p + p.name.size();
   }
-  EXPECT_LE(held, 4 * shared.size() + 64);
+  EXPECT_LE(held, 4 * shared.size() + 256);
 }
 
 }  // namespace

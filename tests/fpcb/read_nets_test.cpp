@@ -19,6 +19,15 @@ const std::string kCorners = "Error reading copper areas : number areas does not
 const std::string kConnects = "Error reading nets: number of connections does not match in net :";
 const std::string kAreas = "Error reading nets: number of areas does not match in net :";
 
+using FPCBTypes::error_text;
+
+// Every error logged, a run of one error as that many texts.
+std::vector<std::string> error_texts(const designtype& d) {
+  std::vector<std::string> texts;
+  for (const auto& e : d.error_log) texts.insert(texts.end(), e.times, error_text(d, e));
+  return texts;
+}
+
 designtype read(const std::string& text, std::vector<std::string> part_refs = {},
                 std::string* progress = nullptr) {
   std::ostringstream out;
@@ -264,33 +273,32 @@ TEST(ReadNets, CountChecks) {
         read("[nets]\r\nnet: \"N\" 1 " + c.counts + " 0 0 0 1\r\n" + c.body + "[texts]\r\n");
     ASSERT_EQ(d.nets.size(), 1u);
     EXPECT_EQ(shape_of(d.nets[0]), c.shape);
-    EXPECT_EQ(d.error_log, c.errors);
+    EXPECT_EQ(error_texts(d), c.errors);
     EXPECT_EQ(d.read_errors, c.errors.empty() ? "" : c.errors.back());
   }
 }
 
+// A net without a body has none of the connections and areas it declares: no entries are made
+// for them, whatever their count.
 TEST(ReadNets, NetsWithoutBody) {
   struct Case {
-    std::string name, text, shape;
+    std::string name, text;
   } cases[] = {
       {"next net line follows at once",
-       "[nets]\r\nnet: \"N\" 0 2 1 0 0 0 1\r\nnet: \"M\" 0 0 0 0 0 0 1\r\n\r\n[texts]\r\n",
-       "c0/0 c0/0 a0 "},
-      {"[texts] follows at once", "[nets]\r\nnet: \"N\" 0 1 2 0 0 0 1\r\n[texts]\r\n",
-       "c0/0 a0 a0 "},
-      {"the net line ends the file", "[nets]\r\nnet: \"N\" 0 1 0 0 0 0 1\r\n", "c0/0 "},
+       "[nets]\r\nnet: \"N\" 0 2 1 0 0 0 1\r\nnet: \"M\" 0 0 0 0 0 0 1\r\n\r\n[texts]\r\n"},
+      {"[texts] follows at once", "[nets]\r\nnet: \"N\" 0 1 2 0 0 0 1\r\n[texts]\r\n"},
+      {"the net line ends the file", "[nets]\r\nnet: \"N\" 0 1 0 0 0 0 1\r\n"},
       // Taking the body from the start of the text would give this net the pins of others.
-      {"the net line has no line end", "[x]\r\npin: 1 U1.1\r\n[nets]\r\nnet: \"N\" 0 1 0 0 0 0 1",
-       "c0/0 "},
-      {"negative counts give no entries", "[nets]\r\nnet: \"N\" 0 -3 -1 0 0 0 1\r\n[texts]", ""},
-      // A declared count is not trusted to allocate: beyond what the text could hold, no entries.
-      {"huge counts", "[nets]\r\nnet: \"N\" 0 2147483647 99999999999 0 0 0 1\r\n[texts]", ""},
+      {"the net line has no line end", "[x]\r\npin: 1 U1.1\r\n[nets]\r\nnet: \"N\" 0 1 0 0 0 0 1"},
+      {"negative counts", "[nets]\r\nnet: \"N\" 0 -3 -1 0 0 0 1\r\n[texts]"},
+      {"huge counts", "[nets]\r\nnet: \"N\" 0 2147483647 99999999999 0 0 0 1\r\n[texts]"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const designtype d = read(c.text);
     ASSERT_GE(d.nets.size(), 1u);
-    EXPECT_EQ(shape_of(d.nets[0]), c.shape);
+    EXPECT_TRUE(d.nets[0].bodyless);
+    EXPECT_EQ(shape_of(d.nets[0]), "");
     EXPECT_TRUE(d.nets[0].pins.empty());
     EXPECT_EQ(d.read_errors, "");
   }
@@ -326,7 +334,7 @@ TEST(ReadNets, LastErrorWinsAndAllAreLogged) {
       "net: \"OK\" 0 0 0 0 0 0 1\r\npin: 1 U1.2\r\n\r\n"
       "net: \"SECOND\" 0 0 1 0 0 0 1\r\npin: 1 U1.3\r\n\r\n[texts]\r\n");
   EXPECT_EQ(d.read_errors, kAreas + "SECOND");
-  EXPECT_EQ(d.error_log, (std::vector<std::string>{kConnects + "FIRST", kAreas + "SECOND"}));
+  EXPECT_EQ(error_texts(d), (std::vector<std::string>{kConnects + "FIRST", kAreas + "SECOND"}));
   EXPECT_EQ(d.current_net, "SECOND");
 }
 
@@ -340,8 +348,8 @@ TEST(ReadNets, ProgressLine) {
   EXPECT_EQ(progress, ">reading nets...done. 25 nets found\n");
 }
 
-// A long net name repeated in many faulty connections must not make the error log grow with
-// the square of the file; the last error stays exact.
+// A long net name repeated in many faulty connections is logged once, with the count: the log
+// never grows with the square of the file; the last error stays exact.
 TEST(ReadNets, ErrorLogStaysProportionalToTheText) {
   const std::string name(4000, 'X');
   std::string text = "[nets]\r\nnet: \"" + name + "\" 0 1000 0 0 0 0 1\r\n";
@@ -350,13 +358,9 @@ TEST(ReadNets, ErrorLogStaysProportionalToTheText) {
   ASSERT_EQ(d.nets.size(), 1u);
   EXPECT_EQ(d.nets[0].connects.size(), 1000u);
   EXPECT_EQ(d.read_errors, kVertices + name);
-  std::size_t logged = 0;
-  for (const auto& e : d.error_log) {
-    EXPECT_EQ(e, kVertices + name);
-    logged += e.size();
-  }
-  EXPECT_FALSE(d.error_log.empty());
-  EXPECT_LE(logged, 32 * text.size());
+  ASSERT_EQ(d.error_log.size(), 1u);
+  EXPECT_EQ(error_text(d, d.error_log[0]), kVertices + name);
+  EXPECT_EQ(d.error_log[0].times, 1000);
 }
 
 // The shipped example is what a real board looks like: every count it declares is met, every pin

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "convert/report.hpp"
 #include "convert/run_conversion.hpp"
 #include "fpcb/read_driver.hpp"
 #include "gencad/gencad_IO.hpp"
@@ -108,16 +109,19 @@ TEST(HostileFiles, CountsBeyondTheFileAreFindings) {
     std::string finding;
   } cases[] = {
       {kFootprintHead + "  n_pins: 2000000000\r\n\r\n[board]\r\n",
-       "the file declares more than it holds: 1 footprint cut short, the first \"F\""},
+       "footprint F: 2000000000 declared pins not in the file"},
       {"[nets]\r\nnet: \"N\" 1 2000000000 0 0 0 0 1\r\n[texts]\r\n",
-       "the file declares more than it holds: 1 net cut short, the first \"N\""},
+       "net N: 2000000000 declared connections not in the file"},
       {shared_package, "the file declares more than it holds: "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input.substr(0, 80));
     const converted result = convert(c.input);
-    ASSERT_EQ(result.design.error_log.size(), 1u);
-    EXPECT_EQ(result.design.error_log[0].substr(0, c.finding.size()), c.finding);
+    bool found = false;
+    for (const auto& f : Marvane::check_consistency(result.design, result.gencad).findings) {
+      found |= Marvane::finding_text(f).rfind(c.finding, 0) == 0;
+    }
+    EXPECT_TRUE(found);
   }
 }
 
@@ -215,7 +219,7 @@ TEST(HostileFiles, FreePcb2Floods) {
     EXPECT_NE(c.console.find(">FreePCB 2 design, file version 2.032\n"), std::string::npos);
     std::size_t held = c.design.board_outlines.size() + c.design.not_carried.size();
     for (const auto& p : c.design.parts) held += p.package.size();
-    for (const auto& f : c.design.not_carried) held += f.name.size() + f.message.size();
+    for (const auto& f : c.design.not_carried) held += f.name.size() + f.detail.size();
     EXPECT_LE(held, 8 * input.size());
     expect_complete(c.text);
   }

@@ -221,6 +221,7 @@ TEST(Names, QuotedWhenEmptyOrHoldingBlanksOrQuotes) {
       {"\"a b\"", "\"a b\"", "\"a b\""},
       {"x\"", "\"x\\\"\"", "\"x\\\"\""},
       {"C:\\demo\\b.fpc", "C:\\demo\\b.fpc", "\"C:\\demo\\b.fpc\""},
+      {"\"a\\\"b\"", "\"a\\\"b\"", "\"a\\\"b\""},  // already escaped: kept
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -229,6 +230,40 @@ TEST(Names, QuotedWhenEmptyOrHoldingBlanksOrQuotes) {
     append_quoted(quoted, c.text);
     EXPECT_EQ(name, c.name);
     EXPECT_EQ(quoted, c.quoted);
+  }
+}
+
+// Whatever a name holds, its field is one GenCAD text: printable ASCII (and, outside strict
+// output, bytes from 128 up), blanks and double quotes only where a quoted field allows them.
+TEST(Names, EveryFieldIsValidGencadText) {
+  using namespace name_change;
+  struct Case {
+    std::string text;
+    field_form form;
+    std::string field;
+    unsigned changes;
+  } cases[] = {
+      {"R 1\\", {}, "\"R 1?\"", final_backslash},
+      {"R1\\", {}, "R1\\", 0},  // unquoted, the backslash ends nothing
+      {"\"R\" \"1\"", {}, "\"R\\\" \\\"1\"", 0},
+      {"\"a\" \"b\"", {.strict = true, .quoted = true}, "\"a\\\" \\\"b\"", 0},
+      {"\"x\\\"", {}, "\"x?\"", final_backslash},
+      {"a\nb\rc\td", {}, "a?b?c?d", control_bytes},
+      {std::string("N\0L", 3), {}, "N?L", control_bytes},
+      {"a\x7f b", {}, "\"a? b\"", control_bytes},
+      {"\xc4\xd6", {}, "\xc4\xd6", 0},
+      {"\xc4\xd6", {.strict = true}, "??", high_bytes},
+      {"\"\xc4 \x01\\\"",
+       {.strict = true},
+       "\"? ??\"",
+       high_bytes | control_bytes | final_backslash},
+      {"plain", {.strict = true, .quoted = true}, "\"plain\"", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string out = "X ";
+    EXPECT_EQ(append_field(out, c.text, c.form), c.changes);
+    EXPECT_EQ(out, "X " + c.field);
   }
 }
 

@@ -1,7 +1,11 @@
 #include "text/file_text.hpp"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -53,6 +57,52 @@ TEST(ReadTextFile, FileTextReadsTheSame) {
     }
   }
   EXPECT_EQ(file_text(paths.back()).text().size(), std::size_t{1} << 20);
+  std::filesystem::remove_all(dir);
+}
+
+// A pipe (a FIFO here, as process substitution gives) is read to its end like a file, up to a
+// bound; a device that would never end, or a socket, is refused without being read.
+TEST(ReadTextFile, PipesAreReadAndDevicesRefused) {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("marvane_pipe_test_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string fifo = (dir / "board.fpc").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string design = "[options]\r\n" + std::string(200000, 'x') + "\x1a" + "after";
+  const auto feed = [&fifo](const std::string& content) {
+    return std::async(std::launch::async,
+                      [&fifo, content] { std::ofstream(fifo, std::ios::binary) << content; });
+  };
+  // A refused pipe is one that fits the pipe's own buffer, so that its writer is never cut off.
+  const std::string small(1000, 'y');
+  struct Case {
+    std::string what;
+    const std::string& content;
+    std::size_t most;
+    bool refused;
+  } cases[] = {{"read to its end", design, kMostFromPipe, false},
+               {"up to the bound", small, small.size(), false},
+               {"one byte over the bound", small, small.size() - 1, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto writer = feed(c.content);
+    if (c.refused) {
+      EXPECT_THROW(file_text(fifo, c.most), input_refused);
+    } else {
+      EXPECT_EQ(file_text(fifo, c.most).text(), c.content.substr(0, c.content.find('\x1a')));
+    }
+    writer.get();
+  }
+  for (const std::string path : {"/dev/zero", "/dev/null"}) {
+    SCOPED_TRACE(path);
+    try {
+      const file_text refused(path);
+      ADD_FAILURE() << "read";
+    } catch (const input_refused& e) {
+      EXPECT_EQ(std::string(e.what()),
+                path + ": a character device, not a file or a pipe; not read");
+    }
+  }
   std::filesystem::remove_all(dir);
 }
 

@@ -1,0 +1,169 @@
+// Hostile inputs run through the real program: what it exits with, says and writes. One row per
+// input; a row names the file's content, or a FIFO fed with it, or a path that is no file.
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fuzz/fuzz_inputs.hpp"
+#include "process.hpp"
+
+namespace {
+
+using testing_support::run_program;
+using testing_support::scratch_dir;
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+const std::string kMarkers = "[options]\r\n[footprints]\r\n[board]\r\n[parts]\r\n[nets]\r\n";
+const std::string kDesign = kMarkers + "[texts]\r\n[end]\r\n";
+
+const std::string kFootprints =
+    "name: \"X Y\"\r\n  n_pins: 1\r\n    pin: \"1\" 0 0 0 0\r\n      top_pad: 1 60 0 0 0\r\n\r\n"
+    "name: \"X_Y\"\r\n  n_pins: 1\r\n    pin: \"1\" 0 0 0 0\r\n      top_pad: 1 60 0 0 0\r\n\r\n";
+
+std::string part(const std::string& ref, const std::string& shape) {
+  return "part: " + ref + "\r\nshape: \"" + shape + "\"\r\npos: 0 0 0 0 0\r\n\r\n";
+}
+
+// Names holding a control byte, a trailing backslash, quotes and a byte above 127.
+const std::string kHostileNames =
+    "[options]\r\nproject_name: \"a\" \"b\"\r\n[footprints]\r\n" + kFootprints +
+    "[board]\r\n[parts]\r\n" + part("R 1\\", "X Y") + part("Q\x01", "X_Y") +
+    part("\xc4\"2\"", "X Y") +
+    "[nets]\r\nnet: \"N\x7f\" 1 0 0 0 0 0 1\r\npin: 1 Q\x01.1\r\n\r\n[texts]\r\n[end]\r\n";
+
+enum class source { file, fifo, path };
+
+struct Case {
+  std::string what;
+  source from;
+  std::string input;  // the file's content, or the path itself
+  std::vector<std::string> args;
+  int status;
+  std::vector<std::string> out, err;  // texts each stream contains
+  std::vector<std::string> cad;       // texts the GenCAD file contains; none: no file written
+  bool strict = false;
+};
+
+TEST(HostileInputs, Table) {
+  const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + std::string(64, '\0');
+  const Case cases[] = {
+      {"a pipe is read to its end",
+       source::fifo,
+       kDesign + "[parts]\r\n" + part("U1", "F"),
+       {},
+       0,
+       {">Checked: 0 shapes, 1 component"},
+       {},
+       {"COMPONENT U1\r\n"}},
+      {"a device that never ends is refused",
+       source::path,
+       "/dev/zero",
+       {},
+       1,
+       {},
+       {"marvane: /dev/zero: a character device, not a file or a pipe; not read\n"},
+       {}},
+      {"a text without any section marker is refused",
+       source::file,
+       "just some notes\r\n",
+       {},
+       1,
+       {},
+       {"input.fpc: not a FreePCB design, as it has none of the section markers [options], "
+        "[footprints], [board], [parts], [nets]; nothing written"},
+       {}},
+      {"a picture is refused", source::file, png, {}, 1, {}, {"not a FreePCB design"}, {}},
+      {"a design lacking markers and cut off converts with findings",
+       source::file,
+       "[options]\r\n[parts]\r\n" + part("U1", "F"),
+       {},
+       0,
+       {"  the file has no [footprints] section\n", "  the file has no [board] section\n",
+        "  the file has no [nets] section\n", "  the file ends before [end]: it may be cut off\n"},
+       {},
+       {"COMPONENT U1\r\n"}},
+      {"names become valid GenCAD fields, each change reported once",
+       source::file,
+       kHostileNames,
+       {},
+       0,
+       {"  name \"R 1\\\" written as \"R 1?\": a backslash before the closing quote replaced",
+        "  name Q\\x01 written as Q?: control bytes replaced by '?'\n",
+        "  name N\\x7f written as N?: control bytes replaced by '?'\n"},
+       {},
+       {"CADID \"a\\\" \\\"b\"\r\n", "COMPONENT \"R 1?\"\r\n", "COMPONENT Q?\r\n",
+        "COMPONENT \"\xc4\\\"2\\\"\"\r\n", "NODE Q? 1\r\n", "SIGNAL N?\r\n"}},
+      {"strict output replaces bytes above 127 too",
+       source::file,
+       kHostileNames,
+       {"--strict"},
+       0,
+       {"  name \xc4\"2\" written as \"?\\\"2\\\"\": bytes from 128 up replaced by '?'\n"},
+       {},
+       {"COMPONENT \"?\\\"2\\\"\"\r\n"},
+       true},
+      {"two footprints, one shape name: the later is suffixed, each part keeps its own",
+       source::file,
+       "[options]\r\n[footprints]\r\n" + kFootprints + "[board]\r\n[parts]\r\n" +
+           part("U1", "X Y") + part("U2", "X_Y") + "[nets]\r\n[texts]\r\n[end]\r\n",
+       {},
+       0,
+       {"  footprint X_Y: shape named X_Y_2, as another shape has its name\n"},
+       {},
+       {"SHAPE X_Y\r\n", "SHAPE X_Y_2\r\n", "SHAPE X_Y 0 0\r\nCOMPONENT U2\r\n",
+        "SHAPE X_Y_2 0 0\r\n$ENDCOMPONENTS\r\n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    scratch_dir dir;
+    std::string input = dir.path() + "/input.fpc";
+    std::future<void> feeder;
+    switch (c.from) {
+      case source::file:
+        dir.write("input.fpc", c.input);
+        break;
+      case source::fifo:
+        ASSERT_EQ(::mkfifo(input.c_str(), 0600), 0);
+        feeder = std::async(std::launch::async, [input, content = c.input] {
+          std::ofstream(input, std::ios::binary) << content;
+        });
+        break;
+      case source::path:
+        input = c.input;
+        break;
+    }
+    std::vector<std::string> args = c.args;
+    args.push_back("--no-color");
+    args.push_back(input);
+    args.push_back(dir.path() + "/out.cad");
+    const auto r = run_program(args, dir.path());
+    if (feeder.valid()) feeder.get();
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, c.status) << r.out << r.err;
+    for (const auto& s : c.out) EXPECT_TRUE(contains(r.out, s)) << s << "\n" << r.out;
+    for (const auto& s : c.err) EXPECT_TRUE(contains(r.err, s)) << s << "\n" << r.err;
+    const std::string cad_path = dir.path() + "/out.CAD";
+    EXPECT_EQ(std::filesystem::exists(cad_path), !c.cad.empty());
+    if (c.cad.empty()) continue;
+    const std::string cad = read_file(cad_path);
+    EXPECT_TRUE(fuzz_inputs::valid_gencad_text(cad, c.strict)) << cad;
+    for (const auto& s : c.cad) EXPECT_TRUE(contains(cad, s)) << s << "\n" << cad;
+  }
+}
+
+}  // namespace
