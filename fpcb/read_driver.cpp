@@ -56,8 +56,8 @@ void read_sections_side_by_side(std::string_view text, FPCBTypes::designtype& de
                           std::make_move_iterator(with_nets.error_log.end()));
   design.current_net = std::move(with_nets.current_net);
   link_net_pins(design);
-  sink.text(before_nets.str());
-  sink.text(nets.str());
+  before_nets.pass_on(sink);
+  nets.pass_on(sink);
 }
 
 // Notes which section markers, and whether the end marker, the text lacks.
