@@ -240,6 +240,22 @@ consistency_report check_consistency(const FPCBTypes::designtype& design,
         std::initializer_list<std::string_view>{
             held_or_kept(report, net, signal_name(gencad, error.net)), error.message});
   }
+  for (const FPCBTypes::omission& o : design.not_carried) {
+    const std::string_view detail = report.keep(o.detail);
+    switch (o.subject) {
+      case FPCBTypes::omission::about::design:
+        findings.emplace_back(finding_kind::not_carried, 0,
+                              std::initializer_list<std::string_view>{detail});
+        break;
+      case FPCBTypes::omission::about::footprint:
+      case FPCBTypes::omission::about::net:
+        findings.emplace_back(
+            o.subject == FPCBTypes::omission::about::net ? finding_kind::net_not_carried
+                                                         : finding_kind::footprint_not_carried,
+            0, std::initializer_list<std::string_view>{report.keep(o.name), detail});
+        break;
+    }
+  }
   find_footprint_faults(design, gencad, report);
   find_bodyless_nets(design, gencad, report);
   const auto shapes = index_shapes(gencad, findings);
@@ -333,6 +349,12 @@ std::string_view kind_text(finding_kind kind) {
       return "cut_short";
     case finding_kind::read_error:
       return "read_error";
+    case finding_kind::not_carried:
+      return "not_carried";
+    case finding_kind::footprint_not_carried:
+      return "footprint_not_carried";
+    case finding_kind::net_not_carried:
+      return "net_not_carried";
     case finding_kind::missing_pins:
       return "missing_pins";
     case finding_kind::padless_pin:
@@ -363,9 +385,12 @@ std::string_view name_role(finding_kind kind, std::size_t k) {
     case finding_kind::missing_marker:
       return "marker";
     case finding_kind::read_error:
+    case finding_kind::net_not_carried:
     case finding_kind::missing_connections:
     case finding_kind::missing_areas:
       return k == 0 ? "net" : "";
+    case finding_kind::footprint_not_carried:
+      return k == 0 ? "footprint" : "";
     case finding_kind::missing_pins:
     case finding_kind::padless_pin:
     case finding_kind::renamed_shape:
@@ -403,6 +428,12 @@ std::string finding_text(const finding& f) {
       append_shown(out, f.name(0));
       if (f.count() > 1) out += " (" + textstr::int_to_text(f.count()) + " times)";
       return out;
+    case finding_kind::not_carried:
+      return std::string(f.name(0));
+    case finding_kind::footprint_not_carried:
+      return "footprint " + name(0) + ": " + std::string(f.name(1));
+    case finding_kind::net_not_carried:
+      return "net " + name(0) + ": " + std::string(f.name(1));
     case finding_kind::missing_pins:
       return "footprint " + name(0) + ": " + counted(f.count(), "declared pin") +
              " not in the file";

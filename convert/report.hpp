@@ -21,22 +21,25 @@ namespace Marvane {
 
 // What a finding is about, and the names it carries, in this order.
 enum class finding_kind : std::uint8_t {
-  missing_marker,       // the section marker the file lacks
-  missing_end,          // none: the file ends before "[end]"
-  unread_footprints,    // none; count: footprints beyond what the file's size can hold
-  unread_parts,         // none; count: parts beyond what the file's size can hold
-  cut_short,            // the reader's text saying what its bounds cut short in one section
-  read_error,           // the net, the reader's message; count: times in a row
-  missing_pins,         // the footprint; count: pins it declares that are not in the file
-  padless_pin,          // the footprint, the pin
-  missing_connections,  // the net, which has no body; count: connections it declares
-  missing_areas,        // the net, which has no body; count: areas it declares
-  renamed_shape,        // the footprint, its shape's name; count: why it is not the footprint's
-  repeated_pin,         // the shape, the pin; count: pins of that name
-  missing_shape,        // the component, the shape
-  missing_component,    // the signal, the node's component, the node's pin
-  missing_pin,          // the signal, the node's component, the node's pin, the shape
-  replaced_name,        // the name as the design holds it; count: gencad_IO::name_change bits
+  missing_marker,         // the section marker the file lacks
+  missing_end,            // none: the file ends before "[end]"
+  unread_footprints,      // none; count: footprints beyond what the file's size can hold
+  unread_parts,           // none; count: parts beyond what the file's size can hold
+  cut_short,              // the reader's text saying what its bounds cut short in one section
+  read_error,             // the net, the reader's message; count: times in a row
+  not_carried,            // the text saying what of the design is not carried over (FreePCB 2)
+  footprint_not_carried,  // the footprint, the text saying what of it is not carried over
+  net_not_carried,        // the net, the text saying what of it is not carried over
+  missing_pins,           // the footprint; count: pins it declares that are not in the file
+  padless_pin,            // the footprint, the pin
+  missing_connections,    // the net, which has no body; count: connections it declares
+  missing_areas,          // the net, which has no body; count: areas it declares
+  renamed_shape,          // the footprint, its shape's name; count: why it is not the footprint's
+  repeated_pin,           // the shape, the pin; count: pins of that name
+  missing_shape,          // the component, the shape
+  missing_component,      // the signal, the node's component, the node's pin
+  missing_pin,            // the signal, the node's component, the node's pin, the shape
+  replaced_name,          // the name as the design holds it; count: gencad_IO::name_change bits
 };
 
 // One finding: a small record that refers to its names; its text is made when it is shown.
@@ -60,10 +63,10 @@ class finding {
 };
 
 // The findings of one conversion, in this order: missing markers, footprints and parts not read,
-// read errors, footprints (pins missing, pins without any pad, a shape renamed), nets without a
-// body, shapes with a pin name given twice, components without their shape, nodes without their
-// component, nodes whose pin is not a pin of their component's shape, and the names the writer
-// had to change.
+// read errors, what a FreePCB 2 design holds that is not carried over as it is, footprints (pins
+// missing, pins without any pad, a shape renamed), nets without a body, shapes with a pin name
+// given twice, components without their shape, nodes without their component, nodes whose pin
+// is not a pin of their component's shape, and the names the writer had to change.
 //
 // Findings refer to names in the GenCAD design they were found in, which must outlive the report
 // (or be held by `names_owner`); the names only the FreePCB design holds are copied.

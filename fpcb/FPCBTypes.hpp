@@ -1,5 +1,6 @@
 // The in-memory form of one FreePCB design, as the readers fill it.
-// Lengths and coordinates are integer nanometres, angles whole degrees, codes as in the file.
+// Lengths and coordinates are integer nanometres, angles whole degrees, codes as in the file,
+// except that the layers and pad shapes of FreePCB 2 designs are held in FreePCB 1 codes.
 #pragma once
 
 #include <cstdint>
@@ -43,7 +44,8 @@ using padstackarray = storage::vector<padstacktype>;
 // `pins` holds the pin lines found; a footprint declaring more (`n_pins`) lacks the rest, which
 // are counted rather than kept as empty entries.
 struct footprinttype {
-  std::string name;  // held whole
+  std::string name;     // held whole
+  std::string package;  // FreePCB 2 only: the footprint's package, which its parts take
   std::int32_t sel_rect_x1 = 0, sel_rect_y1 = 0, sel_rect_x2 = 0, sel_rect_y2 = 0;
   std::int32_t ref_text_height = 0, ref_text_x = 0, ref_text_y = 0, ref_text_angle = 0,
                ref_text_width = 0;
@@ -73,7 +75,7 @@ struct pintype {
 using pin_array = storage::vector<pintype>;
 
 struct segmenttype {
-  std::int32_t layer = 0;
+  std::int32_t layer = 0;  // FreePCB 1 layer number: 12 top copper, 13 bottom, 14 and up inner
   std::int32_t width = 0;
 };
 
@@ -101,11 +103,13 @@ struct cornertype {
 };
 using cornerstype = storage::vector<cornertype>;
 
-// One copper area of a net, or one board outline.
+// One copper area of a net, or one board outline. A FreePCB 2 board outline of several
+// contours is held as one entry per contour, in file order.
 struct areatype {
   std::int32_t ncorners = 0;
   std::int32_t layer = 0;
   std::int32_t hatch = 0;
+  std::int32_t contour = 0;  // board outline: 0 the edge, above 0 a cut-out of the one before
   cornerstype corners;
 };
 using area_array = storage::vector<areatype>;
@@ -124,10 +128,27 @@ struct nettype {
 };
 using netsarray = storage::vector<nettype>;
 
+// One thing a design holds that the conversion cannot carry over as it is: said of a footprint
+// or a net as "footprint NAME: DETAIL", of the design as a whole as DETAIL alone.
+struct omission {
+  enum class about : std::uint8_t { design, footprint, net };
+  about subject = about::design;
+  std::string name;    // the footprint's or the net's
+  std::string detail;  // what is not carried over, or how it is carried instead
+};
+
+// The editor line that wrote a design, told by its "file_version:" option.
+enum class dialect : std::uint8_t {
+  freepcb1,  // FreePCB 1.x, the development line included
+  freepcb2,  // FreePCB 2: file versions 2 and up
+};
+
 // The options the conversion uses, read once from the options section.
 struct optionstype {
   std::string project_name;          // the value of "project_name:" as it stands, quotes included
   std::int32_t n_copper_layers = 0;  // the value of "n_copper_layers:"
+  std::string file_version;          // the value of "file_version:", empty when absent
+  dialect format = dialect::freepcb1;
 };
 
 // One read error, or a run of the same error for one net: the reader's message, to be followed
@@ -156,6 +177,9 @@ struct designtype {
   std::string read_errors;            // the last read error; empty when there was none
   std::vector<read_error> error_log;  // every read error, in the order found
   std::string current_net;            // the net being read, used in error texts
+  // What the design holds that the conversion cannot carry over as it is, one finding each,
+  // section by section (FreePCB 2 designs only: a FreePCB 1 run reports what it always has).
+  std::vector<omission> not_carried;
   // Footprints and parts beyond what the text's size can hold (markers back to back) are
   // counted, not read: no file the editor writes comes near.
   std::size_t unread_footprints = 0, unread_parts = 0;

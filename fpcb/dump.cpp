@@ -46,8 +46,16 @@ void append_pad(std::string& out, std::string_view kind, const FPCBTypes::padtyp
 
 void append_area(std::string& out, int depth, std::string_view kind,
                  const FPCBTypes::areatype& area) {
-  append_record(out, depth, kind,
-                {{"ncorners", area.ncorners}, {"layer", area.layer}, {"hatch", area.hatch}});
+  if (area.contour != 0) {
+    append_record(out, depth, kind,
+                  {{"ncorners", area.ncorners},
+                   {"layer", area.layer},
+                   {"hatch", area.hatch},
+                   {"contour", area.contour}});
+  } else {
+    append_record(out, depth, kind,
+                  {{"ncorners", area.ncorners}, {"layer", area.layer}, {"hatch", area.hatch}});
+  }
   for (const auto& c : area.corners) {
     append_record(out, depth + 1, "corner",
                   {{"x", c.x}, {"y", c.y}, {"style", c.style}, {"end_contour", c.end_contour}});
@@ -69,6 +77,7 @@ void append_footprints(std::string& out, const FPCBTypes::footprintsarray& footp
                    {"ref_text_width", f.ref_text_width},
                    {"n_pins", f.n_pins}},
                   &f.name);
+    if (!f.package.empty()) append_record(out, 2, "package", {}, &f.package);
     for (const auto& s : f.strokes) {
       append_record(out, 2, "stroke",
                     {{"width", s.width},
@@ -208,6 +217,7 @@ std::string dump_nets(const FPCBTypes::netsarray& nets) {
 
 std::string dump_design(const FPCBTypes::designtype& design) {
   std::string out;
+
   append_record(out, 0, "options_text", {}, &design.options_text);
   append_footprints(out, design.footprints);
   append_board_outlines(out, design.board_outlines);
@@ -218,6 +228,11 @@ std::string dump_design(const FPCBTypes::designtype& design) {
   for (const auto& e : design.error_log) {
     const std::string text = FPCBTypes::error_text(design, e);
     append_record(out, 1, "error", {{"times", e.times}}, &text);
+  }
+  append_count(out, 0, "not_carried", design.not_carried.size());
+  for (const auto& n : design.not_carried) {
+    append_record(out, 1, "finding", {{"about", static_cast<std::int64_t>(n.subject)}}, &n.name);
+    append_record(out, 2, "detail", {}, &n.detail);
   }
   append_record(out, 0, "current_net", {}, &design.current_net);
   for (const std::string_view marker : design.missing_markers) {

@@ -1,5 +1,7 @@
 // A canonical text form of a whole FreePCB model, for comparing parsed designs in one go: one
 // line per record, nested records indented by two blanks, texts quoted with C-style escapes.
+// A footprint's package and an outline's contour, which only FreePCB 2 designs set, show only
+// when set, so that a FreePCB 1 model reads as it always has.
 #pragma once
 
 #include <string>

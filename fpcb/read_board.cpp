@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "fpcb/read_budget.hpp"
 #include "fpcb/text_search.hpp"
@@ -15,9 +17,10 @@ namespace FpcbIO {
 namespace {
 
 // Appends the run of corner lines that starts at `c` to `outline`, up to the first line that is
-// not a corner line. Returns false when the budget ran out on the way.
+// not a corner line, and when `contours` is given each corner's contour number (the fifth
+// number, which FreePCB 2 writes) to it. Returns false when the budget ran out on the way.
 bool read_corner_run(std::string_view text, std::size_t c, FPCBTypes::areatype& outline,
-                     read_budget& budget) {
+                     read_budget& budget, std::vector<std::int32_t>* contours) {
   textstr::field_list line_fields, numbers;
   std::size_t next = c;
   for (;;) {
@@ -30,6 +33,32 @@ bool read_corner_run(std::string_view text, std::size_t c, FPCBTypes::areatype& 
     textstr::split_fields(line_fields[2], ' ', numbers);
     outline.corners.push_back({textstr::parse_int(numbers[2]), textstr::parse_int(numbers[3]),
                                textstr::parse_int(numbers[4]), 0});
+    if (contours != nullptr) contours->push_back(textstr::parse_int(numbers[5]));
+  }
+}
+
+std::int32_t corner_count(const FPCBTypes::areatype& outline) {
+  return static_cast<std::int32_t>(
+      std::min<std::size_t>(outline.corners.size(), std::numeric_limits<std::int32_t>::max()));
+}
+
+// Splits the last outline of `outlines` where the contour number of its corners changes: the
+// first contour stays the outline (the board's edge), each later one follows it as an outline
+// of its own with `contour` 1, 2, ... (a cut-out). A contour is never joined to another.
+void split_contours(FPCBTypes::area_array& outlines, const std::vector<std::int32_t>& contours) {
+  const std::size_t first = outlines.size() - 1;
+  FPCBTypes::cornerstype corners = std::move(outlines.back().corners);
+  outlines.back().corners.clear();
+  std::int32_t contour = 0;
+  for (std::size_t i = 0; i < corners.size(); ++i) {
+    if (i > 0 && contours[i] != contours[i - 1]) {
+      if (contour < std::numeric_limits<std::int32_t>::max()) ++contour;
+      outlines.emplace_back().contour = contour;
+    }
+    outlines.back().corners.push_back(corners[i]);
+  }
+  for (std::size_t k = first; k < outlines.size(); ++k) {
+    outlines[k].ncorners = corner_count(outlines[k]);
   }
 }
 
@@ -39,6 +68,8 @@ void read_board(std::string_view text, FPCBTypes::designtype& design, progress::
   sink.text(">reading boardsection...");
   sink.flush();
   read_budget budget(text);
+  const bool freepcb2 = design.options.format == FPCBTypes::dialect::freepcb2;
+  std::vector<std::int32_t> contours;  // of the outline at hand, for FreePCB 2
   cut_short cut("board outline");
   std::size_t count = 0;
   std::size_t p = find_from(text, "[board]", 1);
@@ -55,10 +86,14 @@ void read_board(std::string_view text, FPCBTypes::designtype& design, progress::
     // takes those of the outline after it, and the next search starts at its first corner.
     const std::size_t c = find_from(text, "corner:", p);
     const std::size_t refusals = budget.refusals();
-    if (c != 0 && c < limit && !read_corner_run(text, c, outline, budget)) budget.drain();
+    contours.clear();
+    if (c != 0 && c < limit &&
+        !read_corner_run(text, c, outline, budget, freepcb2 ? &contours : nullptr)) {
+      budget.drain();
+    }
     cut.note(budget, refusals, "outline " + textstr::int_to_text(static_cast<std::int64_t>(count)));
-    outline.ncorners = static_cast<std::int32_t>(
-        std::min<std::size_t>(outline.corners.size(), std::numeric_limits<std::int32_t>::max()));
+    outline.ncorners = corner_count(outline);
+    if (freepcb2) split_contours(design.board_outlines, contours);
     if (c == 0) break;
     p = c;
   }

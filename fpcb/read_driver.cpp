@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "fpcb/dialect.hpp"
 #include "fpcb/read_board.hpp"
 #include "fpcb/read_footprints.hpp"
 #include "fpcb/read_nets.hpp"
@@ -59,8 +60,8 @@ void read_sections_side_by_side(std::string_view text, FPCBTypes::designtype& de
                           std::make_move_iterator(with_nets.error_log.end()));
   design.current_net = std::move(with_nets.current_net);
   link_net_pins(design);
-  sink.text(before_nets.str());
-  sink.text(nets.str());
+  before_nets.pass_on(sink);
+  nets.pass_on(sink);
 }
 
 // Notes which section markers, and whether the end marker, the text lacks.
@@ -90,6 +91,10 @@ FPCBTypes::designtype read_loaded(std::string_view text, progress::sink& sink,
     read_sections_side_by_side(text, design, sink);
   } else {
     read_sections(text, design, sink);
+  }
+  if (design.options.format == FPCBTypes::dialect::freepcb2) {
+    settle_freepcb2(text, design);
+    sink.line(">FreePCB 2 design, file version " + design.options.file_version);
   }
   if (design.read_errors.empty()) {
     sink.line(">File loaded, no errors found.");

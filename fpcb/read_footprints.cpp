@@ -57,8 +57,10 @@ class line_cache {
 };
 
 // Reads the pin line at `q` (a position of 'pin: "') into `pin`, pads included. Returns the
-// index just past the last character it looked at.
-std::size_t read_pin(std::string_view text, std::size_t q, std::int32_t factor, padstacktype& pin) {
+// index just past the last character it looked at. `described` pin lines (FreePCB 2) end with a
+// quoted description, after which the pad lines follow on the lines below.
+std::size_t read_pin(std::string_view text, std::size_t q, std::int32_t factor, bool described,
+                     padstacktype& pin) {
   field_list quoted, numbers;
   const std::string_view head = line_head(text, q, '"', 3);
   textstr::split_fields(head, '"', quoted);
@@ -82,9 +84,14 @@ std::size_t read_pin(std::string_view text, std::size_t q, std::int32_t factor, 
   }
   std::string_view block;
   if (close != kNone) {
-    const std::size_t quote = text.find('"', close + 1);
+    std::size_t from = close + 1;
+    if (described) {
+      const std::size_t cr = text.find(textstr::CR, from);
+      from = cr == std::string_view::npos ? text.size() : cr;
+    }
+    const std::size_t quote = text.find('"', from);
     const std::size_t block_end = quote == std::string_view::npos ? text.size() : quote + 1;
-    block = text.substr(close + 1, block_end - (close + 1));
+    block = text.substr(from, block_end - from);
     end = std::max(end, block_end);
   }
   const std::pair<std::string_view, FPCBTypes::padtype padstacktype::*> pads[] = {
@@ -104,8 +111,11 @@ std::size_t read_pin(std::string_view text, std::size_t q, std::int32_t factor, 
 
 class footprint_section_reader {
  public:
-  explicit footprint_section_reader(std::string_view text)
+  footprint_section_reader(std::string_view text, FPCBTypes::dialect format)
       : text_(text),
+        freepcb2_(format == FPCBTypes::dialect::freepcb2),
+        names_(text, kNameKey),
+        packages_(text, "package:"),
         units_(text, "units:"),
         sel_rect_(text, "sel_rect:"),
         ref_text_(text, "ref_text:"),
@@ -130,6 +140,8 @@ class footprint_section_reader {
     field_list quoted;
     textstr::split_fields(line_head(text_, p, '"', 2), '"', quoted);
     f.name = textstr::collapse_blanks(quoted[2]);
+
+    if (freepcb2_) f.package = read_package(p);
 
     const std::int32_t factor = factor_cache_.get(units_.find(p + 1), [&](std::size_t at) {
       field_list key;
@@ -199,6 +211,22 @@ class footprint_section_reader {
     sources_.push_back({factor, footprints.size() - 1, pin_charge});
   }
 
+  // The package of the footprint whose name line is at `p` (FreePCB 2): the name between the
+  // double quotes of its "package:" line, which stands before the next footprint's name line
+  // (for the last footprint, before "[board]").
+  std::string read_package(std::size_t p) {
+    std::size_t bound = names_.find(p + 1);
+    if (bound == 0) {
+      const std::size_t board = find_from(text_, "[board]", p + 1);
+      bound = board != 0 ? board : text_.size() + 1;
+    }
+    const std::size_t at = packages_.find(p + 1);
+    if (at == 0 || at >= bound) return {};
+    field_list quoted;
+    textstr::split_fields(line_head(text_, at, '"', 3), '"', quoted);
+    return std::string(quoted[2]);
+  }
+
   // The pin lines after "n_pins:" are the footprint's pins, as many as it declares. A footprint
   // that lists fewer pin lines than it declares takes the pin lines that follow, those of the
   // next footprint included; the pins beyond the last pin line are missing, and stay missing
@@ -214,7 +242,7 @@ class footprint_section_reader {
       const std::size_t from = q;
       q = find_from(text_, kPinKey, q + 1);
       padstacktype pin;
-      const std::size_t end = read_pin(text_, q, factor, pin);
+      const std::size_t end = read_pin(text_, q, factor, freepcb2_, pin);
       if (!budget_.take(end - from + 1) || !room_.take(bytes_of(pin))) {
         budget_.drain();
         break;
@@ -237,6 +265,8 @@ class footprint_section_reader {
   };
 
   std::string_view text_;
+  bool freepcb2_ = false;
+  key_finder names_, packages_;
   std::size_t shared_r_ = kNone, shared_n_ = kNone;  // the "ref_text:" and "n_pins:" shared
   std::vector<source> sources_;                      // one per units factor met
   key_finder units_, sel_rect_, ref_text_, n_pins_;
@@ -326,7 +356,7 @@ FPCBTypes::strokesarray read_outline(std::int32_t factor, std::string_view regio
 void read_footprints(std::string_view text, FPCBTypes::designtype& design, progress::sink& sink) {
   sink.text(">reading footprints...");
   sink.flush();
-  footprint_section_reader reader(text);
+  footprint_section_reader reader(text, design.options.format);
   // A footprint takes about as many bytes as a well-formed one takes in the file: twice the
   // text's size, and a megabyte, hold any real file's footprints.
   read_budget room(text, 2, std::size_t{1} << 20);

@@ -390,7 +390,8 @@ void read_nets(std::string_view text, designtype& design, progress::sink& sink) 
     if (e == 0) e = texts != 0 ? texts : text.size() + 1;
 
     // The name between the quotes and the seven numbers after them (an empty list of numbers
-    // counts as one field).
+    // counts as one field). FreePCB's development line writes two more numbers, which carry
+    // nothing the conversion needs: a net line is read from its first seven.
     std::string_view name;
     if (!plain_net_line(lines, a - 1, name, values)) {
       textstr::split_fields(line_head(text, a, '"', 3), '"', fields);
@@ -400,7 +401,7 @@ void read_nets(std::string_view text, designtype& design, progress::sink& sink) 
       for (int k = 1; k <= 7; ++k)
         values.value[static_cast<std::size_t>(k - 1)] = parse_int(numbers[k]);
     }
-    if (name.empty() || values.count != 7) continue;
+    if (name.empty() || values.count < 7) continue;
 
     ++count;
     nettype& net = design.nets.emplace_back();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "fpcb/dialect.hpp"
 #include "fpcb/text_search.hpp"
 #include "text/numbers.hpp"
 #include "text/textstr.hpp"
@@ -23,6 +24,8 @@ void read_options(std::string_view text, FPCBTypes::designtype& design, progress
   design.options.project_name = lookup_option(design.options_text, "project_name:");
   design.options.n_copper_layers =
       textstr::parse_int(lookup_option(design.options_text, "n_copper_layers:"));
+  design.options.file_version = lookup_option(design.options_text, "file_version:");
+  design.options.format = dialect_of(design.options.file_version);
   sink.line("done.");
 }
 

@@ -1,4 +1,4 @@
-// The options section: the text before "[footprints]", and the two options the conversion uses.
+// The options section: the text before "[footprints]", and the options the conversion uses.
 #pragma once
 
 #include <string>
@@ -10,8 +10,8 @@
 namespace FpcbIO {
 
 // Cuts the options section out of `text` (the whole file text with CR LF line ends) into
-// `design.options_text` and reads its project name and copper layer count into
-// `design.options`, printing its progress line.
+// `design.options_text` and reads its project name, copper layer count and file version (with
+// the dialect it tells) into `design.options`, printing its progress line.
 void read_options(std::string_view text, FPCBTypes::designtype& design, progress::sink& sink);
 
 // The value of an option key (given with its colon, as "n_copper_layers:") in the options text:

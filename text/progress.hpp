@@ -55,6 +55,17 @@ class text_sink : public sink {
 
   const std::string& str() const { return text_; }
 
+  // Hands everything kept on to `to` as the lines and the text without a line end that were
+  // written here, so that `to` sees them as if they had been written to it directly.
+  void pass_on(sink& to) const {
+    std::string_view rest = text_;
+    for (std::size_t end; (end = rest.find('\n')) != std::string_view::npos;) {
+      to.line(rest.substr(0, end));
+      rest.remove_prefix(end + 1);
+    }
+    if (!rest.empty()) to.text(rest);
+  }
+
  private:
   std::string text_;
 };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "process.hpp"
 
@@ -45,6 +46,79 @@ TEST(EndToEnd, ShippedExampleGivesTheReviewedFile) {
   const std::string expected = read_file(MARVANE_SOURCE_DIR "/tests/data/demo_board.CAD");
   ASSERT_NE(expected.find("\r\nREVISION \"*\"\r\n"), std::string::npos);
   EXPECT_EQ(mask_revision(read_file(dir.path() + "/demo_board.CAD")), expected);
+}
+
+// A FreePCB 2 design: package on the footprint, described pin lines, the layer numbers of
+// FreePCB 2, a board outline with a cut-out contour, and what has no GenCAD counterpart
+// (footprint and board texts, graphics, a solder mask cut-out, a notes-layer segment, a pad
+// shape FreePCB 1 does not know) named in the report; its mounting hole is no finding.
+TEST(EndToEnd, FreePcb2DesignGivesTheReviewedFile) {
+  scratch_dir dir;
+  dir.write("freepcb2_board.fpc", read_file(MARVANE_SOURCE_DIR "/tests/data/freepcb2_board.fpc"));
+  const auto r =
+      run_program({"--no-color", "--report", "freepcb2.json", "freepcb2_board.fpc"}, dir.path());
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find(">reading nets...done. 4 nets found\n"
+                       ">FreePCB 2 design, file version 2.032\n"
+                       ">File loaded, no errors found.\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(
+      r.out.find(">Checked: 3 shapes, 3 components, 4 signals with 4 nodes: 6 findings\n"
+                 "  footprint RC0805: pads of shape 9 carried over as rectangles of their size\n"
+                 "  footprint RC0805: 1 text not carried over\n"
+                 "  board: 1 solder mask cut-out not carried over\n"
+                 "  board: 2 graphic lines not carried over\n"
+                 "  net NOTES: 1 segment on FreePCB 2 layer 7 not carried over (no GenCAD layer)\n"
+                 "  board: 1 text not carried over\n>"),
+      std::string::npos)
+      << r.out;
+
+  // For scripts, each such finding names the footprint or net it is about.
+  const auto report = nlohmann::json::parse(read_file(dir.path() + "/freepcb2.json"));
+  ASSERT_EQ(report["findings"].size(), 6u);
+  EXPECT_EQ(report["findings"][1], nlohmann::json::parse(R"({"kind": "footprint_not_carried",
+      "message": "footprint RC0805: 1 text not carried over", "names": {"footprint": "RC0805"}})"));
+  EXPECT_EQ(report["findings"][2], nlohmann::json::parse(R"({"kind": "not_carried",
+      "message": "board: 1 solder mask cut-out not carried over", "names": {}})"));
+  EXPECT_EQ(report["findings"][4]["kind"], "net_not_carried");
+  EXPECT_EQ(report["findings"][4]["names"], nlohmann::json::parse(R"({"net": "NOTES"})"));
+
+  const std::string expected = read_file(MARVANE_SOURCE_DIR "/tests/data/freepcb2_board.CAD");
+  ASSERT_NE(expected.find("\r\nREVISION \"*\"\r\n"), std::string::npos);
+  EXPECT_EQ(mask_revision(read_file(dir.path() + "/freepcb2_board.CAD")), expected);
+}
+
+// FreePCB's development line writes longer net, vertex and segment lines and pin lines inside
+// the parts; its nets become signals and routes as a release's do.
+TEST(EndToEnd, DevelopmentLineDesignKeepsItsNets) {
+  scratch_dir dir;
+  dir.write("dev.fpc",
+            "[options]\r\nversion: 1.355\r\nfile_version: 1.355\r\nn_copper_layers: 2\r\n"
+            "[footprints]\r\nname: \"PAD\"\r\n  units: NM\r\n  n_pins: 1\r\n"
+            "    pin: \"1\" 0 0 0 0\r\n      top_pad: 1 1500000 0 0 0\r\n\r\n"
+            "[board]\r\n[solder_mask_cutouts]\r\n[parts]\r\n"
+            "part: J1\r\n  shape: \"PAD\"\r\n  pos: 2540000 5080000 0 0 0\r\n"
+            "  pin: 1 2540000 5080000\r\n\r\n"
+            "part: J2\r\n  shape: \"PAD\"\r\n  pos: 12700000 5080000 0 0 0\r\n"
+            "  pin: 1 12700000 5080000\r\n\r\n"
+            "[nets]\r\nnet: \"VBUS\" 2 1 0 0 508000 304800 1 203200 0\r\n"
+            "  pin: 1 J1.1\r\n  pin: 2 J2.1\r\n  connect: 1 0 1 1 0\r\n"
+            "    vtx: 1 2540000 5080000 11 0 0 0 0 0 0 -2\r\n"
+            "    seg: 1 12 254000 0 0 -2 203200 -2\r\n"
+            "    vtx: 2 12700000 5080000 11 0 0 0 0 0 0 -2\r\n\r\n[texts]\r\n[end]\r\n");
+  const auto r = run_program({"--no-color", "dev.fpc"}, dir.path());
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(r.out.find("FreePCB 2"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" 1 signal with 2 nodes: 0 findings\n"), std::string::npos) << r.out;
+  const std::string cad = read_file(dir.path() + "/dev.CAD");
+  EXPECT_NE(cad.find("\r\nSIGNAL VBUS\r\nNODE J1 1\r\nNODE J2 1\r\n"), std::string::npos);
+  EXPECT_NE(cad.find("\r\nROUTE VBUS\r\nLAYER TOP\r\nTRACK LD254\r\n"
+                     "LINE 100.000 200.000 500.000 200.000\r\n"),
+            std::string::npos)
+      << cad;
 }
 
 }  // namespace

@@ -33,6 +33,9 @@ TEST(BigDesign, TheProgramWritesWhatTheStagesBuild) {
   const testing_support::process_result run =
       testing_support::run_program({input, dir.path() + "/program.CAD"}, dir.path());
   ASSERT_EQ(run.status, 0) << run.err;
+  // A design this big is read in two parts side by side; their progress reads as one run's.
+  EXPECT_NE(run.out.find(">reading parts...done. "), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("\\x0a"), std::string::npos) << run.out;
 
   progress::null_sink console;
   Marvane::run_options options;

@@ -1,4 +1,5 @@
 #include <sstream>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,41 @@ TEST(ConvertBoard, ConcatenatesOutlinesInFileOrder) {
             contour_to_geometry(design.board_outlines[2].corners));
   EXPECT_EQ(gencad.board.outline[5].kind, CadTypes::kArc);
   EXPECT_EQ(gencad.board.outline[8], (CadTypes::Geotype{kLine, 200, 200, 200, 0, 0, 0}));
+}
+
+// Cut-out contours (FreePCB 2) become cut-outs of the board, each closed on its own; the edges
+// around them stay the one board outline.
+TEST(ConvertBoard, CutOutContoursBecomeCutOuts) {
+  FPCBTypes::designtype design;
+  design.board_outlines = {
+      outline({{0, 0, 0, 0}, {100, 0, 0, 0}, {100, 100, 0, 0}}),
+      outline({{10, 10, 0, 0}, {20, 10, 0, 0}, {20, 20, 0, 0}}),
+      outline({{30, 30, 0, 0}, {40, 30, 0, 0}}),
+      outline({{200, 0, 0, 0}, {300, 0, 0, 0}, {300, 100, 0, 0}}),
+      outline({{210, 10, 0, 0}, {220, 10, 0, 0}, {220, 20, 0, 0}}),
+  };
+  design.board_outlines[1].contour = 1;
+  design.board_outlines[2].contour = 2;
+  design.board_outlines[4].contour = 1;
+  CadTypes::GencadType gencad;
+  std::ostringstream out;
+  progress::stream_sink console(out);
+  convert_board(design, gencad, console);
+
+  Geoarray edges = contour_to_geometry(design.board_outlines[0].corners);
+  append_geometry_to(edges, contour_to_geometry(design.board_outlines[3].corners));
+  EXPECT_EQ(gencad.board.outline, edges);
+  ASSERT_EQ(gencad.board.cutouts.size(), 3u);
+  for (const auto& [k, from, name] :
+       {std::tuple{0, 1, "cutout1"}, std::tuple{1, 2, "cutout2"}, std::tuple{2, 4, "cutout3"}}) {
+    SCOPED_TRACE(name);
+    const auto& cutout = gencad.board.cutouts[static_cast<std::size_t>(k)];
+    EXPECT_EQ(cutout.name, name);
+    EXPECT_EQ(cutout.geometry,
+              contour_to_geometry(design.board_outlines[static_cast<std::size_t>(from)].corners));
+  }
+  EXPECT_EQ(gencad.board.cutouts[1].geometry.back(),
+            (CadTypes::Geotype{kLine, 40, 30, 30, 30, 0, 0}));
 }
 
 TEST(ConvertBoard, NoOutline) {

@@ -277,5 +277,37 @@ TEST(ConvertNets, SignalsAndRoutesPerNet) {
   EXPECT_EQ(dump_tracks(gencad.tracks), "LD254=254000 LD10=10000 ");
 }
 
+// Copper on a layer without a GenCAD layer is kept in a FreePCB 1 design (as code -1, as it
+// always has been) and left out of a FreePCB 2 one, whose reader names it in the report. A
+// segment left out leaves a gap in its run, as a segment of width 0 does.
+TEST(ConvertNets, LayerlessCopperByDialect) {
+  struct Case {
+    FPCBTypes::dialect format;
+    std::string runs;
+  } cases[] = {
+      {FPCBTypes::dialect::freepcb1,
+       "LD254 254000 1: 0,0>1,-1\nLD254 254000 -1: 1,-1>2,-2\nLD254 254000 1: 2,-2>3,-3\n"
+       "LD10 10000 2:\nLD10 10000 -1:\n"},
+      {FPCBTypes::dialect::freepcb2, "LD254 254000 1: 0,0>1,-1 2,-2>3,-3\nLD10 10000 2:\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.format));
+    FPCBTypes::designtype design;
+    design.options.format = c.format;
+    FPCBTypes::nettype& net = design.nets.emplace_back();
+    net.name = "N";
+    net.connects = {connection({{12, 254000}, {-1, 254000}, {12, 254000}}, 4)};
+    net.nareas = 2;
+    net.areas.resize(2);
+    net.areas[0].layer = 13;
+    net.areas[1].layer = -1;
+    CadTypes::GencadType gencad;
+    std::ostringstream out;
+    progress::stream_sink console(out);
+    convert_nets(design, gencad, console);
+    EXPECT_EQ(dump_runs(gencad.routes[0]), c.runs);
+  }
+}
+
 }  // namespace
 }  // namespace Marvane

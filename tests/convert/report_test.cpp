@@ -80,6 +80,19 @@ TEST(ConsistencyReport, EachFinding) {
        },
        {"Error reading nets: number of areas does not match in net :A",
         "Error reading nets: number of connections does not match in net :\"B B\" (3 times)"}},
+      {"what a FreePCB 2 design holds that is not carried over follows the read errors",
+       [](fixture& f) {
+         using about = FPCBTypes::omission::about;
+         f.design.nets.emplace_back().name = "N 1";
+         f.design.error_log = {{"E:", 0, 1}};
+         f.design.not_carried = {{about::footprint, "DIP 2", "1 text not carried over"},
+                                 {about::net, "N 1", "1 segment on FreePCB 2 layer 7 not carried"},
+                                 {about::design, {}, "board: 2 graphic lines not carried over"}};
+         f.design.footprints[0].pins[1].top_pad.shape = 0;
+       },
+       {"E:\"N 1\"", "footprint \"DIP 2\": 1 text not carried over",
+        "net \"N 1\": 1 segment on FreePCB 2 layer 7 not carried",
+        "board: 2 graphic lines not carried over", "footprint \"DIP 2\": pin 2 has no pad"}},
       {"missing section markers and a cut-off end",
        [](fixture& f) {
          f.design.missing_markers = {"[board]", "[nets]"};

@@ -76,6 +76,67 @@ TEST(ReadBoard, OutlinesAndTheirCornerRuns) {
   }
 }
 
+// FreePCB 2 gives each corner a contour number: the first contour of an outline is the board's
+// edge, each later one a cut-out held as an outline of its own, never joined to the edge.
+TEST(ReadBoard, FreePcb2ContoursOfAnOutline) {
+  struct Case {
+    std::string name, text, expected;  // "contour: corners" per entry
+  } cases[] = {
+      {"one contour",
+       "outline: 3 0 0 0 -1\n corner: 1 0 0 0 0\n corner: 2 9 0 1 0\n"
+       " corner: 3 9 9 0 0\n",
+       "0: 0,0,0 9,0,1 9,9,0\n"},
+      {"an edge and two cut-outs",
+       "outline: 7 0 254000 1 -1 -1\n corner: 1 0 0 0 0\n corner: 2 90 0 0 0\n"
+       " corner: 3 90 90 0 0\n corner: 4 10 10 0 1\n corner: 5 20 10 2 1\n"
+       " corner: 6 50 50 0 2\n corner: 7 60 50 0 2\n",
+       "0: 0,0,0 90,0,0 90,90,0\n1: 10,10,0 20,10,2\n2: 50,50,0 60,50,0\n"},
+      {"a change of number starts a contour, whatever the numbers",
+       "outline: 3 0\n corner: 1 1 1 0 5\n corner: 2 2 2 0 0\n corner: 3 3 3 0 5\n",
+       "0: 1,1,0\n1: 2,2,0\n2: 3,3,0\n"},
+      {"corners without contour numbers are one contour",
+       "outline: 2 0\n corner: 1 1 1 0\n corner: 2 2 2 0\n", "0: 1,1,0 2,2,0\n"},
+      {"two outlines, each with its own cut-out",
+       "outline: 2 0 0 0 -1\n corner: 1 1 1 0 0\n corner: 2 2 2 0 1\n"
+       "outline: 2 1 0 0 -1\n corner: 1 3 3 0 0\n corner: 2 4 4 0 1\n",
+       "0: 1,1,0\n1: 2,2,0\n0: 3,3,0\n1: 4,4,0\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto result = testing::run_section(
+        [](std::string_view t, FPCBTypes::designtype& design, progress::sink& console) {
+          design.options.format = FPCBTypes::dialect::freepcb2;
+          read_board(t, design, console);
+        },
+        crlf("[board]\n" + c.text + "\n[solder_mask_cutouts]\n"));
+    std::string got;
+    for (const auto& o : result.design.board_outlines) {
+      EXPECT_EQ(o.ncorners, static_cast<std::int32_t>(o.corners.size()));
+      got += std::to_string(o.contour) + ":";
+      for (const auto& k : o.corners) {
+        got +=
+            " " + std::to_string(k.x) + "," + std::to_string(k.y) + "," + std::to_string(k.style);
+      }
+      got += "\n";
+    }
+    EXPECT_EQ(got, c.expected);
+  }
+  // The progress line counts outline lines, not contours.
+  const auto two = testing::run_section(
+      [](std::string_view t, FPCBTypes::designtype& design, progress::sink& console) {
+        design.options.format = FPCBTypes::dialect::freepcb2;
+        read_board(t, design, console);
+      },
+      crlf("[board]\noutline: 2 0\n corner: 1 1 1 0 0\n corner: 2 2 2 0 1\n"
+           "[solder_mask_cutouts]\n"));
+  EXPECT_EQ(two.console, ">reading boardsection...done. 1 outline(s) found.\n");
+  // Read as FreePCB 1, the same lines are one outline.
+  EXPECT_EQ(read(crlf("[board]\noutline: 2 0\n corner: 1 1 1 0 0\n corner: 2 2 2 0 1\n"
+                      "[solder_mask_cutouts]\n"))
+                .design.board_outlines.size(),
+            1u);
+}
+
 // A corner line that also holds "outline:" starts a new outline inside the run of corners; a
 // file of such lines must not make each outline read the rest of the run again without end.
 TEST(ReadBoard, CornerLinesHoldingOutlineKeysStayBounded) {

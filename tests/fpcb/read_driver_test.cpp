@@ -84,6 +84,35 @@ TEST(ReadFreepcbText, SevenProgressLines) {
   EXPECT_EQ(read_text(crlf(kDesign), true).console, "");
 }
 
+std::string read_data_file(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A FreePCB 2 design is told by its file version, and the console says so after the reading
+// progress; a FreePCB 1 one (above) prints what it always has.
+TEST(ReadFreepcbText, FreePcb2DesignSaysSo) {
+  const std::string text = read_data_file(MARVANE_SOURCE_DIR "/tests/data/freepcb2_board.fpc");
+  const auto result = read_text(text);
+  EXPECT_EQ(result.console,
+            ">Reading demo.fpc...\n"
+            ">reading options...done.\n"
+            ">reading footprints...done. 3 footprints found. \n"
+            ">reading boardsection...done. 1 outline(s) found.\n"
+            ">reading parts...done. 3 parts found.\n"
+            ">reading nets...done. 4 nets found\n"
+            ">FreePCB 2 design, file version 2.032\n"
+            ">File loaded, no errors found.\n");
+  EXPECT_EQ(result.design.options.format, FPCBTypes::dialect::freepcb2);
+  EXPECT_EQ(result.design.options.file_version, "2.032");
+  EXPECT_EQ(result.design.parts[0].package, "0805");
+  EXPECT_EQ(result.design.board_outlines.size(), 2u);
+  EXPECT_EQ(result.design.nets[1].connects[0].segments[1].layer, 13);
+  EXPECT_EQ(result.design.not_carried.size(), 6u);
+  EXPECT_EQ(read_text(text, true).console, "");
+  EXPECT_EQ(read_text(crlf(kDesign)).design.options.format, FPCBTypes::dialect::freepcb1);
+}
+
 // Big files have their footprints, board and parts read beside their nets: the model, the read
 // errors and the progress text are those of reading the sections one after another, also with
 // parts that share a ref, pins of parts that are missing, and errors in several nets.
@@ -99,7 +128,8 @@ TEST(ReadFreepcbText, SectionsReadSideBySideAsInTurn) {
       "  shape: \"R\"\n  pos: 0 0 0 0 0\npart: R1\n  shape: \"R\"\n  pos: 5 5 0 0 0\n"
       "[nets]\nnet: \"A\" 2 1 0 0 0 0 1\n  pin: 1 R1.1\n  pin: 2 Q9.1\n\n"
       "net: \"B\" 1 0 1 0 0 0 1\n  pin: 1 R1.1\n\n[texts]\n[end]\n");
-  for (const std::string& text : {example, faulty, crlf(kDesign), std::string()}) {
+  const std::string freepcb2 = read_data_file(MARVANE_SOURCE_DIR "/tests/data/freepcb2_board.fpc");
+  for (const std::string& text : {example, faulty, crlf(kDesign), freepcb2, std::string()}) {
     for (const bool quiet : {false, true}) {
       const run_result in_turn = read_text(text, quiet, SIZE_MAX);
       const run_result side_by_side = read_text(text, quiet, 0);

@@ -215,6 +215,116 @@ TEST(ReadFootprints, PinNamesAndTheirPads) {
   }
 }
 
+testing::section_result read_freepcb2(std::string_view text) {
+  return testing::run_section(
+      [](std::string_view t, FPCBTypes::designtype& design, progress::sink& console) {
+        design.options.format = FPCBTypes::dialect::freepcb2;
+        read_footprints(t, design, console);
+      },
+      text);
+}
+
+// FreePCB 2 writes the package on the footprint, more lines about it, more numbers on its
+// outline and text lines, and a quoted description at the end of every pin line.
+TEST(ReadFootprints, FreePcb2Footprint) {
+  const std::string text = crlf(
+      "[footprints]\n"
+      "\n"
+      "name: \"RC0805\"\n"
+      "author: \"Ivex\"\n"
+      "package: \"0805 \"\n"
+      "description: \"X=1 Y=1.3\"\n"
+      "  units: NM\n"
+      "  sel_rect: -1938100 -1038100 1938100 1038100\n"
+      "  ref_text: 900000 -2100000 -900000 270 100000\n"
+      "  value_text: 750000 400000 -1100000 270 80000\n"
+      "  centroid: 0 0 0 0\n"
+      "  text: \"+\" 1000000 -620000 -2060000 0 100000 0 4\n"
+      "  outline_polyline: 25400 -1600000 750000 1 0 4\n"
+      "    next_corner: 1600000 750000 0\n"
+      "    close_polyline: 0\n"
+      "  n_pins: 2\n"
+      "    pin: \"1\" 0 -1000000 0 0 \"\"\n"
+      "      top_pad: 3 1300000 500000 500000 0\n"
+      "    pin: \"2\" 0 1000000 0 90 \"cathode\"\n"
+      "      top_pad: 4 1300000 500000 500000 100000\n"
+      "\n"
+      "name: \"HOLE\"\n"
+      "  units: MIL\n"
+      "  ref_text: 50 0 0 0 7\n"
+      "  n_pins: 0\n"
+      "\n"
+      "[board]\n"
+      "[parts]\n"
+      "part: H1\n"
+      "  package: \"NOT A FOOTPRINT'S\"\n");
+  const auto result = read_freepcb2(text);
+  EXPECT_EQ(result.console, ">reading footprints...done. 2 footprints found. \n");
+  EXPECT_EQ(dump_footprints(result.design.footprints),
+            "footprints count=2\n"
+            "  footprint \"RC0805\" sel_rect_x1=-1938100 sel_rect_y1=-1038100 sel_rect_x2=1938100 "
+            "sel_rect_y2=1038100 ref_text_height=900000 ref_text_x=-2100000 ref_text_y=-900000 "
+            "ref_text_angle=270 ref_text_width=100000 n_pins=2\n"
+            "    package \"0805\"\n"
+            "    stroke width=25400 x1=-1600000 y1=750000 x2=1600000 y2=750000 style=0\n"
+            "    stroke width=25400 x1=1600000 y1=750000 x2=-1600000 y2=750000 style=0\n"
+            "    pin \"1\" hole=0 x=-1000000 y=0 angle=0\n"
+            "      top_pad shape=3 width=1300000 len1=500000 len2=500000 radius=0\n"
+            "      inner_pad shape=0 width=0 len1=0 len2=0 radius=0\n"
+            "      bottom_pad shape=0 width=0 len1=0 len2=0 radius=0\n"
+            "    pin \"2\" hole=0 x=1000000 y=0 angle=90\n"
+            "      top_pad shape=4 width=1300000 len1=500000 len2=500000 radius=100000\n"
+            "      inner_pad shape=0 width=0 len1=0 len2=0 radius=0\n"
+            "      bottom_pad shape=0 width=0 len1=0 len2=0 radius=0\n"
+            "  footprint \"HOLE\" sel_rect_x1=0 sel_rect_y1=0 sel_rect_x2=0 sel_rect_y2=0 "
+            "ref_text_height=1270000 ref_text_x=0 ref_text_y=0 ref_text_angle=0 "
+            "ref_text_width=177800 n_pins=0\n");
+  // Read as FreePCB 1, the footprint has no package.
+  EXPECT_EQ(read(text).design.footprints[0].package, "");
+}
+
+// A FreePCB 2 pin's pads are on the lines below its pin line, whatever its description holds.
+TEST(ReadFootprints, FreePcb2PinDescriptions) {
+  struct Case {
+    std::string pin_line;
+    std::int32_t top, bottom;
+  } cases[] = {
+      {"pin: \"1\" 0 0 0 0 \"\"", 1, 3},
+      {"pin: \"1\" 0 0 0 0 \"anode, 2 A\"", 1, 3},
+      {"pin: \"1\" 0 0 0 0 \"top_pad: 5 1 1 1 1 bottom_pad: 6 1 1 1 1\"", 1, 3},
+      {"pin: \"1\" 0 0 0 0", 1, 3},
+      {"pin: \"1\" 0 0 0 0 \"never closed", 1, 3},
+      {"pin: \"OPEN 0 0 0 0", 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pin_line);
+    const auto result =
+        read_freepcb2(crlf("[footprints]\nname: \"F\"\n n_pins: 1\n " + c.pin_line +
+                           "\n  top_pad: 1 10 5 5 0\n  bottom_pad: 3 10 5 5 0\n\nname: \"G\"\n"));
+    ASSERT_EQ(result.design.footprints.size(), 2u);
+    ASSERT_EQ(result.design.footprints[0].pins.size(), 1u);
+    const auto& pin = result.design.footprints[0].pins[0];
+    EXPECT_EQ(pin.top_pad.shape, c.top);
+    EXPECT_EQ(pin.bottom_pad.shape, c.bottom);
+  }
+  // The last pin of a file without a line end after it has no pad lines.
+  const auto last =
+      read_freepcb2(crlf("[footprints]\nname: \"F\"\n n_pins: 1\n") + " pin: \"1\" 0 0 0 0 \"\"");
+  ASSERT_EQ(last.design.footprints[0].pins.size(), 1u);
+  EXPECT_EQ(last.design.footprints[0].pins[0].top_pad.shape, 0);
+}
+
+// A footprint's package is its own "package:" line only: one without takes none from the
+// footprint after it, nor from a part.
+TEST(ReadFootprints, FreePcb2PackagesStayWithTheirFootprint) {
+  const auto result =
+      read_freepcb2(crlf("[footprints]\nname: \"A\"\n units: NM\nname: \"B\"\npackage: \"SO 8\"\n"
+                         "name: \"C\"\n[board]\n[parts]\npart: U1\n package: \"DIP8\"\n"));
+  std::string packages;
+  for (const auto& f : result.design.footprints) packages += f.name + "=" + f.package + ";";
+  EXPECT_EQ(packages, "A=;B=SO 8;C=;");
+}
+
 TEST(ReadFootprints, LongFootprintNameIsKeptWhole) {
   const std::string name(300, 'N');
   const auto result = read(crlf("[footprints]\nname: \"" + name + "\"\n"));

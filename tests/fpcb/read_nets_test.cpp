@@ -101,9 +101,17 @@ TEST(ReadNets, NetLines) {
     std::string line;
     std::string name;  // empty: the line is passed over
   } cases[] = {
-      {"net: \"A\" 1 0 0 0 0 0 1", "A"},  {"net: \"  A   B \" 1 0 0 0 0 0 1  ", "A B"},
-      {"net: \"A\" 1 0 0 0 0 1", ""},     {"net: \"A\" 1 0 0 0 0 0 1 9", ""},
-      {"net: \"\" 1 0 0 0 0 0 1", ""},    {"net: \"A\"", ""},
+      {"net: \"A\" 1 0 0 0 0 0 1", "A"},
+      {"net: \"  A   B \" 1 0 0 0 0 0 1  ", "A B"},
+      {"net: \"A\" 1 0 0 0 0 1", ""},
+      // More than seven numbers (FreePCB's development line writes nine): the first seven count.
+      {"net: \"A\" 1 0 0 0 0 0 1 9", "A"},
+      {"net: \"A\" 1 0 0 0 0 0 1 203200 0", "A"},
+      {"net: \"A\" 1 0 0 0 0 0 1 x y z 1 2 3 4 5", "A"},
+      {"net: \"A\"  1  0 0 0 0 0 1 9 9", "A"},
+      {"net: \"\" 1 0 0 0 0 0 1", ""},
+      {"net: \"\" 1 0 0 0 0 0 1 9 9", ""},
+      {"net: \"A\"", ""},
       {"net: \"A\" \"1 0 0 0 0 0 1", ""},
   };
   for (const auto& c : cases) {
@@ -113,6 +121,8 @@ TEST(ReadNets, NetLines) {
     ASSERT_EQ(d.nets.size(), c.name.empty() ? 0u : 1u);
     if (!c.name.empty()) {
       EXPECT_EQ(d.nets[0].name, c.name);
+      EXPECT_EQ(d.nets[0].npins, 1);
+      EXPECT_EQ(d.nets[0].visible, 1);
     }
     EXPECT_EQ(progress, ">reading nets...done. " + std::to_string(d.nets.size()) + " nets found\n");
     EXPECT_EQ(d.read_errors, "");
@@ -147,6 +157,31 @@ TEST(ReadNets, Pins) {
     EXPECT_EQ(pins[0].pin_name, c.pin[1]);
     EXPECT_EQ(std::to_string(pins[0].part_index), c.pin[2]);
   }
+}
+
+// FreePCB's development line (1.355) writes nine numbers on a net line, ten on a vertex line
+// and seven on a segment line: its nets read as those of a release.
+TEST(ReadNets, DevelopmentLineNets) {
+  const designtype d = read(
+      "[nets]\r\nnet: \"VBUS\" 2 1 0 0 508000 304800 1 203200 0\r\n"
+      "  pin: 1 J1.1\r\n  pin: 2 J2.1\r\n  connect: 1 0 1 1 0\r\n"
+      "    vtx: 1 2540000 5080000 11 0 0 0 0 0 0 -2\r\n"
+      "    seg: 1 12 254000 0 0 -2 203200 -2\r\n"
+      "    vtx: 2 12700000 5080000 11 0 0 0 0 0 0 -2\r\n\r\n[texts]\r\n",
+      {"J1"});
+  ASSERT_EQ(d.nets.size(), 1u);
+  const auto& n = d.nets[0];
+  EXPECT_EQ((std::vector<int>{n.npins, n.nconnects, n.nareas, n.width, n.via_width, n.via_hole,
+                              n.visible}),
+            (std::vector<int>{2, 1, 0, 0, 508000, 304800, 1}));
+  ASSERT_EQ(n.pins.size(), 2u);
+  EXPECT_EQ(n.pins[0].part_index, 0);
+  ASSERT_EQ(shape_of(n), "c2/1 ");
+  EXPECT_EQ(n.connects[0].segments[0].layer, 12);
+  EXPECT_EQ(n.connects[0].segments[0].width, 254000);
+  EXPECT_EQ(n.connects[0].vertices[1].x, 12700000);
+  EXPECT_EQ(n.connects[0].vertices[1].pad_layer, 11);
+  EXPECT_EQ(d.read_errors, "");
 }
 
 // Linking after reading gives each pin the last part of its ref, or -1, whether the pins are

@@ -32,6 +32,27 @@ TEST(LookupOption, Table) {
   EXPECT_EQ(lookup_option("", "n_copper_layers:"), "");
 }
 
+// The file version, not the editor's version, tells a FreePCB 2 design.
+TEST(ReadOptions, FileVersionTellsTheDialect) {
+  struct Case {
+    std::string options, version;
+    FPCBTypes::dialect format;
+  } cases[] = {
+      {"version: 2.032\r\nfile_version: 2.032\r\n", "2.032", FPCBTypes::dialect::freepcb2},
+      {"file_version: 1.359\r\n", "1.359", FPCBTypes::dialect::freepcb1},
+      {"version: 2.032\r\n", "", FPCBTypes::dialect::freepcb1},
+      {"", "", FPCBTypes::dialect::freepcb1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options);
+    FPCBTypes::designtype design;
+    progress::null_sink sink;
+    read_options("[options]\r\n" + c.options + "[footprints]\r\n", design, sink);
+    EXPECT_EQ(design.options.file_version, c.version);
+    EXPECT_EQ(design.options.format, c.format);
+  }
+}
+
 TEST(NormalizeAngle, Table) {
   struct Case {
     std::int32_t in, out;

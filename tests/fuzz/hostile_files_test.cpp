@@ -195,6 +195,37 @@ TEST(HostileFiles, TwentyMegabyteLineWithoutLineEnd) {
   expect_complete(c.text);
 }
 
+// FreePCB 2 files no editor writes: every board corner a contour of its own, a long package
+// shared by many parts, a flood of texts and graphics. Entries and findings stay bounded by the
+// file's size.
+TEST(HostileFiles, FreePcb2Floods) {
+  const std::string head = "[options]\r\nfile_version: 2.032\r\n[footprints]\r\n";
+  std::string contours = head + "[board]\r\noutline: 0 0\r\n";
+  for (int i = 0; i < 50000; ++i) contours += "corner: 1 1 1 0 " + std::to_string(i % 2) + "\r\n";
+  contours += "[solder_mask_cutouts]\r\n";
+
+  std::string packages = head + "name: \"F\"\r\npackage: \"" + std::string(20000, 'P') +
+                         "\"\r\n  ref_text: 1 0 0 0 1\r\n  n_pins: 0\r\n[board]\r\n[parts]\r\n";
+  for (int i = 0; i < 20000; ++i) packages += "part: R\r\n  shape: \"F\"\r\n  pos: 0 0 0 0 0\r\n";
+
+  std::string texts = head + "[graphics]\r\n";
+  for (int i = 0; i < 50000; ++i) texts += "line: 2 0 7 1 -1\r\n";
+  texts += "[texts]\r\n";
+  for (int i = 0; i < 50000; ++i) texts += "text: \"t\" 0 0 0 0 0 1 1 0 0\r\n";
+
+  for (const std::string& input : {contours, packages, texts}) {
+    SCOPED_TRACE(input.substr(head.size(), 40));
+    const converted c = convert(input);
+    EXPECT_NE(c.console.find(">FreePCB 2 design, file version 2.032\n"), std::string::npos);
+    std::size_t held = c.design.board_outlines.size() + c.design.not_carried.size();
+    for (const auto& p : c.design.parts) held += p.package.size();
+    for (const auto& f : c.design.not_carried) held += f.name.size() + f.detail.size();
+    EXPECT_LE(held, 8 * input.size());
+    expect_complete(c.text);
+  }
+  EXPECT_EQ(convert(contours).gencad.board.cutouts.size(), 49999u);
+}
+
 TEST(HostileFiles, GarbageEmptyAndMarkersOnly) {
   std::string garbage;
   std::uint32_t state = 12345;
