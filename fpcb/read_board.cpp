@@ -53,7 +53,9 @@ void split_contours(FPCBTypes::area_array& outlines, const std::vector<std::int3
   for (std::size_t i = 0; i < corners.size(); ++i) {
     if (i > 0 && contours[i] != contours[i - 1]) {
       if (contour < std::numeric_limits<std::int32_t>::max()) ++contour;
-      outlines.emplace_back().contour = contour;
+      FPCBTypes::areatype& cut_out = outlines.emplace_back();
+      storage::attach(outlines.get_allocator(), cut_out.corners);
+      cut_out.contour = contour;
     }
     outlines.back().corners.push_back(corners[i]);
   }
