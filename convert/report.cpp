@@ -268,7 +268,7 @@ consistency_report check_consistency(const FPCBTypes::designtype& design,
   };
   const auto& placements = gencad.components;
   // A node and an entry per component: in an arena of the check's own.
-  storage::arena scratch;
+  storage::arena scratch(gencad.memory.advice());
   using name_entry = std::pair<const std::string_view, std::size_t>;
   std::unordered_map<std::string_view, std::size_t, std::hash<std::string_view>,
                      std::equal_to<std::string_view>, storage::allocator<name_entry>>

@@ -60,7 +60,7 @@ class error_recorder {
 // pin's ref. A node per part, in an arena of the index's own.
 class part_index {
  public:
-  explicit part_index(const partsarray& parts) {
+  part_index(const partsarray& parts, storage::pages advice) : memory_(advice) {
     refs_.reserve(parts.size());
     for (std::size_t i = 0; i < parts.size(); ++i) {
       refs_[parts[i].ref] = static_cast<std::int32_t>(i);
@@ -373,7 +373,7 @@ void read_nets(std::string_view text, designtype& design, progress::sink& sink) 
   sink.text(">reading nets...");
   sink.flush();
 
-  const part_index parts(design.parts);
+  const part_index parts(design.parts, design.memory.advice());
   error_recorder errors(design);
   key_finder net_lines(text, kNetMarker), line_ends(text, "\r");
   field_list fields, numbers;
@@ -457,7 +457,7 @@ void link_pins(std::span<nettype> nets, const part_index& parts) {
 }  // namespace
 
 void link_net_pins(designtype& design) {
-  const part_index parts(design.parts);
+  const part_index parts(design.parts, design.memory.advice());
   // Many pins are linked in two halves side by side; the index is only read.
   constexpr std::size_t kSplitFrom = std::size_t{1} << 16;
   std::size_t pins = 0;
