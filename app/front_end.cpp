@@ -1,6 +1,5 @@
 #include "app/front_end.hpp"
 
-#include <sys/stat.h>
 #include <unistd.h>
 #include <exception>
 #include <new>
@@ -10,7 +9,6 @@
 #include "app/command_line.hpp"
 #include "app/file_choice.hpp"
 #include "app/file_date.hpp"
-#include "app/heap.hpp"
 #include "app/paths.hpp"
 #include "app/process_setup.hpp"
 #include "app/report_file.hpp"
@@ -106,21 +104,8 @@ environment system_environment() {
   env.choose_file = file_choice::choose_file;
   env.convert = [](const std::string& input, const std::string& output, console::Console& con,
                    const Marvane::run_options& options) {
-    // The heap of a conversion holds the input text and the FreePCB model, and then the GenCAD
-    // model in the text's place: about two and a third times the input's size at most. Room
-    // for four is set aside, and the pages of the first two and a quarter, which a run of that
-    // size uses, are provided beside the conversion.
-    struct stat st {};
-    const std::size_t size = ::stat(input.c_str(), &st) == 0 && st.st_size > 0
-                                 ? static_cast<std::size_t>(st.st_size)
-                                 : 0;
-    const heap::room room = heap::prepare_for(4 * size);
-    const heap::prefault pages(room, 9 * size / 4);
-    // The program ends after this one run; where the heap was set up for it (never under the
-    // leak-checking sanitizers), freeing the models block by block would only delay the exit.
     Marvane::run_options run = options;
     run.file_date = file_modification_text(input);
-    run.leave_models_to_exit = room.size > 0;
     return Marvane::run_conversion(input, output, con, run);
   };
   env.temporaries = &process_setup::prepare(env.colours);

@@ -109,8 +109,9 @@ CadTypes::Geoarray contour_to_geometry(const FPCBTypes::cornerstype& corners) {
   return result;
 }
 
-CadTypes::Geoarray contours_to_geometry(const FPCBTypes::cornerstype& corners) {
-  CadTypes::Geoarray result;
+CadTypes::Geoarray contours_to_geometry(const FPCBTypes::cornerstype& corners,
+                                        const storage::allocator<std::byte>& where) {
+  CadTypes::Geoarray result(where);
   result.reserve(corners.size());
   // Each contour is converted straight from its slice of the list; no copy of the corners.
   std::size_t begin = 0;

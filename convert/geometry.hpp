@@ -43,7 +43,8 @@ CadTypes::Geotype arc_element(std::int32_t x1, std::int32_t y1, std::int32_t x2,
 CadTypes::Geoarray contour_to_geometry(const FPCBTypes::cornerstype& corners);
 
 // Every contour of a corner list whose contours end at end_contour marks of 1; corners after
-// the last mark are dropped.
-CadTypes::Geoarray contours_to_geometry(const FPCBTypes::cornerstype& corners);
+// the last mark are dropped. The elements take their memory where `where` does.
+CadTypes::Geoarray contours_to_geometry(const FPCBTypes::cornerstype& corners,
+                                        const storage::allocator<std::byte>& where = {});
 
 }  // namespace Marvane

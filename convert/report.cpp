@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "text/numbers.hpp"
+#include "text/storage.hpp"
 
 namespace Marvane {
 
@@ -266,9 +267,14 @@ consistency_report check_consistency(const FPCBTypes::designtype& design,
     const pin_set* pins;
   };
   const auto& placements = gencad.components;
-  std::unordered_map<std::string_view, std::size_t> first_of_name;
+  // A node and an entry per component: in an arena of the check's own.
+  storage::arena scratch(gencad.memory.advice());
+  using name_entry = std::pair<const std::string_view, std::size_t>;
+  std::unordered_map<std::string_view, std::size_t, std::hash<std::string_view>,
+                     std::equal_to<std::string_view>, storage::allocator<name_entry>>
+      first_of_name{storage::allocator<name_entry>(&scratch)};
   first_of_name.reserve(placements.size());
-  std::vector<placed> first_placed;  // by component index
+  storage::vector<placed> first_placed{storage::allocator<placed>(&scratch)};  // by component
   first_placed.reserve(placements.size());
   for (std::size_t i = 0; i < placements.size(); ++i) {
     const auto& component = placements[i];

@@ -18,8 +18,10 @@
 namespace Marvane {
 
 CadTypes::GencadType convert_design(const header_facts& facts, const FPCBTypes::designtype& design,
-                                    progress::sink& sink) {
+                                    progress::sink& sink, storage::block room) {
   CadTypes::GencadType gencad;
+  gencad.memory.set_advice(design.memory.advice());
+  gencad.memory.take(std::move(room));
   convert_header(facts, design, gencad, sink);
   convert_board(design, gencad, sink);
   convert_footprints(design, gencad, sink);
@@ -42,25 +44,21 @@ void refuse_non_design(const std::string& input_path, const FPCBTypes::designtyp
 
 conversion_result run_conversion(const std::string& input_path, const std::string& output_path,
                                  progress::sink& sink, const run_options& options) {
-  auto design =
-      std::make_unique<const FPCBTypes::designtype>(FpcbIO::read_freepcb_file(input_path, sink));
+  textstr::file_text file = FpcbIO::load_freepcb_file(input_path, sink, options.pages);
+  auto design = std::make_unique<const FPCBTypes::designtype>(
+      FpcbIO::read_loaded_file(file, sink, options.pages));
   refuse_non_design(input_path, *design);
+  // The text is read: the GenCAD model takes its pages, which need not be provided again.
   auto gencad = std::make_unique<const CadTypes::GencadType>(
-      convert_design({input_path, options.file_date}, *design, sink));
+      convert_design({input_path, options.file_date}, *design, sink, file.release()));
   // The check reads both models and the writer only the GenCAD one, so the two run side by side;
-  // the FreePCB model goes as soon as the check is done with it, while the writer goes on (unless
-  // it is left to the exit, as the GenCAD model then is once everything is written). Should
-  // the writer throw, leaving the scope waits for the check first: `checked` is destroyed before
-  // the models, and the future of std::async waits for its task.
-  const bool leave = options.leave_models_to_exit;
+  // the FreePCB model goes as soon as the check is done with it, while the writer goes on.
+  // Should the writer throw, leaving the scope waits for the check first: `checked` is destroyed
+  // before the models, and the future of std::async waits for its task.
   consistency_report report;
-  std::future<void> checked = std::async(std::launch::async, [&report, &design, &gencad, leave] {
+  std::future<void> checked = std::async(std::launch::async, [&report, &design, &gencad] {
     report = check_consistency(*design, *gencad);
-    if (leave) {
-      static_cast<void>(design.release());
-    } else {
-      design.reset();
-    }
+    design.reset();
   });
   gencad_IO::write_options write;
   write.strict = options.strict;
@@ -92,9 +90,8 @@ conversion_result run_conversion(const std::string& input_path, const std::strin
   }
   // The findings name things by their names in the GenCAD model: the report keeps it alive.
   const CadTypes::GencadType* model = gencad.release();
-  result.report.names_owner = std::shared_ptr<const void>(model, [leave](const void* p) {
-    if (!leave) delete static_cast<const CadTypes::GencadType*>(p);
-  });
+  result.report.names_owner = std::shared_ptr<const void>(
+      model, [](const void* p) { delete static_cast<const CadTypes::GencadType*>(p); });
   return result;
 }
 

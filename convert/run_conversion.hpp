@@ -19,9 +19,8 @@ struct run_options {
   bool strict = false;    // GenCAD 1.4 to the letter: no CADID line, free texts always quoted
   std::string svg_path;   // when not empty, also draw the converted board there
   std::string file_date;  // when the input file was last changed, as the header records it
-  // For a process that ends right after a successful run: the two models, millions of blocks,
-  // are left for the system to take back at exit instead of being freed one by one.
-  bool leave_models_to_exit = false;
+  // How the input text's and the models' large blocks are asked of the system.
+  storage::pages pages = storage::pages::advised;
   // Told of the files being written while they are temporary; none when null.
   gencad_IO::temporary_files* temporaries = nullptr;
 };
@@ -53,7 +52,8 @@ conversion_result run_conversion(const std::string& input_path, const std::strin
 void refuse_non_design(const std::string& input_path, const FPCBTypes::designtype& design);
 
 // Runs the conversion stages, header to nets, on a design that has been read.
+// The GenCAD model's records fill `room` first (the input text's block, say, once read).
 CadTypes::GencadType convert_design(const header_facts& facts, const FPCBTypes::designtype& design,
-                                    progress::sink& sink);
+                                    progress::sink& sink, storage::block room = {});
 
 }  // namespace Marvane

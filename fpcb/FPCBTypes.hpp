@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "text/short_text.hpp"
+#include "text/storage.hpp"
 
 namespace FPCBTypes {
 
@@ -19,7 +20,7 @@ struct stroketype {
   std::int32_t x2 = 0, y2 = 0;
   std::int32_t style = 0;  // 0 straight; other values select an arc direction
 };
-using strokesarray = std::vector<stroketype>;
+using strokesarray = storage::vector<stroketype>;
 
 // One pad of a pin; all zero when the pin has no such pad line.
 struct padtype {
@@ -38,7 +39,7 @@ struct padstacktype {
   std::int32_t angle = 0;
   padtype top_pad, inner_pad, bottom_pad;
 };
-using padstackarray = std::vector<padstacktype>;
+using padstackarray = storage::vector<padstacktype>;
 
 // `pins` holds the pin lines found; a footprint declaring more (`n_pins`) lacks the rest, which
 // are counted rather than kept as empty entries.
@@ -52,7 +53,7 @@ struct footprinttype {
   strokesarray strokes;
   padstackarray pins;
 };
-using footprintsarray = std::vector<footprinttype>;
+using footprintsarray = storage::vector<footprinttype>;
 
 struct parttype {
   std::string ref;
@@ -63,7 +64,7 @@ struct parttype {
   std::int32_t x = 0, y = 0;
   std::int32_t angle = 0;
 };
-using partsarray = std::vector<parttype>;
+using partsarray = storage::vector<parttype>;
 
 // One pin line of a net. A design has several pins per part: their names are kept compact.
 struct pintype {
@@ -71,7 +72,7 @@ struct pintype {
   textstr::short_text ref;
   textstr::short_text pin_name;
 };
-using pin_array = std::vector<pintype>;
+using pin_array = storage::vector<pintype>;
 
 struct segmenttype {
   std::int32_t layer = 0;  // FreePCB 1 layer number: 12 top copper, 13 bottom, 14 and up inner
@@ -90,17 +91,17 @@ struct vertextype {
 // A chain of vertices joined by segments; segment k runs from vertex k to vertex k + 1.
 struct connecttype {
   std::int32_t start_pin = 0, end_pin = 0, nsegs = 0, locked = 0;
-  std::vector<segmenttype> segments;
-  std::vector<vertextype> vertices;
+  storage::vector<segmenttype> segments;
+  storage::vector<vertextype> vertices;
 };
-using connectarray = std::vector<connecttype>;
+using connectarray = storage::vector<connecttype>;
 
 struct cornertype {
   std::int32_t x = 0, y = 0;
   std::int32_t style = 0;        // above 0: the edge to the next corner is an arc
   std::int32_t end_contour = 0;  // 1 marks the last corner of a closed contour
 };
-using cornerstype = std::vector<cornertype>;
+using cornerstype = storage::vector<cornertype>;
 
 // One copper area of a net, or one board outline. A FreePCB 2 board outline of several
 // contours is held as one entry per contour, in file order.
@@ -111,7 +112,7 @@ struct areatype {
   std::int32_t contour = 0;  // board outline: 0 the edge, above 0 a cut-out of the one before
   cornerstype corners;
 };
-using area_array = std::vector<areatype>;
+using area_array = storage::vector<areatype>;
 
 // A net without a body (no line after its net line within its region) declares connections and
 // areas that are not there: its `connects` and `areas` stay empty.
@@ -125,7 +126,7 @@ struct nettype {
   area_array areas;
   pin_array pins;
 };
-using netsarray = std::vector<nettype>;
+using netsarray = storage::vector<nettype>;
 
 // One thing a design holds that the conversion cannot carry over as it is: said of a footprint
 // or a net as "footprint NAME: DETAIL", of the design as a whole as DETAIL alone.
@@ -163,12 +164,14 @@ inline constexpr std::string_view kSectionMarkers[] = {"[options]", "[footprints
                                                        "[parts]", "[nets]"};
 inline constexpr std::string_view kEndMarker = "[end]";
 
-// Everything one read of a design file yields.
+// Everything one read of a design file yields. The arrays take their memory from the design's
+// own storage.
 struct designtype {
-  footprintsarray footprints;
-  partsarray parts;
-  netsarray nets;
-  area_array board_outlines;
+  storage::model_storage memory;  // first: made before the arrays, gone after them
+  footprintsarray footprints{memory.get()};
+  partsarray parts{memory.get()};
+  netsarray nets{memory.get()};
+  area_array board_outlines{memory.get()};
   std::string options_text;
   optionstype options;
   std::string read_errors;            // the last read error; empty when there was none

@@ -53,7 +53,9 @@ void split_contours(FPCBTypes::area_array& outlines, const std::vector<std::int3
   for (std::size_t i = 0; i < corners.size(); ++i) {
     if (i > 0 && contours[i] != contours[i - 1]) {
       if (contour < std::numeric_limits<std::int32_t>::max()) ++contour;
-      outlines.emplace_back().contour = contour;
+      FPCBTypes::areatype& cut_out = outlines.emplace_back();
+      storage::attach(outlines.get_allocator(), cut_out.corners);
+      cut_out.contour = contour;
     }
     outlines.back().corners.push_back(corners[i]);
   }
@@ -81,6 +83,7 @@ void read_board(std::string_view text, FPCBTypes::designtype& design, progress::
     if (p == 0 || p >= limit) break;
     ++count;
     FPCBTypes::areatype& outline = design.board_outlines.emplace_back();
+    storage::attach(design.memory.get(), outline.corners);
     // The corner search is not bounded by the next outline line: an outline without corners
     // takes those of the outline after it, and the next search starts at its first corner.
     const std::size_t c = find_from(text, "corner:", p);

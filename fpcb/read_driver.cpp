@@ -45,9 +45,13 @@ void read_sections_side_by_side(std::string_view text, FPCBTypes::designtype& de
     read_board(text, design, before_nets);
     read_parts(text, design, before_nets);
   });
+  // The nets have a storage of their own: an arena serves one thread. The design adopts it
+  // with the nets, which stay where they were read.
   FPCBTypes::designtype with_nets;
+  with_nets.memory.set_advice(design.memory.advice());
   read_nets(text, with_nets, nets);
   others.get();
+  design.memory.adopt(std::move(with_nets.memory));
   design.nets = std::move(with_nets.nets);
   design.read_errors = std::move(with_nets.read_errors);
   // The other sections come before the nets in the file, and so do their findings.
@@ -70,7 +74,7 @@ void find_markers(std::string_view text, FPCBTypes::designtype& design) {
 
 // Reads a text that has had the Ctrl-Z cut.
 FPCBTypes::designtype read_loaded(std::string_view text, progress::sink& sink,
-                                  std::size_t split_from) {
+                                  std::size_t split_from, storage::pages advice) {
   // Files that went through other tools may end their lines with LF or CR alone; read as CR LF
   // they give exactly what their CR LF twin gives.
   std::string normalized;
@@ -80,6 +84,7 @@ FPCBTypes::designtype read_loaded(std::string_view text, progress::sink& sink,
   }
 
   FPCBTypes::designtype design;
+  design.memory.set_advice(advice);
   find_markers(text, design);
   read_options(text, design, sink);
   if (text.size() >= split_from) {
@@ -101,16 +106,27 @@ FPCBTypes::designtype read_loaded(std::string_view text, progress::sink& sink,
 
 }  // namespace
 
-FPCBTypes::designtype read_freepcb_file(const std::string& path, progress::sink& sink) {
+FPCBTypes::designtype read_freepcb_file(const std::string& path, progress::sink& sink,
+                                        storage::pages advice) {
+  const textstr::file_text file = load_freepcb_file(path, sink, advice);
+  return read_loaded_file(file, sink, advice);
+}
+
+textstr::file_text load_freepcb_file(const std::string& path, progress::sink& sink,
+                                     storage::pages advice) {
   announce(path, sink);
-  const textstr::file_text file(path);
-  return read_loaded(file.text(), sink, kSplitReadingFrom);
+  return textstr::file_text(path, textstr::kMostFromPipe, advice);
+}
+
+FPCBTypes::designtype read_loaded_file(const textstr::file_text& file, progress::sink& sink,
+                                       storage::pages advice) {
+  return read_loaded(file.text(), sink, kSplitReadingFrom, advice);
 }
 
 FPCBTypes::designtype read_freepcb_text(std::string_view text, progress::sink& sink,
                                         std::string_view path, std::size_t split_from) {
   announce(path, sink);
-  return read_loaded(textstr::cut_at_ctrl_z(text), sink, split_from);
+  return read_loaded(textstr::cut_at_ctrl_z(text), sink, split_from, storage::pages::advised);
 }
 
 }  // namespace FpcbIO

@@ -201,7 +201,9 @@ class footprint_section_reader {
     if (n != 0) {
       const std::size_t start = r == 0 ? 0 : r - 1;
       const std::string_view region = text_.substr(start, n - r);
-      if (budget_.take(region.size() + 1)) f.strokes = read_outline(factor, region);
+      if (budget_.take(region.size() + 1)) {
+        f.strokes = read_outline(factor, region, f.strokes.get_allocator());
+      }
     }
     if (f.n_pins > 0) read_pins(n, factor, f);
     std::size_t pin_charge = 0;
@@ -307,8 +309,9 @@ FPCBTypes::padtype read_pad(std::int32_t factor, std::string_view line) {
   return pad;
 }
 
-FPCBTypes::strokesarray read_outline(std::int32_t factor, std::string_view region) {
-  FPCBTypes::strokesarray strokes;
+FPCBTypes::strokesarray read_outline(std::int32_t factor, std::string_view region,
+                                     const storage::allocator<std::byte>& where) {
+  FPCBTypes::strokesarray strokes(where);
   std::size_t b = find_from(region, "outline_polyline:", 1);
   if (b == 0) return strokes;
   field_list f;
@@ -367,7 +370,8 @@ void read_footprints(std::string_view text, FPCBTypes::designtype& design, progr
       ++design.unread_footprints;
       continue;
     }
-    design.footprints.emplace_back();
+    footprinttype& f = design.footprints.emplace_back();
+    storage::attach(design.memory.get(), f.strokes, f.pins);
     reader.read(p, design.footprints, cut);
   }
   cut.record(design);

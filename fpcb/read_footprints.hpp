@@ -26,8 +26,9 @@ std::int32_t scale_length(double value, std::int32_t factor);
 
 // The outline strokes in `region` (the text from a footprint's "ref_text:" line up to its
 // "n_pins:" line): one stroke per "next_corner:" and "close_polyline:" line after the first
-// "outline_polyline:" line.
-FPCBTypes::strokesarray read_outline(std::int32_t factor, std::string_view region);
+// "outline_polyline:" line. The strokes take their memory where `where` does.
+FPCBTypes::strokesarray read_outline(std::int32_t factor, std::string_view region,
+                                     const storage::allocator<std::byte>& where = {});
 
 // One pad from a pad line "key: shape width len1 len2 radius ...".
 FPCBTypes::padtype read_pad(std::int32_t factor, std::string_view line);

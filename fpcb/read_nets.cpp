@@ -11,6 +11,7 @@
 
 #include "fpcb/text_search.hpp"
 #include "text/numbers.hpp"
+#include "text/storage.hpp"
 #include "text/textstr.hpp"
 
 namespace FpcbIO {
@@ -55,17 +56,31 @@ class error_recorder {
   designtype& design_;
 };
 
-using part_index = std::unordered_map<std::string_view, std::int32_t>;
-
-// Each ref maps to its last part, as a pin's part is the last one with the pin's ref.
-part_index index_parts(const partsarray& parts) {
-  part_index index;
-  index.reserve(parts.size());
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    index[parts[i].ref] = static_cast<std::int32_t>(i);
+// The parts by ref: each ref maps to its last part, as a pin's part is the last one with the
+// pin's ref. A node per part, in an arena of the index's own.
+class part_index {
+ public:
+  part_index(const partsarray& parts, storage::pages advice) : memory_(advice) {
+    refs_.reserve(parts.size());
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      refs_[parts[i].ref] = static_cast<std::int32_t>(i);
+    }
   }
-  return index;
-}
+
+  bool empty() const { return refs_.empty(); }
+  // The index of the last part with `ref`, or -1.
+  std::int32_t find(std::string_view ref) const {
+    const auto found = refs_.find(ref);
+    return found == refs_.end() ? -1 : found->second;
+  }
+
+ private:
+  using entry = std::pair<const std::string_view, std::int32_t>;
+  using map = std::unordered_map<std::string_view, std::int32_t, std::hash<std::string_view>,
+                                 std::equal_to<std::string_view>, storage::allocator<entry>>;
+  storage::arena memory_;
+  map refs_ = map(storage::allocator<entry>(&memory_));
+};
 
 // The text up to and with its last CR (empty without one): every line in it ends with a CR.
 std::string_view whole_lines(std::string_view text) {
@@ -105,8 +120,9 @@ bool plain_pin(std::string_view region, std::size_t at, std::string_view& ref_pi
 
 // The pins of one net's region: every "pin:" line whose text after the colon is exactly a
 // running number and REF.PIN. The pin name is everything after the first full stop.
-pin_array read_net_pins(std::string_view region, std::int32_t declared, const part_index& parts) {
-  pin_array pins;
+pin_array read_net_pins(std::string_view region, std::int32_t declared, const part_index& parts,
+                        const storage::allocator<std::byte>& where) {
+  pin_array pins(where);
   // Room for the declared pins, never more than the region has room for (a pin takes at least
   // 6 characters) nor than a bound on any one guess; an exact guess leaves no spare room.
   constexpr std::int64_t kMost = 1 << 16;
@@ -128,10 +144,7 @@ pin_array read_net_pins(std::string_view region, std::int32_t declared, const pa
     pintype& pin = pins.emplace_back();
     pin.ref = ref_pin.substr(0, stop);
     if (stop != std::string_view::npos) pin.pin_name = ref_pin.substr(stop + 1);
-    if (!parts.empty()) {
-      const auto found = parts.find(pin.ref.view());
-      pin.part_index = found == parts.end() ? -1 : found->second;
-    }
+    if (!parts.empty()) pin.part_index = parts.find(pin.ref.view());
   }
   if (pins.size() != pins.capacity()) pins.shrink_to_fit();
   return pins;
@@ -250,8 +263,8 @@ void reserve_items(connecttype& c, std::size_t rest) {
 // the text up to the end of the net's region), or at an empty line or an area line that follows
 // a connection's vertex and segment lines.
 connectarray read_connects(std::string_view text, std::size_t start, std::int32_t declared,
-                           error_recorder& errors) {
-  connectarray connects;
+                           error_recorder& errors, const storage::allocator<std::byte>& where) {
+  connectarray connects(where);
   // Room for the declared connections, never more than the rest of the text has room for (a
   // connection line takes at least 9 characters) nor than a bound on any one guess.
   constexpr std::int64_t kMost = 1 << 16;
@@ -267,6 +280,7 @@ connectarray read_connects(std::string_view text, std::size_t start, std::int32_
     if (lines.key() != "connect") continue;
     const textstr::key_numbers& n = lines.numbers();
     connecttype& c = connects.emplace_back();
+    storage::attach(where, c.segments, c.vertices);
     c.start_pin = n[2];
     c.end_pin = n[3];
     c.nsegs = n[4];
@@ -301,8 +315,9 @@ connectarray read_connects(std::string_view text, std::size_t start, std::int32_
 // line that follows an area's corner lines; an empty line at `start` means the net has no areas.
 // (The walk is read_connects' own, kept apart: its items are of one kind and only an empty line
 // ends it.)
-area_array read_areas(std::string_view text, std::size_t start, error_recorder& errors) {
-  area_array areas;
+area_array read_areas(std::string_view text, std::size_t start, error_recorder& errors,
+                      const storage::allocator<std::byte>& where) {
+  area_array areas(where);
   body_lines lines(text);
   lines.read(start);
   if (lines.empty()) return areas;
@@ -315,6 +330,7 @@ area_array read_areas(std::string_view text, std::size_t start, error_recorder& 
     if (lines.key() != "area") continue;
     const textstr::key_numbers& n = lines.numbers();
     areatype& a = areas.emplace_back();
+    storage::attach(where, a.corners);
     a.ncorners = n[2];
     a.layer = n[3];
     a.hatch = n[4];
@@ -357,12 +373,13 @@ void read_nets(std::string_view text, designtype& design, progress::sink& sink) 
   sink.text(">reading nets...");
   sink.flush();
 
-  const part_index parts = index_parts(design.parts);
+  const part_index parts(design.parts, design.memory.advice());
   error_recorder errors(design);
   key_finder net_lines(text, kNetMarker), line_ends(text, "\r");
   field_list fields, numbers;
   textstr::key_numbers values;
   const std::string_view lines = whole_lines(text);
+  const storage::allocator<std::byte> where = design.memory.get();
 
   std::int64_t count = 0;
   const std::size_t texts = find_from(text, "[texts]", 1);
@@ -388,6 +405,7 @@ void read_nets(std::string_view text, designtype& design, progress::sink& sink) 
 
     ++count;
     nettype& net = design.nets.emplace_back();
+    storage::attach(where, net.connects, net.areas, net.pins);
     net.name = std::string(name);
     design.current_net = net.name;
     net.npins = values[1];
@@ -409,15 +427,17 @@ void read_nets(std::string_view text, designtype& design, progress::sink& sink) 
       continue;
     }
 
-    net.pins = read_net_pins(text.substr(b - 1, e - b), net.npins, parts);
+    net.pins = read_net_pins(text.substr(b - 1, e - b), net.npins, parts, where);
     // The scans for connections and areas see a line that starts at the region's end as the
     // end of the text, so a net never takes the connections or areas of the nets after it.
     const std::string_view upto_end = text.substr(0, e - 1);
-    if (net.nconnects > 0) net.connects = read_connects(upto_end, b - 1, net.nconnects, errors);
+    if (net.nconnects > 0) {
+      net.connects = read_connects(upto_end, b - 1, net.nconnects, errors, where);
+    }
     if (static_cast<std::int64_t>(net.connects.size()) != net.nconnects) {
       errors.record(kConnectsError);
     }
-    if (net.nareas > 0) net.areas = read_areas(upto_end, b - 1, errors);
+    if (net.nareas > 0) net.areas = read_areas(upto_end, b - 1, errors, where);
     if (static_cast<std::int64_t>(net.areas.size()) != net.nareas) errors.record(kAreasError);
   }
 
@@ -430,17 +450,14 @@ namespace {
 
 void link_pins(std::span<nettype> nets, const part_index& parts) {
   for (nettype& net : nets) {
-    for (pintype& pin : net.pins) {
-      const auto found = parts.find(pin.ref.view());
-      pin.part_index = found == parts.end() ? -1 : found->second;
-    }
+    for (pintype& pin : net.pins) pin.part_index = parts.find(pin.ref.view());
   }
 }
 
 }  // namespace
 
 void link_net_pins(designtype& design) {
-  const part_index parts = index_parts(design.parts);
+  const part_index parts(design.parts, design.memory.advice());
   // Many pins are linked in two halves side by side; the index is only read.
   constexpr std::size_t kSplitFrom = std::size_t{1} << 16;
   std::size_t pins = 0;

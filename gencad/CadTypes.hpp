@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "text/short_text.hpp"
+#include "text/storage.hpp"
 
 namespace CadTypes {
 
@@ -21,9 +22,9 @@ struct Geotype {
   std::int32_t p1 = 0, p2 = 0, p3 = 0, p4 = 0, p5 = 0, p6 = 0;
   bool operator==(const Geotype&) const = default;
 };
-using Geoarray = std::vector<Geotype>;
+using Geoarray = storage::vector<Geotype>;
 
-using Attributestype = std::vector<std::string>;
+using Attributestype = storage::vector<std::string>;
 
 struct HEADERtype {
   std::string user;
@@ -40,7 +41,7 @@ struct Trackdef {
   std::string name;
   std::int32_t width = 0;
 };
-using TRACKStype = std::vector<Trackdef>;
+using TRACKStype = storage::vector<Trackdef>;
 
 struct Cutouttype {
   std::string name;
@@ -59,8 +60,8 @@ struct BOARDtype {
   std::int32_t thickness = 0;  // 0 or less: not given
   Geoarray outline;
   Attributestype attributes;
-  std::vector<Cutouttype> cutouts;
-  std::vector<Masktype> masks;
+  storage::vector<Cutouttype> cutouts;
+  storage::vector<Masktype> masks;
 };
 
 struct Artworktype {
@@ -71,7 +72,7 @@ struct Artworktype {
   Geoarray geometry;
   Attributestype attributes;
 };
-using ARTWORKStype = std::vector<Artworktype>;
+using ARTWORKStype = storage::vector<Artworktype>;
 
 struct PADtype {
   std::string name;
@@ -80,7 +81,7 @@ struct PADtype {
   Geoarray geometry;
   Attributestype attributes;
 };
-using PADStype = std::vector<PADtype>;
+using PADStype = storage::vector<PADtype>;
 
 struct padspostype {
   std::string pad;
@@ -89,14 +90,14 @@ struct padspostype {
   std::int32_t mirror = 0;
   bool operator==(const padspostype&) const = default;
 };
-using padsposarray = std::vector<padspostype>;
+using padsposarray = storage::vector<padspostype>;
 
 struct PADstacktype {
   std::string name;
   std::int32_t drill = 0;
   padsposarray pads;
 };
-using PADSTACKStype = std::vector<PADstacktype>;
+using PADSTACKStype = storage::vector<PADstacktype>;
 
 // A pin or fiducial of a shape or component (not the FreePCB record of the same name).
 struct pintype {
@@ -107,7 +108,7 @@ struct pintype {
   std::int32_t rotation = 0;
   std::int32_t mirror = 0;
 };
-using pinarraytype = std::vector<pintype>;
+using pinarraytype = storage::vector<pintype>;
 
 struct ARTPOStype {
   std::string name;
@@ -124,9 +125,9 @@ struct SHAPEtype {
   std::int32_t height = 0;  // 0 or less: not given
   pinarraytype fids;
   pinarraytype pins;
-  std::vector<ARTPOStype> artworks;
+  storage::vector<ARTPOStype> artworks;
 };
-using SHAPEStype = std::vector<SHAPEtype>;
+using SHAPEStype = storage::vector<SHAPEtype>;
 
 struct pininfotype {
   std::string pin, desc, funct;
@@ -135,9 +136,9 @@ struct pininfotype {
 struct DEVICEtype {
   std::string name, part, type, value, style, ntol, ptol, volts, desc, package;
   std::int32_t pincount = 0;
-  std::vector<pininfotype> pininfo;
+  storage::vector<pininfotype> pininfo;
 };
-using DEVICEStype = std::vector<DEVICEtype>;
+using DEVICEStype = storage::vector<DEVICEtype>;
 
 struct COMPONENTtype {
   std::string name;
@@ -148,11 +149,11 @@ struct COMPONENTtype {
   std::string shape;
   std::int32_t mirror = 0;
   std::int32_t flip = 0;
-  std::vector<ARTPOStype> artworks;
+  storage::vector<ARTPOStype> artworks;
   pinarraytype fids;
   Attributestype attributes;
 };
-using COMPONENTStype = std::vector<COMPONENTtype>;
+using COMPONENTStype = storage::vector<COMPONENTtype>;
 
 // One node of a signal; a design has several per component: their names are kept compact.
 struct nodetype {
@@ -162,9 +163,9 @@ struct nodetype {
 
 struct SIGNALtype {
   std::string name;
-  std::vector<nodetype> nodes;
+  storage::vector<nodetype> nodes;
 };
-using SIGNALStype = std::vector<SIGNALtype>;
+using SIGNALStype = storage::vector<SIGNALtype>;
 
 struct rout {
   std::string track;
@@ -183,30 +184,32 @@ struct via {
 
 struct routnettype {
   std::string name;
-  std::vector<rout> routs;
-  std::vector<via> vias;
+  storage::vector<rout> routs;
+  storage::vector<via> vias;
 };
-using ROUTESNETStype = std::vector<routnettype>;
+using ROUTESNETStype = storage::vector<routnettype>;
 
 struct testpintype {};
 struct powerpintype {};
-using TESTPINStype = std::vector<testpintype>;
-using POWERPINStype = std::vector<powerpintype>;
+using TESTPINStype = storage::vector<testpintype>;
+using POWERPINStype = storage::vector<powerpintype>;
 
+// The arrays take their memory from the design's own storage.
 struct GencadType {
+  storage::model_storage memory;  // first: made before the arrays, gone after them
   HEADERtype header;
-  TRACKStype tracks;
+  TRACKStype tracks{memory.get()};
   BOARDtype board;
-  ARTWORKStype artworks;
-  PADStype pads;
-  PADSTACKStype padstacks;
-  SHAPEStype shapes;
-  DEVICEStype devices;
-  COMPONENTStype components;
-  SIGNALStype signals;
-  ROUTESNETStype routes;
-  TESTPINStype testpins;
-  POWERPINStype powerpins;
+  ARTWORKStype artworks{memory.get()};
+  PADStype pads{memory.get()};
+  PADSTACKStype padstacks{memory.get()};
+  SHAPEStype shapes{memory.get()};
+  DEVICEStype devices{memory.get()};
+  COMPONENTStype components{memory.get()};
+  SIGNALStype signals{memory.get()};
+  ROUTESNETStype routes{memory.get()};
+  TESTPINStype testpins{memory.get()};
+  POWERPINStype powerpins{memory.get()};
 };
 
 // Code sets.

@@ -142,7 +142,7 @@ class line_writer {
     integer(p.rotation) << " " << mirror_name(p.mirror);
     end();
   }
-  void placed_artworks(const std::vector<ARTPOStype>& artworks) {
+  void placed_artworks(const storage::vector<ARTPOStype>& artworks) {
     for (const ARTPOStype& a : artworks) {
       *this << "ARTWORK ";
       name(a.name) << " ";

@@ -59,7 +59,8 @@ std::int32_t flipped(std::int32_t layer) {
 }
 
 template <typename Record>
-std::unordered_map<std::string_view, const Record*> first_by_name(const std::vector<Record>& list) {
+std::unordered_map<std::string_view, const Record*> first_by_name(
+    const storage::vector<Record>& list) {
   std::unordered_map<std::string_view, const Record*> index;
   index.reserve(list.size());
   for (const Record& r : list) index.try_emplace(r.name, &r);

@@ -1,7 +1,6 @@
 #include "text/file_text.hpp"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
@@ -16,17 +15,6 @@
 namespace textstr {
 
 namespace {
-
-// Asks the system to back a large, not yet written buffer with huge pages where it can: the
-// input text is written once and read once, and faulting it in 4 KB pages costs more than
-// copying it. Only advice: where the system declines, nothing changes.
-void advise_huge_pages(char* data, std::size_t size) {
-  constexpr std::uintptr_t kHuge = std::uintptr_t{1} << 21;
-  if (size < 4 * kHuge) return;
-  const auto start = (reinterpret_cast<std::uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
-  const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kHuge - 1);
-  if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
-}
 
 // An open file, closed at the end of the scope.
 class open_file {
@@ -122,7 +110,6 @@ std::string read_text_file(const std::string& path, std::size_t most_from_pipe) 
   if (kind == source::regular) {
     // The size may have changed since stat: whatever there is gets read.
     text.reserve(static_cast<std::size_t>(st.st_size) + 1);
-    advise_huge_pages(text.data(), text.capacity());
   }
   read_to_end(file.fd(), path, kind == source::pipe ? most_from_pipe : SIZE_MAX, text);
   text.resize(cut_at_ctrl_z(text).size());
@@ -130,7 +117,7 @@ std::string read_text_file(const std::string& path, std::size_t most_from_pipe) 
   return text;
 }
 
-file_text::file_text(const std::string& path, std::size_t most_from_pipe) {
+file_text::file_text(const std::string& path, std::size_t most_from_pipe, storage::pages advice) {
   struct stat st {};
   const source kind = stat_source(path, st);
   if (kind == source::nothing) return;
@@ -142,26 +129,39 @@ file_text::file_text(const std::string& path, std::size_t most_from_pipe) {
   const open_file file = open_source(path, kind, st);
   // Room for one byte more than the size seen: filling it means the file grew meanwhile.
   const std::size_t room = static_cast<std::size_t>(st.st_size) + 1;
-  data_ = std::make_unique_for_overwrite<char[]>(room);
-  advise_huge_pages(data_.get(), room);
+  // A block of its own: the text is written once and read once, and a large one is better
+  // provided in huge pages than in small ones.
+  data_ = storage::block(room, advice);
   std::size_t filled = 0;
-  while (filled < room) {
-    const ssize_t n = ::read(file.fd(), data_.get() + filled, room - filled);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw std::system_error(errno, std::generic_category(), "cannot read " + path);
+  {
+    // The reads fill the block from its start while the pages of its second half are provided:
+    // the clearing of its fresh pages is shared between the two.
+    storage::page_provider ahead(data_.mapped() ? advice : storage::pages::plain);
+    ahead.provide(data_.data() + room / 2, data_.data() + room);
+    while (filled < room) {
+      const ssize_t n = ::read(file.fd(), data_.data() + filled, room - filled);
+      if (n == 0) break;
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        throw std::system_error(errno, std::generic_category(), "cannot read " + path);
+      }
+      filled += static_cast<std::size_t>(n);
     }
-    filled += static_cast<std::size_t>(n);
   }
   if (filled == room) {
-    grown_.assign(data_.get(), filled);
-    data_.reset();
+    grown_.assign(data_.data(), filled);
+    data_ = storage::block();
     read_to_end(file.fd(), path, SIZE_MAX, grown_);
     text_ = cut_at_ctrl_z(grown_);
     return;
   }
-  text_ = cut_at_ctrl_z(std::string_view(data_.get(), filled));
+  text_ = cut_at_ctrl_z(std::string_view(data_.data(), filled));
+}
+
+storage::block file_text::release() {
+  text_ = {};
+  grown_ = std::string();
+  return std::move(data_);
 }
 
 std::string_view cut_at_ctrl_z(std::string_view text) {

@@ -3,10 +3,11 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "text/storage.hpp"
 
 namespace textstr {
 
@@ -33,13 +34,19 @@ std::string read_text_file(const std::string& path, std::size_t most_from_pipe =
 // own: no copy on the way and no clearing first.
 class file_text {
  public:
-  explicit file_text(const std::string& path, std::size_t most_from_pipe = kMostFromPipe);
+  explicit file_text(const std::string& path, std::size_t most_from_pipe = kMostFromPipe,
+                     storage::pages advice = storage::pages::advised);
+  file_text(const file_text&) = delete;
+  file_text& operator=(const file_text&) = delete;
 
   // The text up to (not including) the first Ctrl-Z; valid as long as this object.
   std::string_view text() const { return text_; }
+  // Gives up the block the text was read into (empty when there is none), for other use; the
+  // text is then empty.
+  storage::block release();
 
  private:
-  std::unique_ptr<char[]> data_;
+  storage::block data_;
   std::string grown_;  // the text of a file that grew while it was read, or of a pipe
   std::string_view text_;
 };

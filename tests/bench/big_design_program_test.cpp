@@ -1,6 +1,6 @@
-// The program as users run it on a board big enough for its heap preparation to take effect:
-// what it writes must be what the same conversion writes inside this test process, where the
-// heap is left as it is.
+// The program as users run it, on a board big enough for the models' storage to take blocks of
+// huge pages provided ahead of use: what it writes must be what the same conversion writes
+// inside this test process with plain pages.
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -23,7 +23,7 @@ std::string read_file(const std::string& path) {
 
 TEST(BigDesign, TheProgramWritesWhatTheStagesBuild) {
   bench::design_request request;
-  request.target_bytes = 3'000'000;  // four times that is beyond the heap preparation's floor
+  request.target_bytes = 3'000'000;  // the text and the net model take mapped blocks
   request.seed = 7;
   bench::text_out design;
   bench::generate_design(request, design);
@@ -40,6 +40,7 @@ TEST(BigDesign, TheProgramWritesWhatTheStagesBuild) {
   progress::null_sink console;
   Marvane::run_options options;
   options.file_date = front_end::file_modification_text(input);
+  options.pages = storage::pages::plain;
   Marvane::run_conversion(input, dir.path() + "/in_process.CAD", console, options);
 
   const std::string written = read_file(dir.path() + "/program.CAD");

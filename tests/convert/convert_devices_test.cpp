@@ -50,7 +50,7 @@ TEST(DeviceName, Table) {
 TEST(ConvertDevices, FirstPartUnderANameDecides) {
   struct Case {
     const char* title;
-    std::vector<FPCBTypes::parttype> parts;
+    FPCBTypes::partsarray parts;
     std::string devices;
   } cases[] = {
       {"same value and package once",

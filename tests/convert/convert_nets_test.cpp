@@ -42,7 +42,7 @@ std::string dump_tracks(const CadTypes::TRACKStype& tracks) {
 }
 
 // A connection of `vertex_count` vertices, vertex k at (base + k, -(base + k)).
-connecttype connection(std::vector<segmenttype> segments, std::size_t vertex_count,
+connecttype connection(storage::vector<segmenttype> segments, std::size_t vertex_count,
                        std::int32_t base = 0) {
   connecttype c;
   c.segments = std::move(segments);

@@ -1,6 +1,8 @@
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -8,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "convert/run_conversion.hpp"
+#include "fpcb/read_driver.hpp"
 #include "text/progress.hpp"
 
 namespace Marvane {
@@ -90,6 +93,66 @@ TEST_F(RunConversion, DrawingThatCannotBeWrittenComesBackAfterTheFile) {
   EXPECT_EQ(result.report.findings[0].kind(), finding_kind::missing_shape);
   EXPECT_TRUE(std::filesystem::exists(output_));
   EXPECT_NE(out.str().find(">Written: " + output_ + "\n"), std::string::npos) << out.str();
+}
+
+// Notes the arrays that hold records but take their memory from no model's storage.
+class storage_walk {
+ public:
+  template <class Array>
+  void check(const Array& array, const char* what) {
+    if (array.capacity() != 0 && array.get_allocator().from() == nullptr) outside_.insert(what);
+  }
+  const std::set<std::string>& outside() const { return outside_; }
+
+ private:
+  std::set<std::string> outside_;
+};
+
+// The records of a design read (its nets beside the other sections or after them; FreePCB 1 and
+// 2), and those per net and per part of the GenCAD model converted from it, come from the
+// models' storage.
+TEST(ModelStorage, RecordsComeFromTheModelsOwnStorage) {
+  for (const char* path : {MARVANE_SOURCE_DIR "/examples/demo_board.fpc",
+                           MARVANE_SOURCE_DIR "/tests/data/freepcb2_board.fpc"}) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    for (const std::size_t split_from : {std::size_t{0}, SIZE_MAX}) {
+      progress::null_sink console;
+      const FPCBTypes::designtype design = FpcbIO::read_freepcb_text(text, console, "", split_from);
+      ASSERT_FALSE(design.nets.empty());
+      const CadTypes::GencadType gencad = convert_design({"demo.fpc", ""}, design, console);
+      storage_walk walk;
+      walk.check(design.footprints, "footprints");
+      for (const auto& f : design.footprints) {
+        walk.check(f.strokes, "strokes");
+        walk.check(f.pins, "footprint pins");
+      }
+      walk.check(design.parts, "parts");
+      walk.check(design.board_outlines, "board outlines");
+      for (const auto& outline : design.board_outlines) walk.check(outline.corners, "corners");
+      walk.check(design.nets, "nets");
+      for (const auto& net : design.nets) {
+        walk.check(net.pins, "net pins");
+        walk.check(net.connects, "connects");
+        walk.check(net.areas, "areas");
+        for (const auto& c : net.connects) {
+          walk.check(c.segments, "segments");
+          walk.check(c.vertices, "vertices");
+        }
+        for (const auto& a : net.areas) walk.check(a.corners, "area corners");
+      }
+      walk.check(gencad.components, "components");
+      walk.check(gencad.signals, "signals");
+      for (const auto& signal : gencad.signals) walk.check(signal.nodes, "nodes");
+      walk.check(gencad.routes, "routes");
+      for (const auto& route : gencad.routes) {
+        walk.check(route.routs, "routs");
+        walk.check(route.vias, "vias");
+        for (const auto& run : route.routs) walk.check(run.geometry, "rout geometry");
+      }
+      EXPECT_EQ(walk.outside(), std::set<std::string>{}) << path << " " << split_from;
+    }
+  }
 }
 
 }  // namespace
