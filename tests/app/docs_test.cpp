@@ -9,13 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "app/command_line.hpp"
+#include "process.hpp"
 
 namespace {
 
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testing_support::read_file;
 
 // The man page as it reads: dashes unescaped, font changes and quote escapes left out.
 std::string man_text() {

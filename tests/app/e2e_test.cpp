@@ -12,13 +12,9 @@
 
 namespace {
 
+using testing_support::read_file;
 using testing_support::run_program;
 using testing_support::scratch_dir;
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // Replaces the text of the REVISION line by "*"; a line that does not hold a quoted, non-empty
 // text is left as it is, so that it shows in the comparison.

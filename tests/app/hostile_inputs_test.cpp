@@ -16,17 +16,10 @@
 
 namespace {
 
+using testing_support::contains;
+using testing_support::read_file;
 using testing_support::run_program;
 using testing_support::scratch_dir;
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 const std::string kMarkers = "[options]\r\n[footprints]\r\n[board]\r\n[parts]\r\n[nets]\r\n";
 const std::string kDesign = kMarkers + "[texts]\r\n[end]\r\n";

@@ -32,6 +32,13 @@ process_result run_program(const std::vector<std::string>& args, const std::stri
 process_result run_on_terminal(const std::vector<std::string>& args, const std::string& dir,
                                const std::vector<std::string>& answers, const std::string& prompt);
 
+// The whole content of a file a run wrote; empty when there is none.
+std::string read_file(const std::string& path);
+
+inline bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
 // A fresh folder that is removed with everything in it at the end of the scope.
 class scratch_dir {
  public:

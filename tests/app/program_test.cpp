@@ -13,6 +13,8 @@
 
 namespace {
 
+using testing_support::contains;
+using testing_support::read_file;
 using testing_support::run_on_terminal;
 using testing_support::run_program;
 using testing_support::scratch_dir;
@@ -20,15 +22,6 @@ using testing_support::scratch_dir;
 const char kDesign[] =
     "[options]\r\nproject_name: \"demo\"\r\n[footprints]\r\n[board]\r\n"
     "[parts]\r\n[nets]\r\n[texts]\r\n[end]\r\n";
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 // The argument cases: which design, which output, and which arguments are refused.
 TEST(Program, CommandLine) {

@@ -16,10 +16,7 @@
 
 namespace {
 
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testing_support::read_file;
 
 TEST(BigDesign, TheProgramWritesWhatTheStagesBuild) {
   bench::design_request request;

@@ -18,18 +18,11 @@
 
 namespace {
 
+using testing_support::contains;
 using testing_support::process_result;
+using testing_support::read_file;
 using testing_support::run_settings;
 using testing_support::scratch_dir;
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 // A part whose name would retitle the terminal and clear it, on a footprint that is missing.
 const std::string kEscapingPart =
@@ -78,7 +71,7 @@ struct Case {
   std::function<void(const scratch_dir&)> then;  // further checks on the folder
 };
 
-TEST(HostileInput, TheProgramHoldsUp) {
+TEST(HostileSurroundings, TheProgramHoldsUp) {
   const auto design = [](const std::string& name, const std::string& text) {
     return [name, text](const scratch_dir& dir) { dir.write(name, text); };
   };
@@ -187,7 +180,7 @@ TEST(HostileInput, TheProgramHoldsUp) {
 }
 
 // The prompt's "file not found" shows a typed name's control bytes escaped too.
-TEST(HostileInput, TypedNameThatSteersTheTerminal) {
+TEST(HostileSurroundings, TypedNameThatSteersTheTerminal) {
   const scratch_dir dir;
   dir.write("board.fpc", kSmall);
   // Ctrl-V makes the next key, Escape, part of the name.
