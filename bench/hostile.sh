@@ -17,11 +17,6 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-bash scripts/deps.sh
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DMARVANE_TESTS=OFF \
-  -DMARVANE_BENCH=ON >/dev/null
-cmake --build build-bench -j2 --target marvane marvane_gen marvane_measure >/dev/null
-bin=build-bench
 out=bench/out/hostile
 mkdir -p "$out"
 tmp=$(mktemp -d)

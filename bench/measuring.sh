@@ -1,6 +1,12 @@
-# The measuring that bench/run.sh and bench/hostile.sh share; sourced, after `bin` (the build
-# folder) and `tmp` (a scratch folder) are set.
-#
+# The build and the measuring that bench/run.sh and bench/hostile.sh share; sourced, after `tmp`
+# (a scratch folder) is set. Builds the program, the design generator and the wrapper in a
+# Release build of their own, `bin`.
+bash scripts/deps.sh
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DMARVANE_TESTS=OFF \
+  -DMARVANE_BENCH=ON >/dev/null
+cmake --build build-bench -j2 --target marvane marvane_gen marvane_measure >/dev/null
+bin=build-bench
+
 # GNU time gives CPU time and peak memory; without it (or with MARVANE_BENCH_TIMER=rusage) the
 # small wrapper reads them from getrusage. Wall time is taken here, to the microsecond, in both.
 if [ "${MARVANE_BENCH_TIMER:-}" != rusage ] && [ -x /usr/bin/time ] &&
