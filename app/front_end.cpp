@@ -171,6 +171,11 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       return finish(con, exit_status::failed);
     }
   }
+  if (!cl.svg_path.empty() && !cl.report_path.empty() && same_file(cl.svg_path, cl.report_path)) {
+    report(con, errors,
+           "the picture file " + cl.svg_path + " is also the report file; not converting");
+    return finish(con, exit_status::failed);
+  }
 
   con.line(" ");
   con.set_attribute(console::kMessages);

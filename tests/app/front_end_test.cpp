@@ -194,6 +194,10 @@ TEST(FrontEnd, RunsThatConvertNothing) {
        1,
        "marvane: the picture file"},
       {"report replaces the input", {"--report", board, board}, 1, "marvane: the report file"},
+      {"picture and report in one file",
+       {"--svg", dir.path() + "/both", "--report", dir.path() + "/./both", board},
+       1,
+       "marvane: the picture file " + dir.path() + "/both is also the report file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
