@@ -72,6 +72,10 @@ class page_provider {
 // except a request large enough to have a block of its own. Not safe to share between threads.
 class arena {
  public:
+  // Every request starts at a multiple of it: the arrays of an arena hold records of this
+  // alignment at most.
+  static constexpr std::size_t kStep = 8;
+
   explicit arena(pages advice = pages::advised) : advice_(advice) {}
   arena(const arena&) = delete;
   arena& operator=(const arena&) = delete;
@@ -100,7 +104,6 @@ class arena {
   void set_advice(pages advice) { advice_ = advice; }  // for the blocks taken from now on
 
  private:
-  static constexpr std::size_t kStep = 8;  // every request starts at a multiple of it
   // A larger request has a block of its own, which goes back as soon as the request does (an
   // array that grows leaves no copies behind), unless a taken block has room for it.
   static constexpr std::size_t kOwnFrom = std::size_t{1} << 20;
@@ -158,7 +161,7 @@ class allocator {
   allocator(const allocator<U>& other) noexcept : arena_(other.from()) {}
 
   T* allocate(std::size_t n) {
-    static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    static_assert(alignof(T) <= arena::kStep);
     if (n > static_cast<std::size_t>(-1) / 2 / sizeof(T)) throw std::bad_array_new_length();
     if (arena_ == nullptr) return static_cast<T*>(::operator new(n * sizeof(T)));
     return static_cast<T*>(arena_->allocate(n * sizeof(T), alignof(T)));
