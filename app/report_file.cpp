@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "convert/finding_text.hpp"
 #include "text/code_page.hpp"
 
 namespace front_end {

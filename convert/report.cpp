@@ -7,53 +7,15 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "text/numbers.hpp"
 #include "text/storage.hpp"
 
 namespace Marvane {
 
 namespace {
 
-// Names may be empty or hold blanks (FreePCB footprint names do); those are quoted so that the
-// finding still reads as one name. Control bytes are shown, never sent to the console.
-void append_shown(std::string& out, std::string_view name) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  const bool quoted = name.empty() || name.find(' ') != std::string_view::npos;
-  if (quoted) out += '"';
-  for (const char ch : name) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < ' ' || c == 127) {
-      out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    } else {
-      out += ch;
-    }
-  }
-  if (quoted) out += '"';
-}
-
-std::string shown(std::string_view name) {
-  std::string out;
-  append_shown(out, name);
-  return out;
-}
-
-std::string counted(std::int64_t n, std::string_view noun) {
-  std::string s = textstr::int_to_text(n);
-  s += ' ';
-  s += noun;
-  if (n != 1) s += 's';
-  return s;
-}
-
 bool has_pad(const FPCBTypes::padtype& pad) {
   return pad.shape >= 1 && pad.shape <= 6;
 }
-
-// Why a shape is not named after its footprint as it stands (the count of a renamed_shape).
-constexpr unsigned kControlBytes = 1;  // the footprint's name holds control bytes, made '?'
-constexpr unsigned kNameTaken = 2;     // another shape has the name: this one is suffixed
 
 // True when `shape` is the name shape_name gives `footprint`, made without building it.
 bool named_after(std::string_view shape, std::string_view footprint) {
@@ -106,8 +68,9 @@ void find_footprint_faults(const FPCBTypes::designtype& design, const CadTypes::
       const bool control = std::any_of(footprint.name.begin(), footprint.name.end(), [](char c) {
         return static_cast<unsigned char>(c) < ' ' || c == 127;
       });
-      const unsigned why = (control ? kControlBytes : 0u) |
-                           (named_after(shape->name, footprint.name) ? 0u : kNameTaken);
+      const unsigned why =
+          (control ? renamed_shape_why::control_bytes : 0u) |
+          (named_after(shape->name, footprint.name) ? 0u : renamed_shape_why::name_taken);
       if (why != 0) {
         findings.emplace_back(
             finding_kind::renamed_shape, why,
@@ -168,22 +131,6 @@ std::unordered_map<std::string_view, pin_set> index_shapes(const CadTypes::Genca
     if (added) entry->second.swap(names);
   }
   return shapes;
-}
-
-void append_changes(std::string& out, unsigned changes) {
-  const std::pair<unsigned, std::string_view> kinds[] = {
-      {gencad_IO::name_change::control_bytes, "control bytes"},
-      {gencad_IO::name_change::high_bytes, "bytes from 128 up"},
-      {gencad_IO::name_change::final_backslash, "a backslash before the closing quote"},
-  };
-  bool first = true;
-  for (const auto& [bit, text] : kinds) {
-    if ((changes & bit) == 0) continue;
-    if (!first) out += ", ";
-    out += text;
-    first = false;
-  }
-  out += " replaced by '?'";
 }
 
 }  // namespace
@@ -330,166 +277,15 @@ consistency_report check_consistency(const FPCBTypes::designtype& design,
 void add_replaced_names(consistency_report& report,
                         const std::vector<gencad_IO::replaced_name>& replaced) {
   for (const gencad_IO::replaced_name& r : replaced) {
-    report.findings.emplace_back(finding_kind::replaced_name, r.changes,
-                                 std::initializer_list<std::string_view>{r.name});
-  }
-}
-
-std::string_view kind_text(finding_kind kind) {
-  switch (kind) {
-    case finding_kind::missing_marker:
-      return "missing_marker";
-    case finding_kind::missing_end:
-      return "missing_end";
-    case finding_kind::unread_footprints:
-      return "unread_footprints";
-    case finding_kind::unread_parts:
-      return "unread_parts";
-    case finding_kind::cut_short:
-      return "cut_short";
-    case finding_kind::read_error:
-      return "read_error";
-    case finding_kind::not_carried:
-      return "not_carried";
-    case finding_kind::footprint_not_carried:
-      return "footprint_not_carried";
-    case finding_kind::net_not_carried:
-      return "net_not_carried";
-    case finding_kind::missing_pins:
-      return "missing_pins";
-    case finding_kind::padless_pin:
-      return "pin_without_pad";
-    case finding_kind::missing_connections:
-      return "missing_connections";
-    case finding_kind::missing_areas:
-      return "missing_areas";
-    case finding_kind::renamed_shape:
-      return "renamed_shape";
-    case finding_kind::repeated_pin:
-      return "repeated_pin_name";
-    case finding_kind::missing_shape:
-      return "missing_shape";
-    case finding_kind::missing_component:
-      return "missing_component";
-    case finding_kind::missing_pin:
-      return "missing_pin";
-    case finding_kind::replaced_name:
-      return "replaced_name";
-  }
-  return {};
-}
-
-std::string_view name_role(finding_kind kind, std::size_t k) {
-  static constexpr std::string_view kNode[] = {"signal", "component", "pin", "shape"};
-  switch (kind) {
-    case finding_kind::missing_marker:
-      return "marker";
-    case finding_kind::read_error:
-    case finding_kind::net_not_carried:
-    case finding_kind::missing_connections:
-    case finding_kind::missing_areas:
-      return k == 0 ? "net" : "";
-    case finding_kind::footprint_not_carried:
-      return k == 0 ? "footprint" : "";
-    case finding_kind::missing_pins:
-    case finding_kind::padless_pin:
-    case finding_kind::renamed_shape:
-      return k == 0 ? "footprint" : k == 1 && kind == finding_kind::padless_pin ? "pin" : "shape";
-    case finding_kind::repeated_pin:
-      return k == 0 ? "shape" : "pin";
-    case finding_kind::missing_shape:
-      return k == 0 ? "component" : "shape";
-    case finding_kind::missing_component:
-    case finding_kind::missing_pin:
-      return k < 4 ? kNode[k] : "";
-    case finding_kind::replaced_name:
-      return "name";
-    default:
-      return "";
-  }
-}
-
-std::string finding_text(const finding& f) {
-  std::string out;
-  const auto name = [&f](std::size_t k) { return shown(f.name(k)); };
-  switch (f.kind()) {
-    case finding_kind::missing_marker:
-      return "the file has no " + name(0) + " section";
-    case finding_kind::missing_end:
-      return "the file ends before [end]: it may be cut off";
-    case finding_kind::unread_footprints:
-      return counted(f.count(), "footprint") + " not read: more than a file of this size holds";
-    case finding_kind::unread_parts:
-      return counted(f.count(), "part") + " not read: more than a file of this size holds";
-    case finding_kind::cut_short:
-      return std::string(f.name(0));
-    case finding_kind::read_error:
-      out = std::string(f.name(1));
-      append_shown(out, f.name(0));
-      if (f.count() > 1) out += " (" + textstr::int_to_text(f.count()) + " times)";
-      return out;
-    case finding_kind::not_carried:
-      return std::string(f.name(0));
-    case finding_kind::footprint_not_carried:
-      return "footprint " + name(0) + ": " + std::string(f.name(1));
-    case finding_kind::net_not_carried:
-      return "net " + name(0) + ": " + std::string(f.name(1));
-    case finding_kind::missing_pins:
-      return "footprint " + name(0) + ": " + counted(f.count(), "declared pin") +
-             " not in the file";
-    case finding_kind::padless_pin:
-      return "footprint " + name(0) + ": pin " + name(1) + " has no pad";
-    case finding_kind::missing_connections:
-      return "net " + name(0) + ": " + counted(f.count(), "declared connection") +
-             " not in the file";
-    case finding_kind::missing_areas:
-      return "net " + name(0) + ": " + counted(f.count(), "declared area") + " not in the file";
-    case finding_kind::renamed_shape:
-      out = "footprint " + name(0) + ": shape named " + name(1);
-      if ((f.count() & kControlBytes) != 0) out += ", control bytes replaced by '?'";
-      if ((f.count() & kNameTaken) != 0) out += ", as another shape has its name";
-      return out;
-    case finding_kind::repeated_pin:
-      return "shape " + name(0) + ": " + counted(f.count(), "pin") + " named " + name(1);
-    case finding_kind::missing_shape:
-      return "component " + name(0) + ": no shape " + name(1);
-    case finding_kind::missing_component:
-      return "signal " + name(0) + ", node " + name(1) + "." + name(2) + ": no component " +
-             name(1);
-    case finding_kind::missing_pin:
-      return "signal " + name(0) + ", node " + name(1) + "." + name(2) + ": shape " + name(3) +
-             " has no pin " + name(2);
-    case finding_kind::replaced_name: {
-      const auto changes = static_cast<unsigned>(f.count());
-      out = "name " + name(0) + " written as ";
-      gencad_IO::append_field(out, f.name(0),
-                              {.strict = (changes & gencad_IO::name_change::high_bytes) != 0});
-      out += ": ";
-      append_changes(out, changes);
-      return out;
+    if (r.written.empty()) {
+      report.findings.emplace_back(finding_kind::replaced_name, r.changes,
+                                   std::initializer_list<std::string_view>{r.name});
+    } else {
+      report.findings.emplace_back(
+          finding_kind::replaced_name, r.changes,
+          std::initializer_list<std::string_view>{r.name, report.keep(r.written)});
     }
   }
-  return out;
-}
-
-void print_report(const consistency_report& report, progress::sink& sink) {
-  const auto total = static_cast<std::int64_t>(report.findings.size());
-  sink.line(">Checked: " + counted(static_cast<std::int64_t>(report.shapes), "shape") + ", " +
-            counted(static_cast<std::int64_t>(report.components), "component") + ", " +
-            counted(static_cast<std::int64_t>(report.signals), "signal") + " with " +
-            counted(static_cast<std::int64_t>(report.nodes), "node") + ": " +
-            counted(total, "finding"));
-  const std::size_t shown_count = std::min(report.findings.size(), kFindingsShown);
-  for (std::size_t i = 0; i < shown_count; ++i) {
-    sink.alert("  " + finding_text(report.findings[i]));
-  }
-  if (report.findings.size() > shown_count) {
-    sink.alert(
-        "  ... and " +
-        textstr::int_to_text(static_cast<std::int64_t>(report.findings.size() - shown_count)) +
-        " more");
-  }
-  sink.flush();
 }
 
 }  // namespace Marvane

@@ -15,7 +15,6 @@
 #include "fpcb/FPCBTypes.hpp"
 #include "gencad/CadTypes.hpp"
 #include "gencad/gencad_values.hpp"
-#include "text/progress.hpp"
 
 namespace Marvane {
 
@@ -39,8 +38,15 @@ enum class finding_kind : std::uint8_t {
   missing_shape,          // the component, the shape
   missing_component,      // the signal, the node's component, the node's pin
   missing_pin,            // the signal, the node's component, the node's pin, the shape
-  replaced_name,          // the name as the design holds it; count: gencad_IO::name_change bits
+  replaced_name,          // the name as the design holds it (and as written, when suffixed);
+                          // count: gencad_IO::name_change bits
 };
+
+// Why a shape is not named after its footprint as it stands: the bits of a renamed_shape's count.
+namespace renamed_shape_why {
+inline constexpr unsigned control_bytes = 1;  // the footprint's name holds control bytes, made '?'
+inline constexpr unsigned name_taken = 2;     // another shape has the name: this one is suffixed
+}  // namespace renamed_shape_why
 
 // One finding: a small record that refers to its names; its text is made when it is shown.
 // Names longer than 4 GiB are cut there.
@@ -83,9 +89,6 @@ struct consistency_report {
   std::string_view keep(std::string_view name);
 };
 
-// At most this many findings are printed; the rest are counted.
-inline constexpr std::size_t kFindingsShown = 20;
-
 // Compares the two designs. Runs in time and memory linear in their size.
 consistency_report check_consistency(const FPCBTypes::designtype& design,
                                      const CadTypes::GencadType& gencad);
@@ -93,19 +96,5 @@ consistency_report check_consistency(const FPCBTypes::designtype& design,
 // Adds a finding for each name the writer had to change to write it.
 void add_replaced_names(consistency_report& report,
                         const std::vector<gencad_IO::replaced_name>& replaced);
-
-// The kind as a text for scripts ("missing_shape"), and the role of its name `k` ("component",
-// "pin", ...); the role is empty for a text that is no name of the design (a read error's
-// message).
-std::string_view kind_text(finding_kind kind);
-std::string_view name_role(finding_kind kind, std::size_t k);
-
-// The finding as one line of text: names that are empty or hold a blank between double quotes,
-// the control bytes of names shown as \xNN.
-std::string finding_text(const finding& f);
-
-// Prints the counts line (progress text, silent when quiet) and the findings (shown also when
-// quiet), the findings beyond kFindingsShown as one "... and N more" line.
-void print_report(const consistency_report& report, progress::sink& sink);
 
 }  // namespace Marvane

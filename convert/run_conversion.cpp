@@ -9,6 +9,7 @@
 #include "convert/convert_footprints.hpp"
 #include "convert/convert_nets.hpp"
 #include "convert/convert_parts.hpp"
+#include "convert/finding_text.hpp"
 #include "convert/report.hpp"
 #include "fpcb/read_driver.hpp"
 #include "gencad/gencad_IO.hpp"

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/finding_text.hpp"
 #include "convert/report.hpp"
 #include "convert/run_conversion.hpp"
 #include "fpcb/dump.hpp"

@@ -10,6 +10,7 @@
 
 #include "gencad/gencad_values.hpp"
 #include "gencad/staged_file.hpp"
+#include "gencad/written_names.hpp"
 
 namespace gencad_IO {
 
@@ -26,14 +27,16 @@ constexpr std::size_t kChunk = std::size_t{1} << 20;
 // for the most it can write, then writes without further checks.
 class line_writer {
  public:
-  line_writer(const write_options& write, staged_file* file, std::string* text)
+  line_writer(const GencadType& gencad, const write_options& write, staged_file* file,
+              std::string* text)
       : options(write),
         buffer_(std::make_unique_for_overwrite<char[]>(kChunk)),
         capacity_(kChunk),
         pos_(buffer_.get()),
         limit_(pos_ + capacity_),
         file_(file),
-        text_(text) {}
+        text_(text),
+        names_(gencad, write.strict) {}
   line_writer(const line_writer&) = delete;
   line_writer& operator=(const line_writer&) = delete;
 
@@ -51,10 +54,12 @@ class line_writer {
     pos_ += N - 1;
     return *this;
   }
-  // A name of the design as one field; see put_field.
-  line_writer& name(std::string_view s) { return field(s, false); }
+  // A name of the design as one field; see put_field and written_names.
+  line_writer& name(std::string_view s) { return field(s, false, true); }
   // A free text, which strict output always puts between double quotes.
-  line_writer& free_text(std::string_view s) { return field(s, options.strict); }
+  line_writer& free_text(std::string_view s) { return field(s, options.strict, false); }
+  // A text of the design written in a name's form, though it names nothing.
+  line_writer& word(std::string_view s) { return field(s, false, false); }
   // A text written as it stands, but for the bytes no GenCAD text may hold.
   line_writer& plain_text(std::string_view s) {
     char* at = room(s.size());
@@ -176,12 +181,13 @@ class line_writer {
   }
 
  private:
-  static constexpr std::size_t kIntRoom = 11;  // "-2147483648"
+  static constexpr std::size_t kIntRoom = 11;     // "-2147483648"
+  static constexpr std::size_t kSuffixRoom = 21;  // "_" and a suffix's digits
 
-  line_writer& field(std::string_view s, bool quoted) {
+  line_writer& field(std::string_view s, bool quoted, bool is_name) {
     // Copied as it stands while looking for a byte that needs quotes or replacing; the rare
     // name with one is then written over in its proper form.
-    char* const at = room(2 * s.size() + 2);
+    char* const at = room(2 * s.size() + 2 + kSuffixRoom);
     char* end = at;
     bool plain = !s.empty() && !quoted;
     for (const char c : s) {
@@ -194,11 +200,20 @@ class line_writer {
     }
     unsigned changes = 0;
     pos_ = put_field(at, s, {.strict = options.strict, .quoted = quoted}, changes);
-    note(s, changes);
+    std::string_view suffixed;
+    if (is_name && changes != 0) {
+      // Every change replaces a byte by '?': the name may now be written as another one is.
+      suffixed = names_.suffixed(s, std::string_view(at, static_cast<std::size_t>(pos_ - at)));
+      if (!suffixed.empty()) pos_ = std::copy(suffixed.begin(), suffixed.end(), at);
+      if (!suffixed.empty()) changes |= name_change::suffixed;
+    }
+    note(s, changes, suffixed);
     return *this;
   }
-  void note(std::string_view s, unsigned changes) {
-    if (changes != 0 && noted_.insert(s).second) replaced_.push_back({s, changes});
+  void note(std::string_view s, unsigned changes, std::string_view written = {}) {
+    if (changes != 0 && noted_.insert(s).second) {
+      replaced_.push_back({s, changes, std::string(written)});
+    }
   }
 
   // The write position, with room for `n` bytes behind it.
@@ -232,6 +247,7 @@ class line_writer {
   }();
   std::vector<replaced_name> replaced_;
   std::unordered_set<std::string_view> noted_;
+  written_names names_;
 };
 
 void write_header(line_writer& w, const HEADERtype& h) {
@@ -241,7 +257,7 @@ void write_header(line_writer& w, const HEADERtype& h) {
   (w << "USER ").free_text(h.user).end();
   (w << "DRAWING ").free_text(h.drawing).end();
   (w << "REVISION ").free_text(h.revision).end();
-  if (!w.options.strict) (w << "CADID ").name(h.cadid).end();
+  if (!w.options.strict) (w << "CADID ").word(h.cadid).end();
   (w << "UNITS ").plain_text(h.units).end();
   (w << "ORIGIN ").length(h.origin_x) << " ";
   w.length(h.origin_y).end();
@@ -361,7 +377,7 @@ void write_devices(line_writer& w, const DEVICEStype& devices) {
       if (t.free) {
         w.free_text(t.text).end();
       } else {
-        w.name(t.text).end();
+        w.word(t.text).end();
       }
     }
     if (d.pincount != 0) (w << "PINCOUNT ").integer(d.pincount).end();
@@ -459,7 +475,7 @@ void write_sections(line_writer& w, const GencadType& gencad) {
 std::string gencad_text(const GencadType& gencad, const write_options& options,
                         std::vector<replaced_name>* replaced) {
   std::string out;
-  line_writer w(options, nullptr, &out);
+  line_writer w(gencad, options, nullptr, &out);
   write_sections(w, gencad);
   w.flush();
   if (replaced != nullptr) *replaced = w.take_replaced();
@@ -471,7 +487,7 @@ std::vector<replaced_name> write_gencad(const GencadType& gencad, const std::str
   sink.text(">writing GENCAD file....");
   sink.flush();
   staged_file file(output_path, options.temporaries);
-  line_writer w(options, &file, nullptr);
+  line_writer w(gencad, options, &file, nullptr);
   write_sections(w, gencad);
   w.flush();
   file.commit();

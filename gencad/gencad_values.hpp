@@ -83,12 +83,14 @@ namespace name_change {
 inline constexpr unsigned control_bytes = 1;
 inline constexpr unsigned high_bytes = 2;
 inline constexpr unsigned final_backslash = 4;
+inline constexpr unsigned suffixed = 8;  // another name is written the same: see written_names
 }  // namespace name_change
 
 // A name that was written changed, as the design holds it, with what was changed.
 struct replaced_name {
   std::string_view name;
   unsigned changes = 0;
+  std::string written;  // the field written, when it was suffixed; else empty
 };
 
 // `text` as one field at `out`, which has room for 2 * text.size() + 2 bytes; adds to `changes`

@@ -110,6 +110,21 @@ TEST(HostileInputs, Table) {
        {},
        {"COMPONENT \"?\\\"2\\\"\"\r\n"},
        true},
+      {"names written alike stay apart: the later suffixed past names the design has, nodes follow",
+       source::file,
+       "[options]\r\n[footprints]\r\n" + kFootprints + "[board]\r\n[parts]\r\n" +
+           part("U?", "X Y") + part("U\xe9", "X Y") + part("U\xe8", "X Y") +
+           "[nets]\r\nnet: \"N\" 2 0 0 0 0 0 1\r\npin: 1 U\xe8.1\r\npin: 2 U\xe9.1\r\n\r\n"
+           "[texts]\r\n[end]\r\n",
+       {"--strict"},
+       0,
+       {"  name U\xe9 written as U?_2: bytes from 128 up replaced by '?', and suffixed as another "
+        "name is written so\n",
+        "  name U\xe8 written as U?_3: bytes from 128 up replaced by '?', and suffixed as another "
+        "name is written so\n"},
+       {},
+       {"COMPONENT U?\r\n", "COMPONENT U?_2\r\n", "COMPONENT U?_3\r\n",
+        "SIGNAL N\r\nNODE U?_3 1\r\nNODE U?_2 1\r\n"}},
       {"two footprints, one shape name: the later is suffixed, each part keeps its own",
        source::file,
        "[options]\r\n[footprints]\r\n" + kFootprints + "[board]\r\n[parts]\r\n" +

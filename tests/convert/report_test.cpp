@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "convert/finding_text.hpp"
 #include "text/progress.hpp"
 
 namespace Marvane {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "convert/finding_text.hpp"
 #include "convert/report.hpp"
 #include "convert/run_conversion.hpp"
 #include "fpcb/read_driver.hpp"

@@ -402,6 +402,79 @@ PINFUNCT 1 "pass"
   EXPECT_NE(ordinary.find("\r\nPART RC0805\r\n"), std::string::npos);
 }
 
+// A name whose bytes are replaced may come out as another name is written: it is suffixed past
+// every name the design writes, at any place, and past the other changed names; each change is
+// reported once, with the field written.
+TEST(GencadText, NamesWrittenAlikeStayApart) {
+  write_options strict;
+  strict.strict = true;
+  const std::function<void(GencadType&)> places[] = {
+      [](GencadType& g) { g.tracks[0].name = "a?b"; },
+      [](GencadType& g) { g.board.cutouts[0].name = "a?b"; },
+      [](GencadType& g) { g.board.masks[0].name = "a?b"; },
+      [](GencadType& g) { g.artworks[0].name = "a?b"; },
+      [](GencadType& g) { g.pads[0].name = "a?b"; },
+      [](GencadType& g) { g.padstacks[0].name = "a?b"; },
+      [](GencadType& g) { g.padstacks[0].pads[0].pad = "a?b"; },
+      [](GencadType& g) { g.shapes[1].name = "a?b"; },
+      [](GencadType& g) { g.shapes[0].insert = "a?b"; },
+      [](GencadType& g) { g.shapes[0].pins[0].name = "a?b"; },
+      [](GencadType& g) { g.shapes[0].fids[0].padstack = "a?b"; },
+      [](GencadType& g) { g.shapes[0].artworks[0].name = "a?b"; },
+      [](GencadType& g) { g.devices[1].name = "a?b"; },
+      [](GencadType& g) { g.devices[0].pininfo[0].pin = "a?b"; },
+      [](GencadType& g) { g.components[1].name = "a?b"; },
+      [](GencadType& g) { g.components[1].device = "a?b"; },
+      [](GencadType& g) { g.components[1].shape = "a?b"; },
+      [](GencadType& g) { g.components[0].artworks[0].name = "a?b"; },
+      [](GencadType& g) { g.components[0].fids[0].name = "a?b"; },
+      [](GencadType& g) { g.signals[1].name = "a?b"; },
+      [](GencadType& g) { g.signals[0].nodes[1].component = "a?b"; },
+      [](GencadType& g) { g.signals[0].nodes[1].pin = "a?b"; },
+      [](GencadType& g) { g.routes[0].name = "a?b"; },
+      [](GencadType& g) { g.routes[0].routs[0].track = "a?b"; },
+      [](GencadType& g) { g.routes[1].vias[0].padstack = "a?b"; },
+      [](GencadType& g) { g.routes[1].vias[0].via_name = "a?b"; },
+  };
+  for (std::size_t k = 0; k < std::size(places); ++k) {
+    SCOPED_TRACE(k);
+    GencadType g = small_design();
+    places[k](g);
+    g.components[0].name = "a\x01" "b";
+    g.signals[0].nodes[0].component = "a\x01" "b";
+    std::vector<replaced_name> replaced;
+    const std::string text = gencad_text(g, strict, &replaced);
+    EXPECT_NE(text.find("\r\nCOMPONENT a?b_2\r\n"), std::string::npos);
+    EXPECT_NE(text.find("\r\nNODE a?b_2 1\r\n"), std::string::npos);
+    ASSERT_EQ(replaced.size(), 1u);
+    EXPECT_EQ(replaced[0].changes, name_change::control_bytes | name_change::suffixed);
+    EXPECT_EQ(replaced[0].written, "a?b_2");
+  }
+
+  // Many names that all come out "A??" (and one quoted): one try each, all apart. Texts that are
+  // no names may come out alike.
+  GencadType g = small_design();
+  for (int k = 0; k < 300; ++k) {
+    g.components.push_back(g.components[1]);
+    g.components.back().name = {'A', static_cast<char>(128 + k % 128),
+                                static_cast<char>(128 + k / 128)};
+  }
+  g.components.back().name += " x";
+  g.devices[1].ntol = "\xb1" "5";
+  g.devices[1].ptol = "\xb1" "5";
+  std::vector<replaced_name> replaced;
+  const std::string text = gencad_text(g, strict, &replaced);
+  EXPECT_NE(text.find("\r\nCOMPONENT A??\r\n"), std::string::npos);
+  EXPECT_NE(text.find("\r\nCOMPONENT A??_299\r\n"), std::string::npos);
+  EXPECT_NE(text.find("\r\nCOMPONENT \"A?? x\"\r\n"), std::string::npos);
+  EXPECT_NE(text.find("\r\nNTOL ?5\r\nPTOL ?5\r\n"), std::string::npos);
+  std::set<std::string> written;
+  for (const replaced_name& r : replaced) {
+    if ((r.changes & name_change::suffixed) != 0) written.insert(r.written);
+  }
+  EXPECT_EQ(written.size(), 298u);
+}
+
 // A fresh folder per test, removed afterwards.
 class WriteGencad : public ::testing::Test {
  protected:

@@ -1,0 +1,51 @@
+#include "gencad/written_names.hpp"
+
+namespace gencad_IO {
+
+namespace {
+
+// A field as a reader reads the name: without the double quotes around it.
+std::string_view unquoted(std::string_view field) {
+  if (field.size() >= 2 && field.front() == '"' && field.back() == '"') {
+    return field.substr(1, field.size() - 2);
+  }
+  return field;
+}
+
+}  // namespace
+
+void written_names::note_unchanged_names() {
+  noted_ = true;
+  std::string field;
+  for_each_name(gencad_, [&](std::string_view name) {
+    if (name.find('?') == std::string_view::npos) return;
+    field.clear();
+    if (append_field(field, name, {.strict = strict_}) == 0) taken_.emplace(unquoted(field));
+  });
+}
+
+std::string_view written_names::suffixed(std::string_view name, std::string_view written) {
+  const auto known = chosen_.find(name);
+  if (known != chosen_.end()) return known->second;
+  if (!noted_) note_unchanged_names();
+  std::string& chosen = chosen_[name];
+  const std::string_view key = unquoted(written);
+  if (!taken_.contains(std::string(key))) {
+    taken_.emplace(key);
+    return chosen;
+  }
+  // The first of "NAME_2", "NAME_3", ... that no name is written as, inside the quotes if any;
+  // the tries go on from the last suffix given, so that many names of one key cost one each.
+  std::size_t& k = next_suffix_.try_emplace(std::string(key), 2).first->second;
+  std::string tried;
+  for (;; ++k) {
+    tried.assign(key).append("_").append(std::to_string(k));
+    if (!taken_.contains(tried)) break;
+  }
+  ++k;
+  chosen = key.size() != written.size() ? "\"" + tried + "\"" : tried;
+  taken_.insert(std::move(tried));
+  return chosen;
+}
+
+}  // namespace gencad_IO
