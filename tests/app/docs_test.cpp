@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "app/command_line.hpp"
+#include "convert/finding_text.hpp"
+#include "convert/report.hpp"
 #include "process.hpp"
 
 namespace {
@@ -79,6 +81,26 @@ TEST(Documentation, HelpManPageAndReadmeAgree) {
   }
   EXPECT_NE(man.find("KILL cannot be caught"), std::string::npos);
   EXPECT_NE(man.find("\n.B 3\n"), std::string::npos);
+}
+
+// Scripts read the JSON report by its kinds and roles: the man page names every one.
+TEST(Documentation, ManPageNamesEveryKindAndRoleOfTheReport) {
+  const std::string man = man_text();
+  const std::size_t roles_at = man.find("an object from each role");
+  ASSERT_NE(roles_at, std::string::npos);
+  const std::string roles = man.substr(roles_at, man.find("to the name.", roles_at) - roles_at);
+  using Marvane::finding_kind;
+  for (auto k = static_cast<unsigned>(finding_kind::missing_marker);
+       k <= static_cast<unsigned>(finding_kind::replaced_name); ++k) {
+    const auto kind = static_cast<finding_kind>(k);
+    EXPECT_NE(man.find(" " + std::string(Marvane::kind_text(kind))), std::string::npos) << k;
+    for (std::size_t name = 0; name < 4; ++name) {
+      const std::string role(Marvane::name_role(kind, name));
+      if (!role.empty()) {
+        EXPECT_NE(roles.find(" " + role + " "), std::string::npos) << role;
+      }
+    }
+  }
 }
 
 }  // namespace
