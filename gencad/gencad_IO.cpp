@@ -200,20 +200,21 @@ class line_writer {
     }
     unsigned changes = 0;
     pos_ = put_field(at, s, {.strict = options.strict, .quoted = quoted}, changes);
-    std::string_view suffixed;
-    if (is_name && changes != 0) {
-      // Every change replaces a byte by '?': the name may now be written as another one is.
-      suffixed = names_.suffixed(s, std::string_view(at, static_cast<std::size_t>(pos_ - at)));
-      if (!suffixed.empty()) pos_ = std::copy(suffixed.begin(), suffixed.end(), at);
-      if (!suffixed.empty()) changes |= name_change::suffixed;
+    if (!is_name || changes == 0) {
+      note(s, changes);
+      return *this;
     }
-    note(s, changes, suffixed);
+    // Every change replaces a byte by '?': the name may now be written as another one is.
+    const auto [suffixed, first] =
+        names_.suffixed(s, std::string_view(at, static_cast<std::size_t>(pos_ - at)));
+    if (!suffixed.empty()) pos_ = std::copy(suffixed.begin(), suffixed.end(), at);
+    if (!suffixed.empty()) changes |= name_change::suffixed;
+    if (first) replaced_.push_back({s, changes, std::string(suffixed)});
     return *this;
   }
-  void note(std::string_view s, unsigned changes, std::string_view written = {}) {
-    if (changes != 0 && noted_.insert(s).second) {
-      replaced_.push_back({s, changes, std::string(written)});
-    }
+  // A text changed, once for each.
+  void note(std::string_view s, unsigned changes) {
+    if (changes != 0 && noted_.insert(s).second) replaced_.push_back({s, changes, {}});
   }
 
   // The write position, with room for `n` bytes behind it.

@@ -1,5 +1,7 @@
 #include "gencad/written_names.hpp"
 
+#include <algorithm>
+
 namespace gencad_IO {
 
 namespace {
@@ -14,25 +16,33 @@ std::string_view unquoted(std::string_view field) {
 
 }  // namespace
 
+std::string_view written_names::keep(std::string_view text) {
+  if (text.empty()) return {};
+  char* const at = static_cast<char*>(memory_.allocate(text.size(), 1));
+  std::copy(text.begin(), text.end(), at);
+  return {at, text.size()};
+}
+
 void written_names::note_unchanged_names() {
   noted_ = true;
   std::string field;
   for_each_name(gencad_, [&](std::string_view name) {
     if (name.find('?') == std::string_view::npos) return;
     field.clear();
-    if (append_field(field, name, {.strict = strict_}) == 0) taken_.emplace(unquoted(field));
+    if (append_field(field, name, {.strict = strict_}) == 0 && !taken_.contains(unquoted(field))) {
+      taken_.insert(keep(unquoted(field)));
+    }
   });
 }
 
-std::string_view written_names::suffixed(std::string_view name, std::string_view written) {
-  const auto known = chosen_.find(name);
-  if (known != chosen_.end()) return known->second;
+written_names::mention written_names::suffixed(std::string_view name, std::string_view written) {
+  const auto [chosen, first] = chosen_.try_emplace(name);
+  if (!first) return {chosen->second, false};
   if (!noted_) note_unchanged_names();
-  std::string& chosen = chosen_[name];
   const std::string_view key = unquoted(written);
-  if (!taken_.contains(std::string(key))) {
-    taken_.emplace(key);
-    return chosen;
+  if (!taken_.contains(key)) {
+    taken_.insert(keep(key));
+    return {{}, true};
   }
   // The first of "NAME_2", "NAME_3", ... that no name is written as, inside the quotes if any;
   // the tries go on from the last suffix given, so that many names of one key cost one each.
@@ -43,9 +53,11 @@ std::string_view written_names::suffixed(std::string_view name, std::string_view
     if (!taken_.contains(tried)) break;
   }
   ++k;
-  chosen = key.size() != written.size() ? "\"" + tried + "\"" : tried;
-  taken_.insert(std::move(tried));
-  return chosen;
+  const std::string& field =
+      suffixed_fields_.emplace_back(key.size() != written.size() ? "\"" + tried + "\"" : tried);
+  taken_.insert(keep(tried));
+  chosen->second = field;
+  return {field, true};
 }
 
 }  // namespace gencad_IO

@@ -5,6 +5,8 @@
 // so that references (a node's component, a component's shape) still meet.
 #pragma once
 
+#include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -12,6 +14,7 @@
 
 #include "gencad/CadTypes.hpp"
 #include "gencad/gencad_values.hpp"
+#include "text/storage.hpp"
 
 namespace gencad_IO {
 
@@ -20,23 +23,47 @@ class written_names {
   written_names(const CadTypes::GencadType& gencad, bool strict)
       : gencad_(gencad), strict_(strict) {}
 
+  struct mention {
+    std::string_view suffixed;  // the field to write instead, when suffixed; else empty
+    bool first = false;         // whether the name is met for the first time
+  };
   // Given `written`, the field put_field made of `name` with replaced bytes: the field with a
-  // suffix to write instead when another name of the design is written so, else empty. `name`
-  // must live as long as this.
-  std::string_view suffixed(std::string_view name, std::string_view written);
+  // suffix to write instead when another name of the design is written so. `name` must live as
+  // long as this.
+  mention suffixed(std::string_view name, std::string_view written);
 
  private:
   // Notes the names of the design written as they stand that hold a '?', the byte replaced
   // bytes become: only those can meet a changed name.
   void note_unchanged_names();
 
+  template <class T>
+  storage::allocator<T> from_memory() {
+    return storage::allocator<T>(&memory_);
+  }
+
   const CadTypes::GencadType& gencad_;
   bool strict_;
   bool noted_ = false;
-  std::unordered_set<std::string> taken_;  // the names as a reader reads them, unquoted
-  std::unordered_map<std::string, std::size_t> next_suffix_;  // by the name before its suffix
-  // The suffixed field of each changed name, empty for one written as it came out.
-  std::unordered_map<std::string_view, std::string> chosen_;
+  // A design whose names all hold control bytes has a record here for each: in an arena.
+  storage::arena memory_;
+  // A copy of `text` in the arena.
+  std::string_view keep(std::string_view text);
+
+  // The names as a reader reads them, unquoted, that changed names must not take.
+  std::unordered_set<std::string_view, std::hash<std::string_view>, std::equal_to<>,
+                     storage::allocator<std::string_view>>
+      taken_{from_memory<std::string_view>()};
+  // The next suffix to try, by the name before its suffix.
+  std::unordered_map<std::string, std::size_t, std::hash<std::string>, std::equal_to<>,
+                     storage::allocator<std::pair<const std::string, std::size_t>>>
+      next_suffix_{from_memory<std::pair<const std::string, std::size_t>>()};
+  // The suffixed field of each changed name met, empty for one written as it came out.
+  std::unordered_map<std::string_view, std::string_view, std::hash<std::string_view>,
+                     std::equal_to<>,
+                     storage::allocator<std::pair<const std::string_view, std::string_view>>>
+      chosen_{from_memory<std::pair<const std::string_view, std::string_view>>()};
+  std::deque<std::string> suffixed_fields_;
 };
 
 // Calls `f` with every name of `gencad` that the writer writes as a name (not the free texts).
