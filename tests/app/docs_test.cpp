@@ -83,9 +83,11 @@ TEST(Documentation, HelpManPageAndReadmeAgree) {
   EXPECT_NE(man.find("\n.B 3\n"), std::string::npos);
 }
 
-// Scripts read the JSON report by its kinds and roles: the man page names every one.
-TEST(Documentation, ManPageNamesEveryKindAndRoleOfTheReport) {
+// Scripts read the JSON report by its kinds and roles: the man page and the README name every
+// one.
+TEST(Documentation, EveryKindAndRoleOfTheReportIsNamed) {
   const std::string man = man_text();
+  const std::string readme = read_file(MARVANE_SOURCE_DIR "/README.md");
   const std::size_t roles_at = man.find("an object from each role");
   ASSERT_NE(roles_at, std::string::npos);
   const std::string roles = man.substr(roles_at, man.find("to the name.", roles_at) - roles_at);
@@ -93,11 +95,14 @@ TEST(Documentation, ManPageNamesEveryKindAndRoleOfTheReport) {
   for (auto k = static_cast<unsigned>(finding_kind::missing_marker);
        k <= static_cast<unsigned>(finding_kind::replaced_name); ++k) {
     const auto kind = static_cast<finding_kind>(k);
-    EXPECT_NE(man.find(" " + std::string(Marvane::kind_text(kind))), std::string::npos) << k;
+    const std::string text(Marvane::kind_text(kind));
+    EXPECT_NE(man.find(" " + text + " "), std::string::npos) << text;
+    EXPECT_NE(readme.find("`" + text + "`"), std::string::npos) << text;
     for (std::size_t name = 0; name < 4; ++name) {
       const std::string role(Marvane::name_role(kind, name));
       if (!role.empty()) {
         EXPECT_NE(roles.find(" " + role + " "), std::string::npos) << role;
+        EXPECT_NE(readme.find("`" + role + "`"), std::string::npos) << role;
       }
     }
   }
