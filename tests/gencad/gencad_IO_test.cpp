@@ -440,8 +440,9 @@ TEST(GencadText, NamesWrittenAlikeStayApart) {
     SCOPED_TRACE(k);
     GencadType g = small_design();
     places[k](g);
-    g.components[0].name = "a\x01" "b";
-    g.signals[0].nodes[0].component = "a\x01" "b";
+    const std::string changed{'a', '\x01', 'b'};
+    g.components[0].name = changed;
+    g.signals[0].nodes[0].component = changed;
     std::vector<replaced_name> replaced;
     const std::string text = gencad_text(g, strict, &replaced);
     EXPECT_NE(text.find("\r\nCOMPONENT a?b_2\r\n"), std::string::npos);
@@ -460,8 +461,8 @@ TEST(GencadText, NamesWrittenAlikeStayApart) {
                                 static_cast<char>(128 + k / 128)};
   }
   g.components.back().name += " x";
-  g.devices[1].ntol = "\xb1" "5";
-  g.devices[1].ptol = "\xb1" "5";
+  g.devices[1].ntol = std::string{'\xb1', '5'};
+  g.devices[1].ptol = g.devices[1].ntol;
   std::vector<replaced_name> replaced;
   const std::string text = gencad_text(g, strict, &replaced);
   EXPECT_NE(text.find("\r\nCOMPONENT A??\r\n"), std::string::npos);
