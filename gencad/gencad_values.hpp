@@ -103,6 +103,9 @@ unsigned append_field(std::string& out, std::string_view text, field_form form =
 void append_name(std::string& out, std::string_view text);
 void append_quoted(std::string& out, std::string_view text);
 
+// Whether `text` stands between double quotes (a field written so, or a name the design quotes).
+bool is_quoted(std::string_view text);
+
 // Whether `c` may stand in a name written as it is, without quotes and without being replaced.
 bool plain_name_byte(unsigned char c, bool strict);
 

@@ -8,10 +8,7 @@ namespace {
 
 // A field as a reader reads the name: without the double quotes around it.
 std::string_view unquoted(std::string_view field) {
-  if (field.size() >= 2 && field.front() == '"' && field.back() == '"') {
-    return field.substr(1, field.size() - 2);
-  }
-  return field;
+  return is_quoted(field) ? field.substr(1, field.size() - 2) : field;
 }
 
 }  // namespace
@@ -46,18 +43,18 @@ written_names::mention written_names::suffixed(std::string_view name, std::strin
   }
   // The first of "NAME_2", "NAME_3", ... that no name is written as, inside the quotes if any;
   // the tries go on from the last suffix given, so that many names of one key cost one each.
-  std::size_t& k = next_suffix_.try_emplace(std::string(key), 2).first->second;
+  auto next = next_suffix_.find(key);
+  if (next == next_suffix_.end()) next = next_suffix_.emplace(keep(key), 2).first;
+  std::size_t& k = next->second;
   std::string tried;
   for (;; ++k) {
     tried.assign(key).append("_").append(std::to_string(k));
     if (!taken_.contains(tried)) break;
   }
   ++k;
-  const std::string& field =
-      suffixed_fields_.emplace_back(key.size() != written.size() ? "\"" + tried + "\"" : tried);
   taken_.insert(keep(tried));
-  chosen->second = field;
-  return {field, true};
+  chosen->second = keep(key.size() != written.size() ? "\"" + tried + "\"" : tried);
+  return {chosen->second, true};
 }
 
 }  // namespace gencad_IO

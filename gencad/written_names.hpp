@@ -5,7 +5,6 @@
 // so that references (a node's component, a component's shape) still meet.
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -36,34 +35,30 @@ class written_names {
   // Notes the names of the design written as they stand that hold a '?', the byte replaced
   // bytes become: only those can meet a changed name.
   void note_unchanged_names();
+  // A copy of `text` in the arena.
+  std::string_view keep(std::string_view text);
 
+  using text_set = std::unordered_set<std::string_view, std::hash<std::string_view>,
+                                      std::equal_to<>, storage::allocator<std::string_view>>;
   template <class T>
-  storage::allocator<T> from_memory() {
-    return storage::allocator<T>(&memory_);
-  }
+  using text_map =
+      std::unordered_map<std::string_view, T, std::hash<std::string_view>, std::equal_to<>,
+                         storage::allocator<std::pair<const std::string_view, T>>>;
 
   const CadTypes::GencadType& gencad_;
   bool strict_;
   bool noted_ = false;
-  // A design whose names all hold control bytes has a record here for each: in an arena.
+  // A design whose names all hold control bytes has a record here for each: all in an arena,
+  // the texts too.
   storage::arena memory_;
-  // A copy of `text` in the arena.
-  std::string_view keep(std::string_view text);
-
   // The names as a reader reads them, unquoted, that changed names must not take.
-  std::unordered_set<std::string_view, std::hash<std::string_view>, std::equal_to<>,
-                     storage::allocator<std::string_view>>
-      taken_{from_memory<std::string_view>()};
+  text_set taken_{storage::allocator<std::string_view>(&memory_)};
   // The next suffix to try, by the name before its suffix.
-  std::unordered_map<std::string, std::size_t, std::hash<std::string>, std::equal_to<>,
-                     storage::allocator<std::pair<const std::string, std::size_t>>>
-      next_suffix_{from_memory<std::pair<const std::string, std::size_t>>()};
+  text_map<std::size_t> next_suffix_{
+      storage::allocator<std::pair<const std::string_view, std::size_t>>(&memory_)};
   // The suffixed field of each changed name met, empty for one written as it came out.
-  std::unordered_map<std::string_view, std::string_view, std::hash<std::string_view>,
-                     std::equal_to<>,
-                     storage::allocator<std::pair<const std::string_view, std::string_view>>>
-      chosen_{from_memory<std::pair<const std::string_view, std::string_view>>()};
-  std::deque<std::string> suffixed_fields_;
+  text_map<std::string_view> chosen_{
+      storage::allocator<std::pair<const std::string_view, std::string_view>>(&memory_)};
 };
 
 // Calls `f` with every name of `gencad` that the writer writes as a name (not the free texts).
