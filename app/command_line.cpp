@@ -14,6 +14,12 @@ struct file_option {
 constexpr file_option kFileOptions[] = {{"--svg", &command_line::svg_path},
                                         {"--report", &command_line::report_path}};
 
+// True when `arg` is taken as an option: it begins with '-' and names no existing file; "-"
+// alone is an ordinary name, as in most programs.
+bool is_option(const std::string& arg, const std::function<bool(const std::string&)>& file_exists) {
+  return arg.size() >= 2 && arg[0] == '-' && !file_exists(arg);
+}
+
 }  // namespace
 
 command_line parse_command_line(const std::vector<std::string>& args,
@@ -27,10 +33,11 @@ command_line parse_command_line(const std::vector<std::string>& args,
     for (const auto& o : kFileOptions) {
       if (option == o.name) with_file = &o;
     }
-    // "-" alone is an ordinary name, as in most programs.
-    if (options_ended || arg.size() < 2 || arg[0] != '-' || file_exists(arg)) {
+    if (options_ended || !is_option(arg, file_exists)) {
       if (cl.files.size() == 2) {
         cl.error = "too many arguments: '" + arg + "' after FILE.fpc and OUTPUT";
+      } else if (cl.files.size() == 1 && arg.empty()) {
+        cl.error = "empty OUTPUT: name the GenCAD file, or leave OUTPUT out for FILE.CAD";
       } else {
         cl.files.push_back(arg);
       }
@@ -50,12 +57,20 @@ command_line parse_command_line(const std::vector<std::string>& args,
       cl.fail_on_findings = true;
     } else if (with_file != nullptr) {
       std::string& path = cl.*(with_file->path);
-      if (arg.size() > option.size()) {
+      // A name given apart must not be the next option, taken by mistake ("--svg --report").
+      const bool attached = arg.size() > option.size();
+      const bool option_follows =
+          !attached && i + 1 < args.size() && is_option(args[i + 1], file_exists);
+      if (attached) {
         path = arg.substr(option.size() + 1);
-      } else if (i + 1 < args.size()) {
+      } else if (i + 1 < args.size() && !option_follows) {
         path = args[++i];
       }
-      if (path.empty()) cl.error = "option '" + std::string(option) + "' needs a file name";
+      if (option_follows) {
+        cl.error = "option '" + arg + "' needs a file name, not the option '" + args[i + 1] + "'";
+      } else if (path.empty()) {
+        cl.error = "option '" + std::string(option) + "' needs a file name";
+      }
     } else {
       cl.error = "unknown option '" + arg + "'";
     }

@@ -58,6 +58,18 @@ TEST(ParseCommandLine, Table) {
       {{"--report"}, " error: option '--report' needs a file name"},
       {{"--report="}, " error: option '--report' needs a file name"},
       {{"--svgx"}, " error: unknown option '--svgx'"},
+      // A file option's name given apart is no option: "--svg=NAME" gives any name.
+      {{"--svg", "--report", "r.json", "board.fpc"},
+       " error: option '--svg' needs a file name, not the option '--report'"},
+      {{"--report", "-x.json", "board.fpc"},
+       " error: option '--report' needs a file name, not the option '-x.json'"},
+      {{"--svg", "--strict", "board.fpc"}, "svg=--strict [board.fpc]", true},
+      {{"--svg", "-", "board.fpc"}, "svg=- [board.fpc]"},
+      {{"--svg=--report", "board.fpc"}, "svg=--report [board.fpc]"},
+      {{"--svg", "", "board.fpc"}, " error: option '--svg' needs a file name"},
+      {{"board.fpc", ""},
+       "[board.fpc] error: empty OUTPUT: name the GenCAD file, or leave OUTPUT out for "
+       "FILE.CAD"},
       {{"board.fpc", "out.cad", "third", "fourth"},
        "[board.fpc][out.cad] error: too many arguments: 'third' after FILE.fpc and OUTPUT"},
       {{"--", "a", "b", "-c"}, "[a][b] error: too many arguments: '-c' after FILE.fpc and OUTPUT"},

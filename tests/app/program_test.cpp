@@ -100,6 +100,20 @@ TEST(Program, CommandLine) {
       {{"--help"}, 0, {"Usage: marvane", "--svg SVGFILE"}, {}, false, false, ""},
       {{"--version"}, 0, {"marvane " MARVANE_VERSION "\n"}, {}, false, false, ""},
       {{"--frobnicate"}, 2, {}, {"unknown option '--frobnicate'"}, false, false, ""},
+      {{"--svg", "--report", "r.json", "board.fpc"},
+       2,
+       {},
+       {"marvane: option '--svg' needs a file name, not the option '--report'\n"},
+       false,
+       false,
+       ""},
+      {{"board.fpc", ""},
+       2,
+       {},
+       {"marvane: empty OUTPUT: name the GenCAD file, or leave OUTPUT out for FILE.CAD\n"},
+       false,
+       false,
+       ""},
   };
   for (const auto& c : cases) {
     std::string trace;
