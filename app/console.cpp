@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 #include <array>
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 
@@ -92,6 +93,12 @@ void Console::write(std::string_view s, bool end_line) {
   out_ << visible(s);
   if (end_line) out_ << '\n';
   line_open_ = !end_line;
+  note_failure();
+}
+
+void Console::note_failure() {
+  // The stream fails as the write underneath fails, so errno still tells why.
+  if (failure_ == 0 && !out_) failure_ = errno != 0 ? errno : EIO;
 }
 
 void Console::emit_colour() {
