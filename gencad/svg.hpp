@@ -26,14 +26,15 @@ struct picture_cut {
   std::string_view first_signal, first_component;
 };
 
-// Draws the board, handing the text out in pieces of a few kilobytes to `put`, in order. The
+// Draws the board, handing the text out in pieces of about 64 KB to `put`, in order. The
 // drawing: board outline and cut-outs, then inner, bottom and top layers (each later one drawn
 // over the earlier), drill holes, and the reference names of the components. Elements carry
 // data-net, data-pin ("REF.PIN"), data-via and data-ref attributes. A pad that a padstack puts on
 // several layers of one side (the inner layers) is drawn once.
 //
-// The signals (in order), then the components, are drawn while the drawing's size stays within
-// `most_bytes`, counting every length at its longest; the rest is left out and returned.
+// The signals (in order), then the components, are drawn while the text they take, every
+// length counted at its longest, stays within `most_bytes`; the rest is left out and returned.
+// The board and the drawing's frame (its head and groups) come on top.
 // Memory apart from the design's: its padstacks' and shapes' pins, a pointer per component, and
 // one piece of text.
 picture_cut draw_board_svg(const CadTypes::GencadType& gencad,
