@@ -161,6 +161,27 @@ std::string footprint_markers(std::size_t bytes) {
   return s + "\r\n[board]\r\n[parts]\r\n[nets]\r\n" + std::string(kTail);
 }
 
+// Parts of one 100-pin through-hole footprint on a board of 100 copper layers: each pin has a pad
+// on every inner layer, and a picture draws every pin of every part.
+std::string layered_pins(std::size_t bytes) {
+  std::string s =
+      "[options]\r\nproject_name: \"hostile\"\r\nn_copper_layers: 100\r\n[footprints]\r\n";
+  s += "name: \"P100\"\r\n  units: MIL\r\n  n_pins: 100\r\n";
+  for (std::size_t i = 0; i < 100; ++i) {
+    s += "    pin: \"" + number(i + 1) + "\" 30 " + number(i % 50 * 100) + " " +
+         number(i / 50 * 300) + " 0\r\n";
+    for (const char* pad : {"top_pad", "inner_pad", "bottom_pad"}) {
+      s += "      " + std::string(pad) + ": 1 60 0 0 0\r\n";
+    }
+  }
+  s += "\r\n[board]\r\n[parts]\r\n";
+  repeat(s, bytes, [](std::string& t, std::size_t i) {
+    t += "part: U" + number(i) + "\r\nshape: \"P100\"\r\npos: " + number(i % 100 * 6000000) + " " +
+         number(i / 100 % 1000 * 1000000) + " 0 0 0\r\n\r\n";
+  });
+  return s + "[nets]\r\n" + std::string(kTail);
+}
+
 using maker = std::string (*)(std::size_t);
 
 const std::vector<std::pair<std::string_view, maker>>& shapes() {
@@ -179,6 +200,7 @@ const std::vector<std::pair<std::string_view, maker>>& shapes() {
       {"clashing_shapes", clashing_shapes},
       {"part_markers", part_markers},
       {"footprint_markers", footprint_markers},
+      {"layered_pins", layered_pins},
   };
   return all;
 }

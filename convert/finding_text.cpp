@@ -34,6 +34,8 @@ std::string shown(std::string_view name) {
   return out;
 }
 
+constexpr const char* kPictureBound = "more than a picture of a design of this size holds";
+
 std::string counted(std::int64_t n, std::string_view noun) {
   std::string s = textstr::int_to_text(n);
   s += ' ';
@@ -100,6 +102,10 @@ std::string_view kind_text(finding_kind kind) {
       return "missing_pin";
     case finding_kind::replaced_name:
       return "replaced_name";
+    case finding_kind::undrawn_signals:
+      return "undrawn_signals";
+    case finding_kind::undrawn_components:
+      return "undrawn_components";
   }
   return {};
 }
@@ -129,6 +135,10 @@ std::string_view name_role(finding_kind kind, std::size_t k) {
       return k < 4 ? kNode[k] : "";
     case finding_kind::replaced_name:
       return k == 0 ? "name" : "written";
+    case finding_kind::undrawn_signals:
+      return k == 0 ? "signal" : "";
+    case finding_kind::undrawn_components:
+      return k == 0 ? "component" : "";
     default:
       return "";
   }
@@ -202,6 +212,12 @@ std::string finding_text(const finding& f) {
       }
       return out;
     }
+    case finding_kind::undrawn_signals:
+      return "the picture leaves out the runs and vias of " + counted(f.count(), "signal") +
+             ", from " + name(0) + " on: " + kPictureBound;
+    case finding_kind::undrawn_components:
+      return "the picture leaves out " + counted(f.count(), "component") + ", from " + name(0) +
+             " on: " + kPictureBound;
   }
   return out;
 }

@@ -40,6 +40,9 @@ enum class finding_kind : std::uint8_t {
   missing_pin,            // the signal, the node's component, the node's pin, the shape
   replaced_name,          // the name as the design holds it (and as written, when suffixed);
                           // count: gencad_IO::name_change bits
+  undrawn_signals,        // the first signal whose runs and vias the picture leaves out; count:
+                          // the signals left out
+  undrawn_components,     // the first component the picture leaves out; count: those left out
 };
 
 // Why a shape is not named after its footprint as it stands: the bits of a renamed_shape's count.
@@ -72,7 +75,8 @@ class finding {
 // read errors, what a FreePCB 2 design holds that is not carried over as it is, footprints (pins
 // missing, pins without any pad, a shape renamed), nets without a body, shapes with a pin name
 // given twice, components without their shape, nodes without their component, nodes whose pin
-// is not a pin of their component's shape, and the names the writer had to change.
+// is not a pin of their component's shape, the names the writer had to change, and what the
+// picture leaves out.
 //
 // Findings refer to names in the GenCAD design they were found in, which must outlive the report
 // (or be held by `names_owner`); the names only the FreePCB design holds are copied.

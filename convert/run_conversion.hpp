@@ -11,6 +11,7 @@
 #include "fpcb/FPCBTypes.hpp"
 #include "gencad/CadTypes.hpp"
 #include "gencad/staged_file.hpp"
+#include "gencad/svg.hpp"
 #include "text/progress.hpp"
 
 namespace Marvane {
@@ -46,6 +47,11 @@ struct conversion_result {
 // failures after it are returned, so that the caller can say that the file was written.
 conversion_result run_conversion(const std::string& input_path, const std::string& output_path,
                                  progress::sink& sink, const run_options& options = {});
+
+// Adds to `report` a finding for each kind of thing the picture left out, and prints it to
+// `sink` as the report's findings are printed. The findings refer to the cut's names.
+void add_picture_cut(consistency_report& report, const gencad_IO::picture_cut& cut,
+                     progress::sink& sink);
 
 // Throws textstr::input_refused, naming `input_path`, when `design` has none of the section
 // markers: the text read was no design.

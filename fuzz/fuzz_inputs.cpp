@@ -149,7 +149,7 @@ std::string whole_path(const std::uint8_t* data, std::size_t size) {
     check(printable(Marvane::finding_text(f)), "no finding shows a control byte");
   }
 
-  const std::string svg = gencad_IO::board_svg(gencad);
+  const std::string svg = gencad_IO::board_svg(gencad, gencad_IO::picture_bound(size));
   check(svg.find("<svg") != std::string::npos && svg.find("</svg>") != std::string::npos &&
             printable(svg),
         "the drawing is one SVG element of printable text");

@@ -93,7 +93,7 @@ TEST(Documentation, EveryKindAndRoleOfTheReportIsNamed) {
   const std::string roles = man.substr(roles_at, man.find("to the name.", roles_at) - roles_at);
   using Marvane::finding_kind;
   for (auto k = static_cast<unsigned>(finding_kind::missing_marker);
-       k <= static_cast<unsigned>(finding_kind::replaced_name); ++k) {
+       k <= static_cast<unsigned>(finding_kind::undrawn_components); ++k) {
     const auto kind = static_cast<finding_kind>(k);
     const std::string text(Marvane::kind_text(kind));
     EXPECT_NE(man.find(" " + text + " "), std::string::npos) << text;
