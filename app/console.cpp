@@ -23,10 +23,17 @@ std::string make_sequence(int attribute) {
   const int fg = attribute & 0x0F;
   const int bg = (attribute >> 4) & 0x0F;
   const int fg_code = ((fg & 8) ? 90 : 30) + terminal_colour(fg & 7);
-  std::string sequence = "\x1b[0;" + std::to_string(fg_code);
+  // Appended piece by piece: gcc 12 at -O3 takes `"literal" + std::string&&` for overlapping
+  // copies (-Wrestrict) where it inlines them.
+  std::string sequence = "\x1b[0;";
+  sequence += std::to_string(fg_code);
   // A black background is left to the terminal, so that light terminals stay readable.
-  if (bg != 0) sequence += ";" + std::to_string(((bg & 8) ? 100 : 40) + terminal_colour(bg & 7));
-  return sequence + "m";
+  if (bg != 0) {
+    sequence += ';';
+    sequence += std::to_string(((bg & 8) ? 100 : 40) + terminal_colour(bg & 7));
+  }
+  sequence += 'm';
+  return sequence;
 }
 
 void append_escaped(std::string& out, unsigned char byte) {

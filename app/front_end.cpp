@@ -170,7 +170,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     write_prompt_block(con);
     con.flush();
     input = env.choose_file(con);
-    if (!file_exists(input)) return finish(con, errors, exit_status::done);
+    if (!file_exists(input)) {
+      con.line(" Cancelled: no design converted.");
+      return finish(con, errors, exit_status::done);
+    }
   }
 
   const std::string output = output_file_name(input, cl.files.size() >= 2 ? cl.files[1] : "");

@@ -114,6 +114,15 @@ TEST(Program, CommandLine) {
        false,
        false,
        ""},
+      // A design after --svg or --report is a file name left out, not the picture's or report's.
+      {{"--svg", "board.fpc"},
+       2,
+       {},
+       {"marvane: option '--svg' needs a file name of its own, not the FreePCB design "
+        "'board.fpc' (was its file name left out?)\n"},
+       false,
+       false,
+       ""},
   };
   for (const auto& c : cases) {
     std::string trace;
@@ -137,9 +146,13 @@ TEST(Program, CommandLine) {
     // Standard output is no terminal: no colour sequences.
     EXPECT_FALSE(contains(r.out, "\x1b[")) << r.out;
   }
-  EXPECT_EQ(read_file(dir.path() + "/old.CAD"), kDesign);
-  const auto quiet = run_program({"--quiet", "board.fpc"}, dir.path());
-  EXPECT_FALSE(contains(quiet.out, "Marvane")) << quiet.out;
+  for (const char* design : {"/old.CAD", "/board.fpc"}) {
+    EXPECT_EQ(read_file(dir.path() + design), kDesign) << design;
+  }
+  for (const char* quiet_option : {"--quiet", "-q"}) {
+    const auto quiet = run_program({quiet_option, "board.fpc"}, dir.path());
+    EXPECT_FALSE(contains(quiet.out, "Marvane")) << quiet.out;
+  }
 }
 
 // What a script or CI job gets from a design with findings: each quiet finding after the design's
@@ -219,7 +232,11 @@ TEST(Program, PromptOnATerminal) {
        {"marvane: file not found: missing.fpc", ">Written: kept.CAD\r\n"},
        "kept.CAD"},
       {"empty answer", {}, {"\r"}, {prompt_block}, ""},
-      {"end of input", {}, {"\x04"}, {prompt_block}, ""},
+      {"end of input",
+       {},
+       {"\x04"},
+       {prompt_block, "\r\n Cancelled: no design converted.\r\n"},
+       ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -233,6 +250,7 @@ TEST(Program, PromptOnATerminal) {
     const bool converted = !c.written.empty();
     EXPECT_EQ(contains(r.out, ">Starting\r\n"), converted) << r.out;
     EXPECT_EQ(contains(r.out, ">Finished\r\n"), converted) << r.out;
+    EXPECT_EQ(contains(r.out, "\n Cancelled: no design converted.\r\n"), !converted) << r.out;
     if (converted) {
       EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() + "/" + c.written));
     }
