@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <future>
-#include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
+#include "fpcb/pin_parts.hpp"
 #include "fpcb/text_search.hpp"
 #include "text/numbers.hpp"
 #include "text/storage.hpp"
@@ -32,8 +30,8 @@ constexpr std::string_view kConnectsError =
 constexpr std::string_view kAreasError =
     "Error reading nets: number of areas does not match in net :";
 
-// Records read errors: `read_errors` keeps the last text, `error_log` every error as a record
-// that names the net by its index, a run of the same error for one net as one record.
+// Records read errors in `error_log`, each as a record that names the net by its index, a run of
+// the same error for one net as one record.
 class error_recorder {
  public:
   explicit error_recorder(designtype& design) : design_(design) {}
@@ -42,8 +40,6 @@ class error_recorder {
   void record(std::string_view head, std::int64_t times = 1) {
     if (times < 1) return;
     const std::size_t net = design_.nets.size() - 1;
-    design_.read_errors.assign(head);
-    design_.read_errors.append(design_.nets.back().name);
     auto& log = design_.error_log;
     if (!log.empty() && log.back().message == head && log.back().net == net) {
       log.back().times += times;
@@ -54,32 +50,6 @@ class error_recorder {
 
  private:
   designtype& design_;
-};
-
-// The parts by ref: each ref maps to its last part, as a pin's part is the last one with the
-// pin's ref. A node per part, in an arena of the index's own.
-class part_index {
- public:
-  part_index(const partsarray& parts, storage::pages advice) : memory_(advice) {
-    refs_.reserve(parts.size());
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-      refs_[parts[i].ref] = static_cast<std::int32_t>(i);
-    }
-  }
-
-  bool empty() const { return refs_.empty(); }
-  // The index of the last part with `ref`, or -1.
-  std::int32_t find(std::string_view ref) const {
-    const auto found = refs_.find(ref);
-    return found == refs_.end() ? -1 : found->second;
-  }
-
- private:
-  using entry = std::pair<const std::string_view, std::int32_t>;
-  using map = std::unordered_map<std::string_view, std::int32_t, std::hash<std::string_view>,
-                                 std::equal_to<std::string_view>, storage::allocator<entry>>;
-  storage::arena memory_;
-  map refs_ = map(storage::allocator<entry>(&memory_));
 };
 
 // The text up to and with its last CR (empty without one): every line in it ends with a CR.
@@ -407,7 +377,6 @@ void read_nets(std::string_view text, designtype& design, progress::sink& sink) 
     nettype& net = design.nets.emplace_back();
     storage::attach(where, net.connects, net.areas, net.pins);
     net.name = std::string(name);
-    design.current_net = net.name;
     net.npins = values[1];
     net.nconnects = values[2];
     net.nareas = values[3];
@@ -444,34 +413,6 @@ void read_nets(std::string_view text, designtype& design, progress::sink& sink) 
   sink.text("done. ");
   sink.text(textstr::int_to_text(count));
   sink.line(" nets found");
-}
-
-namespace {
-
-void link_pins(std::span<nettype> nets, const part_index& parts) {
-  for (nettype& net : nets) {
-    for (pintype& pin : net.pins) pin.part_index = parts.find(pin.ref.view());
-  }
-}
-
-}  // namespace
-
-void link_net_pins(designtype& design) {
-  const part_index parts(design.parts, design.memory.advice());
-  // Many pins are linked in two halves side by side; the index is only read.
-  constexpr std::size_t kSplitFrom = std::size_t{1} << 16;
-  std::size_t pins = 0;
-  for (const nettype& net : design.nets) pins += net.pins.size();
-  std::span<nettype> nets(design.nets);
-  if (pins < kSplitFrom) {
-    link_pins(nets, parts);
-    return;
-  }
-  std::size_t half = 0, first_pins = 0;
-  while (half < nets.size() && 2 * first_pins < pins) first_pins += nets[half++].pins.size();
-  auto second = std::async(std::launch::async, [&] { link_pins(nets.subspan(half), parts); });
-  link_pins(nets.first(half), parts);
-  second.get();
 }
 
 }  // namespace FpcbIO

@@ -142,7 +142,10 @@ TEST(ReadFreepcbText, SectionsReadSideBySideAsInTurn) {
   EXPECT_EQ(faults.design.nets[0].pins[0].part_index, 1);  // the last R1
   EXPECT_EQ(faults.design.nets[0].pins[1].part_index, -1);
   EXPECT_EQ(faults.design.error_log.size(), 2u);
-  EXPECT_EQ(faults.design.current_net, "B");
+  // Of the errors in two nets, the last line names the later one only.
+  EXPECT_TRUE(faults.console.ends_with(
+      ">Error(s) found in file : Error reading nets: number of areas does not match in net :B\n"))
+      << faults.console;
 }
 
 // Files that went through other tools may end their lines with LF or CR alone, or mix them:
