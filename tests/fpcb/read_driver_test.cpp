@@ -193,7 +193,7 @@ TEST(ReadFreepcbFile, MissingFileReadsAsEmpty) {
 }
 
 TEST(ReadOptions, OptionsTextRunsUpToFootprints) {
-  const std::string filler(500 - 1 - 10, 'x');  // "[footprints]" lands at position 500
+  const std::string filler(499 - 10, 'x');  // "[footprints]" starts at index 499
   struct Case {
     std::string name, text, expected;
   } cases[] = {
@@ -203,6 +203,7 @@ TEST(ReadOptions, OptionsTextRunsUpToFootprints) {
       {"without [options] everything before [footprints]", "key: 1\n[footprints]\n", "key: 1\n"},
       {"without [footprints] nothing", "[options]\nkey: 1\n", ""},
       {"[footprints] before [options]", "[footprints]\n[options]\nkey: 1\n", ""},
+      {"[footprints] at the very start", "[footprints]\nkey: 1\n", ""},
       {"[footprints] right after [options]", "[options][footprints]", "[options]"},
       {"empty text", "", ""},
   };
