@@ -214,4 +214,13 @@ inline void adopt_nets(designtype& design, designtype&& nets_side) {
   // in `design`, and the FreePCB 2 findings are made after the join.
 }
 
+// True when the text read held any of a design's lines: one of the section markers, or a
+// footprint, board outline, part or net that its reader found by its own keyword. A text holding
+// none is no design; a design that lost its markers still holds its lines.
+inline bool holds_design_lines(const designtype& design) {
+  return design.missing_markers.size() < std::size(kSectionMarkers) || !design.footprints.empty() ||
+         design.unread_footprints > 0 || !design.board_outlines.empty() || !design.parts.empty() ||
+         design.unread_parts > 0 || !design.nets.empty();
+}
+
 }  // namespace FPCBTypes

@@ -148,6 +148,39 @@ TEST(ReadFreepcbText, SectionsReadSideBySideAsInTurn) {
       << faults.console;
 }
 
+// A text holds a design when it holds any of a design's lines: a section marker, or a line that a
+// reader finds by its own keyword. A design that lost all its markers still holds its lines, and
+// the readers find them as they find them anywhere; its markers are noted missing.
+TEST(ReadFreepcbText, DesignLinesWithoutMarkers) {
+  const std::string demo = read_data_file(MARVANE_SOURCE_DIR "/examples/demo_board.fpc");
+  std::string binary;
+  for (int i = 0; i < 4096; ++i) binary += static_cast<char>((i * 167 + i / 256) % 256);
+  struct Case {
+    std::string what, text;
+    bool holds;
+  } cases[] = {
+      {"the empty text", "", false},
+      {"notes", "just some notes\r\nnothing: here\r\n", false},
+      {"binary bytes", binary, false},
+      {"too few numbers for a net line", "net: \"N\" 1 0 0\r\n", false},
+      {"one net line", "net: \"N\" 1 0 0 0 0 0 1\r\n", true},
+      {"one part line", "part: U1\r\n", true},
+      {"one marker", "[parts]\r\n", true},
+      {"a design without its markers", testing::without_section_markers(demo), true},
+  };
+  progress::null_sink quiet;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(FPCBTypes::holds_design_lines(read_freepcb_text(c.text, quiet)), c.holds);
+  }
+  const FPCBTypes::designtype whole = read_freepcb_text(demo, quiet);
+  const FPCBTypes::designtype damaged = read_freepcb_text(cases[7].text, quiet);
+  EXPECT_EQ(damaged.missing_markers.size(), 5u);
+  EXPECT_EQ(damaged.parts.size(), whole.parts.size());
+  EXPECT_EQ(damaged.nets.size(), whole.nets.size());
+  EXPECT_GE(damaged.footprints.size(), whole.footprints.size());
+}
+
 // Files that went through other tools may end their lines with LF or CR alone, or mix them:
 // they read exactly like the CR LF file.
 TEST(ReadFreepcbText, AnyLineEndsReadLikeCrLf) {
