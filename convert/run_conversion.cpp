@@ -34,7 +34,7 @@ CadTypes::GencadType convert_design(const header_facts& facts, const FPCBTypes::
 }
 
 void refuse_non_design(const std::string& input_path, const FPCBTypes::designtype& design) {
-  if (design.missing_markers.size() < std::size(FPCBTypes::kSectionMarkers)) return;
+  if (FPCBTypes::holds_design_lines(design)) return;
   std::string markers;
   for (const std::string_view marker : FPCBTypes::kSectionMarkers) {
     markers += markers.empty() ? "" : ", ";

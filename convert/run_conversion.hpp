@@ -42,7 +42,7 @@ struct conversion_result {
 // Reads the design at `input_path`, converts it, writes the GenCAD file to `output_path`, checks
 // the two designs against each other and, when asked, draws the board. Progress goes to `sink`.
 // Failures up to the GenCAD file being complete propagate (input/output ones as
-// std::system_error; an input that is no design, none of the section markers, or that cannot be
+// std::system_error; an input that is no design, holding none of its lines, or that cannot be
 // read as a file, see read_text_file, as textstr::input_refused before anything is written);
 // failures after it are returned, so that the caller can say that the file was written.
 conversion_result run_conversion(const std::string& input_path, const std::string& output_path,
@@ -53,8 +53,9 @@ conversion_result run_conversion(const std::string& input_path, const std::strin
 void add_picture_cut(consistency_report& report, const gencad_IO::picture_cut& cut,
                      progress::sink& sink);
 
-// Throws textstr::input_refused, naming `input_path`, when `design` has none of the section
-// markers: the text read was no design.
+// Throws textstr::input_refused, naming `input_path`, when `design` holds none of a design's
+// lines, section markers or lines its readers found by their own keywords: the text read was no
+// design.
 void refuse_non_design(const std::string& input_path, const FPCBTypes::designtype& design);
 
 // Runs the conversion stages, header to nets, on a design that has been read.

@@ -29,11 +29,13 @@ std::string counted(std::int64_t n, std::string_view noun, std::string_view plur
 // The lines of the section that `marker` opens: from the marker's line end up to the next line
 // that starts with "[", or to the end of the text. Empty when the marker is absent.
 std::string_view section(std::string_view text, std::string_view marker) {
-  const std::size_t at = find_from(text, marker, 1);
-  if (at == 0) return {};
-  const std::size_t from = at - 1 + marker.size();
-  const std::size_t next = text.find("\n[", from);
-  return text.substr(from, next == std::string_view::npos ? std::string_view::npos : next - from);
+  const std::size_t marker_at = find_from(text, marker, 0);
+  if (marker_at == std::string_view::npos) return {};
+  const std::size_t section_start = marker_at + marker.size();
+  const std::size_t section_end = text.find("\n[", section_start);
+  return text.substr(section_start, section_end == std::string_view::npos
+                                        ? std::string_view::npos
+                                        : section_end - section_start);
 }
 
 // Calls `visit(key, line)` for every line of `lines` that holds a colon: `key` is the text

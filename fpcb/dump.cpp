@@ -223,7 +223,6 @@ std::string dump_design(const FPCBTypes::designtype& design) {
   append_board_outlines(out, design.board_outlines);
   append_parts(out, design.parts);
   append_nets(out, design.nets);
-  append_record(out, 0, "read_errors", {}, &design.read_errors);
   append_count(out, 0, "error_log", design.error_log.size());
   for (const auto& e : design.error_log) {
     const std::string text = FPCBTypes::error_text(design, e);
@@ -234,7 +233,6 @@ std::string dump_design(const FPCBTypes::designtype& design) {
     append_record(out, 1, "finding", {{"about", static_cast<std::int64_t>(n.subject)}}, &n.name);
     append_record(out, 2, "detail", {}, &n.detail);
   }
-  append_record(out, 0, "current_net", {}, &design.current_net);
   for (const std::string_view marker : design.missing_markers) {
     const std::string text(marker);
     append_record(out, 0, "missing_marker", {}, &text);

@@ -102,18 +102,18 @@ void text_helpers(const std::uint8_t* data, std::size_t size) {
     }
   }
 
-  // Walk the text line by line as the readers do: positions only move forward.
-  std::size_t position = 1;
+  // Walk the text line by line as the readers do: line starts only move forward.
+  std::size_t line_start = 0;
   std::size_t lines = 0;
-  while (position <= text.size()) {
-    std::size_t next = position;
-    const std::string_view line = textstr::extract_line(text, position, next);
-    check(next > position, "extract_line moves forward");
+  while (line_start < text.size()) {
+    std::size_t next = line_start;
+    const std::string_view line = textstr::extract_line(text, line_start, next);
+    check(next > line_start, "extract_line moves forward");
     check(line.find('\r') == std::string_view::npos, "a line holds no CR");
     (void)textstr::parse_int(line);
     const double real = textstr::parse_real(line);
     check(!std::isnan(real), "parse_real never gives NaN");
-    position = next;
+    line_start = next;
     check(++lines <= text.size() + 1, "no more lines than characters");
   }
   (void)textstr::parse_int(text);
