@@ -10,8 +10,8 @@
 #include <unordered_map>
 
 #include "fpcb/text_search.hpp"
+#include "memory/arena.hpp"
 #include "text/numbers.hpp"
-#include "text/storage.hpp"
 #include "text/textstr.hpp"
 
 namespace FpcbIO {

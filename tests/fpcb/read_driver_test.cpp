@@ -61,10 +61,9 @@ run_result read_text(std::string text, bool quiet = false,
                      std::size_t split_from = kSplitReadingFrom) {
   std::ostringstream out;
   progress::stream_sink console(out, quiet);
-  run_result result;
-  result.design = read_freepcb_text(std::move(text), console, "demo.fpc", split_from);
-  result.console = out.str();
-  return result;
+  FPCBTypes::designtype design =
+      read_freepcb_text(std::move(text), console, "demo.fpc", split_from);
+  return {std::move(design), out.str()};
 }
 
 TEST(ReadFreepcbText, SevenProgressLines) {
