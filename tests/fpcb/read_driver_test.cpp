@@ -7,10 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include "fpcb/dump.hpp"
 #include "fpcb/read_driver.hpp"
 #include "fpcb/read_options.hpp"
 #include "tests/fpcb/fixture.hpp"
+#include "tests/support/dump.hpp"
+#include "tests/support/read_file.hpp"
 #include "text/progress.hpp"
 
 namespace FpcbIO {
