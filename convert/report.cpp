@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "text/storage.hpp"
+#include "memory/arena.hpp"
 
 namespace Marvane {
 

@@ -7,11 +7,12 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "memory/model_storage.hpp"
 #include "text/short_text.hpp"
-#include "text/storage.hpp"
 
 namespace FPCBTypes {
 
@@ -54,6 +55,7 @@ struct footprinttype {
   std::int32_t n_pins = 0;
   strokesarray strokes;
   padstackarray pins;
+  auto arrays() { return std::tie(strokes, pins); }
 };
 using footprintsarray = storage::vector<footprinttype>;
 
@@ -95,6 +97,7 @@ struct connecttype {
   std::int32_t start_pin = 0, end_pin = 0, nsegs = 0, locked = 0;
   storage::vector<segmenttype> segments;
   storage::vector<vertextype> vertices;
+  auto arrays() { return std::tie(segments, vertices); }
 };
 using connectarray = storage::vector<connecttype>;
 
@@ -113,6 +116,7 @@ struct areatype {
   std::int32_t hatch = 0;
   std::int32_t contour = 0;  // board outline: 0 the edge, above 0 a cut-out of the one before
   cornerstype corners;
+  auto arrays() { return std::tie(corners); }
 };
 using area_array = storage::vector<areatype>;
 
@@ -127,6 +131,7 @@ struct nettype {
   connectarray connects;
   area_array areas;
   pin_array pins;
+  auto arrays() { return std::tie(connects, areas, pins); }
 };
 using netsarray = storage::vector<nettype>;
 
@@ -167,7 +172,8 @@ inline constexpr std::string_view kSectionMarkers[] = {"[options]", "[footprints
 inline constexpr std::string_view kEndMarker = "[end]";
 
 // Everything one read of a design file yields. The arrays take their memory from the design's
-// own storage.
+// own storage; a record made in one of them has the arrays it names in `arrays()` take theirs
+// there too. Moved, never assigned (see model_storage).
 struct designtype {
   storage::model_storage memory;  // first: made before the arrays, gone after them
   footprintsarray footprints{memory.get()};

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "fpcb/FPCBTypes.hpp"
-#include "text/storage.hpp"
+#include "memory/arena.hpp"
 
 namespace FpcbIO {
 

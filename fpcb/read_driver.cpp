@@ -99,12 +99,6 @@ FPCBTypes::designtype read_loaded(std::string_view text, progress::sink& sink,
 
 }  // namespace
 
-FPCBTypes::designtype read_freepcb_file(const std::string& path, progress::sink& sink,
-                                        storage::pages advice) {
-  const textstr::file_text file = load_freepcb_file(path, sink, advice);
-  return read_loaded_file(file, sink, advice);
-}
-
 textstr::file_text load_freepcb_file(const std::string& path, progress::sink& sink,
                                      storage::pages advice) {
   announce(path, sink);

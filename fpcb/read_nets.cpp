@@ -8,8 +8,8 @@
 
 #include "fpcb/pin_parts.hpp"
 #include "fpcb/text_search.hpp"
+#include "memory/arena.hpp"
 #include "text/numbers.hpp"
-#include "text/storage.hpp"
 #include "text/textstr.hpp"
 
 namespace FpcbIO {

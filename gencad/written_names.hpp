@@ -13,7 +13,7 @@
 
 #include "gencad/CadTypes.hpp"
 #include "gencad/gencad_values.hpp"
-#include "text/storage.hpp"
+#include "memory/arena.hpp"
 
 namespace gencad_IO {
 

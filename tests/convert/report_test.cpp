@@ -193,14 +193,17 @@ TEST(ConsistencyReport, EachFinding) {
 // The part index a net pin carries from reading points the node to its component when it
 // names a component of the node's name; any other index must not change the findings.
 TEST(ConsistencyReport, PartIndicesOfNetPinsDoNotChangeFindings) {
-  fixture base;
-  CadTypes::SHAPEtype one;
-  one.name = "ONE";
-  one.pins = {pin("9")};
-  base.gencad.shapes.push_back(one);
-  base.gencad.components = {component("U1", "DIP_2"), component("U2", "ONE"),
-                            component("U1", "ONE")};
-  base.gencad.signals[0].nodes = {{"U1", "1"}, {"U2", "9"}, {"U9", "1"}};
+  const auto base = [] {
+    fixture f;
+    CadTypes::SHAPEtype one;
+    one.name = "ONE";
+    one.pins = {pin("9")};
+    f.gencad.shapes.push_back(one);
+    f.gencad.components = {component("U1", "DIP_2"), component("U2", "ONE"),
+                           component("U1", "ONE")};
+    f.gencad.signals[0].nodes = {{"U1", "1"}, {"U2", "9"}, {"U9", "1"}};
+    return f;
+  };
   const std::vector<std::string> expected = {"signal N1, node U9.1: no component U9"};
   const std::vector<std::vector<std::int32_t>> hints = {
       {0, 1, -1},           // as read
@@ -210,10 +213,10 @@ TEST(ConsistencyReport, PartIndicesOfNetPinsDoNotChangeFindings) {
       {7, -5, 2147483647},  // outside the components
       {0},                  // fewer net pins than nodes
   };
-  EXPECT_EQ(base.findings(), expected);
+  EXPECT_EQ(base().findings(), expected);
   for (const auto& indices : hints) {
     SCOPED_TRACE(::testing::PrintToString(indices));
-    fixture f = base;
+    fixture f = base();
     f.design.nets.emplace_back();
     for (const std::int32_t index : indices) {
       FPCBTypes::pintype p;

@@ -7,10 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include "fpcb/dump.hpp"
 #include "fpcb/read_driver.hpp"
 #include "fpcb/read_options.hpp"
 #include "tests/fpcb/fixture.hpp"
+#include "tests/support/dump.hpp"
+#include "tests/support/read_file.hpp"
 #include "text/progress.hpp"
 
 namespace FpcbIO {
@@ -61,10 +62,9 @@ run_result read_text(std::string text, bool quiet = false,
                      std::size_t split_from = kSplitReadingFrom) {
   std::ostringstream out;
   progress::stream_sink console(out, quiet);
-  run_result result;
-  result.design = read_freepcb_text(std::move(text), console, "demo.fpc", split_from);
-  result.console = out.str();
-  return result;
+  FPCBTypes::designtype design =
+      read_freepcb_text(std::move(text), console, "demo.fpc", split_from);
+  return {std::move(design), out.str()};
 }
 
 TEST(ReadFreepcbText, SevenProgressLines) {

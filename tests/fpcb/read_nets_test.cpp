@@ -6,6 +6,7 @@
 
 #include "fpcb/read_driver.hpp"
 #include "fpcb/read_nets.hpp"
+#include "tests/support/read_file.hpp"
 #include "text/progress.hpp"
 
 namespace FpcbIO {

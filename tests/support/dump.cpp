@@ -1,4 +1,4 @@
-#include "fpcb/dump.hpp"
+#include "tests/support/dump.hpp"
 
 #include <cstdint>
 #include <initializer_list>
