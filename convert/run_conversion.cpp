@@ -89,10 +89,6 @@ conversion_result run_conversion(const std::string& input_path, const std::strin
       result.failures.push_back({"the drawing", std::current_exception()});
     }
   }
-  // The findings name things by their names in the GenCAD model: the report keeps it alive.
-  const CadTypes::GencadType* model = gencad.release();
-  result.report.names_owner = std::shared_ptr<const void>(
-      model, [](const void* p) { delete static_cast<const CadTypes::GencadType*>(p); });
   return result;
 }
 
