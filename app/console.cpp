@@ -7,6 +7,7 @@
 #include <string>
 
 #include "text/code_page.hpp"
+#include "text/control_bytes.hpp"
 
 namespace console {
 
@@ -36,13 +37,6 @@ std::string make_sequence(int attribute) {
   return sequence;
 }
 
-void append_escaped(std::string& out, unsigned char byte) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  out += "\\x";
-  out += kDigits[byte >> 4];
-  out += kDigits[byte & 15];
-}
-
 const std::array<std::string, 256>& sequences() {
   static const std::array<std::string, 256> table = [] {
     std::array<std::string, 256> t;
@@ -61,17 +55,17 @@ std::string visible(std::string_view text) {
     const auto byte = static_cast<unsigned char>(text[0]);
     std::size_t n = textstr::utf8_length(text);
     if (n == 2 && byte == 0xC2 && static_cast<unsigned char>(text[1]) <= 0x9F) {
-      append_escaped(out, byte);  // U+0080 to U+009F: the C1 controls
-      append_escaped(out, static_cast<unsigned char>(text[1]));
+      textstr::append_hex_escape(out, byte);  // U+0080 to U+009F: the C1 controls
+      textstr::append_hex_escape(out, static_cast<unsigned char>(text[1]));
     } else if (n == 0) {
       n = 1;
       if (byte <= 0x9F) {
-        append_escaped(out, byte);
+        textstr::append_hex_escape(out, byte);
       } else {
         out += text[0];
       }
-    } else if (n == 1 && (byte < 0x20 || byte == 0x7F)) {
-      append_escaped(out, byte);
+    } else if (n == 1 && textstr::is_control_byte(byte)) {
+      textstr::append_hex_escape(out, byte);
     } else {
       out.append(text.substr(0, n));
     }

@@ -2,7 +2,8 @@
 # The hostile-input benchmark: each hostile shape (bench/hostile_shapes.hpp) generated at about N
 # and 2N MB, converted with the measuring of bench/run.sh, and a table of peak memory against
 # the bound of 20 times the input plus 64 MB, and of how time grows from N to 2N. The shapes made
-# for the picture are converted with --svg too; with --svg, every shape is.
+# for the findings also write the JSON report (--report), marked "+report" in the table; the
+# shapes made for the picture are converted with --svg too; with --svg, every shape is.
 #
 #   bash bench/hostile.sh [--size-mb N] [--shapes "name name ..."] [--svg]
 set -euo pipefail
@@ -33,6 +34,7 @@ double=$(awk -v s="$size" 'BEGIN { print 2 * s }')
 echo "marvane hostile-input benchmark: ${size} and ${double} MB per shape; timer: $timer"
 printf '\n%-34s %8s %8s %8s %8s %8s %8s %7s %7s  %s\n' shape "in MB" "peak MB" "wall s" \
   "in MB" "peak MB" "wall s" "mem/in" "t scal" "bound"
+declare -A options=([findings_on_long_net_name]="--report $out/report.json")
 failed=0
 for shape in $shapes; do
   row=()
@@ -41,11 +43,13 @@ for shape in $shapes; do
   for mb in "$size" "$double"; do
     design="$out/${shape}_${mb}mb.fpc"
     "$bin/bench/marvane_gen" --hostile "$shape" --size-mb "$mb" -o "$design" 2>/dev/null
-    rm -f "$out/out.CAD" "$out/out.svg"
-    run_measured "$bin/marvane" --quiet "${picture[@]}" "$design" "$out/out.CAD"
+    rm -f "$out/out.CAD" "$out/out.svg" "$out/report.json"
+    # shellcheck disable=SC2086 # the options are words
+    run_measured "$bin/marvane" --quiet "${picture[@]}" ${options[$shape]:-} "$design" "$out/out.CAD"
     row+=("$(file_size "$design") $rss_kb $wall")
-    rm -f "$design"
+    rm -f "$design" "$out/report.json"
   done
+  [ -z "${options[$shape]:-}" ] || shape="$shape+report"
   read -r in1 kb1 wall1 <<<"${row[0]}"
   read -r in2 kb2 wall2 <<<"${row[1]}"
   verdict=$(awk -v i1="$in1" -v k1="$kb1" -v i2="$in2" -v k2="$kb2" 'BEGIN {
@@ -62,8 +66,9 @@ done
 rm -f "$out/out.CAD" "$out/out.svg"
 cat <<'NOTE'
 
-mem/in: peak memory over input size at 2N. t scal: wall time at 2N over that at N, divided by
-the ratio of the input sizes (1.00 is linear; small files are dominated by start-up). bound: peak
-memory at most 20 times the input plus 64 MB at both sizes.
++report: run with --report, the JSON report written too. mem/in: peak memory over input size at
+2N. t scal: wall time at 2N over that at N, divided by the ratio of the input sizes (1.00 is
+linear; small files are dominated by start-up). bound: peak memory at most 20 times the input
+plus 64 MB at both sizes.
 NOTE
 exit "$failed"

@@ -33,6 +33,19 @@ std::string long_net_missing_parts(std::size_t bytes) {
   return s + "\r\n" + std::string(kTail);
 }
 
+// One net with a name of 1,000 bytes and as many pins, on parts that do not exist, as the file
+// holds: about 200,000 findings naming the net in 4.6 MB. Run with --report, whose JSON names the
+// net in every finding.
+std::string findings_on_long_net_name(std::size_t bytes) {
+  std::string s(kHead);
+  s += "[board]\r\n[parts]\r\n[nets]\r\nnet: \"";
+  s.append(1000, 'N');
+  s += "\" 1 0 0 0 0 0 1\r\n";
+  repeat(s, bytes,
+         [](std::string& t, std::size_t i) { t += "pin: 1 PART" + number(i) + ".1\r\n"; });
+  return s + "\r\n" + std::string(kTail);
+}
+
 // One footprint, its name half the file, its pins (the other half) without pads.
 std::string long_footprint_padless_pins(std::size_t bytes) {
   std::string s(kHead);
@@ -187,6 +200,7 @@ using maker = std::string (*)(std::size_t);
 const std::vector<std::pair<std::string_view, maker>>& shapes() {
   static const std::vector<std::pair<std::string_view, maker>> all = {
       {"long_net_missing_parts", long_net_missing_parts},
+      {"findings_on_long_net_name", findings_on_long_net_name},
       {"long_footprint_padless_pins", long_footprint_padless_pins},
       {"bodyless_nets", bodyless_nets},
       {"declared_pins", declared_pins},

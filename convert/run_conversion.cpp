@@ -56,9 +56,8 @@ void add_picture_cut(consistency_report& report, const gencad_IO::picture_cut& c
   };
   for (const auto& what : left_out) {
     if (what.count == 0) continue;
-    report.findings.push_back(
-        finding(what.kind, static_cast<std::int64_t>(what.count), {what.first}));
-    sink.alert("  " + finding_text(report.findings.back()));
+    report.add(what.kind, static_cast<std::int64_t>(what.count), {what.first});
+    sink.alert("  " + finding_text(report, report.findings.back()));
   }
   sink.flush();
 }
@@ -112,10 +111,6 @@ conversion_result run_conversion(const std::string& input_path, const std::strin
       result.failures.push_back({"the drawing", std::current_exception()});
     }
   }
-  // The findings name things by their names in the GenCAD model: the report keeps it alive.
-  const CadTypes::GencadType* model = gencad.release();
-  result.report.names_owner = std::shared_ptr<const void>(
-      model, [](const void* p) { delete static_cast<const CadTypes::GencadType*>(p); });
   return result;
 }
 

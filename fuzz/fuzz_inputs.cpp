@@ -146,7 +146,7 @@ std::string whole_path(const std::uint8_t* data, std::size_t size) {
   Marvane::print_report(report, printed);
   check(printable(printed.str()), "the report shows no control byte");
   for (const Marvane::finding& f : report.findings) {
-    check(printable(Marvane::finding_text(f)), "no finding shows a control byte");
+    check(printable(Marvane::finding_text(report, f)), "no finding shows a control byte");
   }
 
   const std::string svg = gencad_IO::board_svg(gencad, gencad_IO::picture_bound(size));

@@ -276,7 +276,7 @@ TEST(FrontEnd, AfterTheFileIsWritten) {
   const std::string board = dir.write("board.fpc");
   const std::string report = dir.path() + "/report.json";
   Marvane::consistency_report found;
-  found.findings.push_back(Marvane::finding(Marvane::finding_kind::cut_short, 0, {"E"}));
+  found.add(Marvane::finding_kind::cut_short, 0, {"E"});
   const auto failed = [](const char* step, std::exception_ptr e) {
     return std::vector<Marvane::step_failure>{{step, std::move(e)}};
   };

@@ -180,7 +180,8 @@ TEST(Program, FindingsForScripts) {
                                       "findings": 25})"));
   ASSERT_EQ(report["findings"].size(), 25u);
   // Names in the design's code page come out as UTF-8.
-  EXPECT_EQ(report["findings"][24], nlohmann::json::parse(R"({"kind": "missing_shape",
+  EXPECT_EQ(report["findings"][24],
+            nlohmann::json::parse(R"({"kind": "missing_shape", "severity": "error",
       "message": "component R25: no shape F_\u00e9",
       "names": {"component": "R25", "shape": "F_\u00e9"}})"));
 

@@ -129,7 +129,7 @@ TEST(AddPictureCut, AFindingForEachKindLeftOut) {
     for (std::size_t k = 0; k < c.findings.size(); ++k) {
       EXPECT_EQ(report.findings[k].kind(), c.findings[k].kind);
       EXPECT_EQ(report.findings[k].count(), c.findings[k].count);
-      EXPECT_EQ(report.findings[k].name(0), c.findings[k].name);
+      EXPECT_EQ(report.name(report.findings[k], 0), c.findings[k].name);
     }
   }
 }

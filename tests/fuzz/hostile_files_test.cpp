@@ -118,8 +118,9 @@ TEST(HostileFiles, CountsBeyondTheFileAreFindings) {
     SCOPED_TRACE(c.input.substr(0, 80));
     const converted result = convert(c.input);
     bool found = false;
-    for (const auto& f : Marvane::check_consistency(result.design, result.gencad).findings) {
-      found |= Marvane::finding_text(f).rfind(c.finding, 0) == 0;
+    const auto report = Marvane::check_consistency(result.design, result.gencad);
+    for (const auto& f : report.findings) {
+      found |= Marvane::finding_text(report, f).rfind(c.finding, 0) == 0;
     }
     EXPECT_TRUE(found);
   }

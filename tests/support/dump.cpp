@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "text/control_bytes.hpp"
 #include "text/numbers.hpp"
 
 namespace FpcbIO {
@@ -157,7 +158,6 @@ void append_nets(std::string& out, const FPCBTypes::netsarray& nets) {
 }  // namespace
 
 std::string quoted_text(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out = "\"";
   for (const char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
@@ -179,9 +179,7 @@ std::string quoted_text(std::string_view text) {
         break;
       default:
         if (c < 0x20 || c >= 0x7F) {
-          out += "\\x";
-          out += kHex[c >> 4];
-          out += kHex[c & 0xF];
+          textstr::append_hex_escape(out, c);
         } else {
           out += ch;
         }

@@ -1,0 +1,35 @@
+// The bytes no text shown or written may carry as they are, the C0 controls and DEL, and how
+// they are shown: as \xNN, so that no name or path can steer a terminal or break a line.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace textstr {
+
+// True for a byte below 32, or 127.
+constexpr bool is_control_byte(unsigned char byte) {
+  return byte < 0x20 || byte == 0x7F;
+}
+
+// Appends `byte` as \x and two lower-case hexadecimal digits.
+inline void append_hex_escape(std::string& out, unsigned char byte) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  out += "\\x";
+  out += kDigits[byte >> 4];
+  out += kDigits[byte & 15];
+}
+
+// Appends `text` with each control byte as \xNN.
+inline void append_controls_escaped(std::string& out, std::string_view text) {
+  for (const char ch : text) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if (is_control_byte(byte)) {
+      append_hex_escape(out, byte);
+    } else {
+      out += ch;
+    }
+  }
+}
+
+}  // namespace textstr
