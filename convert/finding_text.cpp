@@ -80,12 +80,6 @@ std::string finding_text(const consistency_report& report, const finding& f) {
     } else {
       append_shown(out, name(static_cast<std::size_t>(placeholder[0] - '0')));
     }
-    case finding_kind::undrawn_signals:
-      return "the picture leaves out the runs and vias of " + counted(f.count(), "signal") +
-             ", from " + name(0) + " on: " + kPictureBound;
-    case finding_kind::undrawn_components:
-      return "the picture leaves out " + counted(f.count(), "component") + ", from " + name(0) +
-             " on: " + kPictureBound;
   }
   return out;
 }
