@@ -221,6 +221,24 @@ TEST(BoardSvg, NamesAreEscapedAndViewBoxHoldsEverything) {
   EXPECT_NE(board_svg({}).find(R"(viewBox="-6 -6 12 12")"), std::string::npos);
 }
 
+// A component without a shape is left out, named in what the picture leaves out: it would only
+// put its name where it is placed, mostly where many such are, and stretch the view to there.
+TEST(BoardSvg, ComponentsWithoutShapeAreLeftOut) {
+  CadTypes::GencadType g = sample::board();
+  g.components[1].shape = "none";
+  g.components.push_back(sample::component("P1", "", -50, -50, 0, 0, 0));
+  picture_cut cut;
+  std::string svg;
+  cut = draw_board_svg(g, [&svg](std::string_view piece) { svg += piece; });
+  EXPECT_EQ(cut.shapeless, 2u);
+  EXPECT_EQ(cut.first_shapeless, "U2");
+  EXPECT_EQ(cut.components, 0u);
+  EXPECT_EQ(svg.find(R"(data-ref="U2")"), std::string::npos);
+  EXPECT_EQ(svg.find(R"(data-ref="P1")"), std::string::npos);
+  EXPECT_NE(svg.find(R"(data-ref="U1")"), std::string::npos);
+  EXPECT_NE(svg.find(R"(viewBox="-1.2 -31.2 42.4 32.4")"), std::string::npos);
+}
+
 // Within a bound the drawing takes the signals, then the components, in order while what they
 // draw, counted at its longest, fits; the rest is left out and named, and the picture is whole.
 TEST(BoardSvg, BoundLeavesOutTheLastSignalsThenTheLastComponents) {
