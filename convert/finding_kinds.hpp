@@ -96,8 +96,9 @@ inline constexpr auto kFindingKinds = std::to_array<finding_kind_row>({
     // The count is of the times the error came in a row.
     {finding_kind::read_error, "read_error", severity::error, {"net", ""}, 2,
      "{1 text}{0}{times}"},
-    // What a FreePCB 2 design holds that GenCAD has no place for: board texts, graphics, solder
-    // mask cut-outs (also parts not given their footprint's package, which is a change).
+    // What a design holds that GenCAD has no place for: board texts, graphics, solder mask
+    // cut-outs (also parts of a FreePCB 2 design not given their footprint's package, which is
+    // a change).
     {finding_kind::not_carried, "not_carried", severity::note, {""}, 1, "{0 text}"},
     // Footprint texts, and pads of shapes FreePCB 1 does not know, carried over as rectangles:
     // a change, which decides the kind's severity.

@@ -16,7 +16,6 @@ using CadTypes::Geoarray;
 // The groups of the drawing in the order they are drawn, each later one over the earlier.
 enum group : std::size_t {
   board_group,
-  cutouts_group,
   first_layer_group,  // runs, pads and outlines of the inner, bottom and top sides, in this order
   drills_group = first_layer_group + 3 * kSides,
   bottom_names_group,
@@ -47,7 +46,7 @@ name_place place_name(point origin, const box& extent) {
 // units looks the same in every renderer, where a stroke that does not scale with the view is
 // left out by some (librsvg, Inkscape), which then draw it a millimetre wide.
 constexpr double kHairlineShare = 1.0 / 1000;
-constexpr std::string_view kHairlines = ".hairline,#board path,#cutouts path,.outlines path";
+constexpr std::string_view kHairlines = ".hairline,#board path,.outlines path";
 constexpr std::string_view kBackground = "#1e1e1e";
 // Runs narrower than this (copper-area outlines use 10 micrometres) are drawn as hairlines.
 constexpr double kThinnestRun = 50000;
@@ -142,8 +141,9 @@ class board_drawing {
     std::string& head = out.text();
     head +=
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" viewBox=\"" +
-        view_box[0] + ' ' + view_box[1] + ' ' + view_box[2] + ' ' + view_box[3] +
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
+        view_box[2] + "mm\" height=\"" + view_box[3] + "mm\" viewBox=\"" + view_box[0] + ' ' +
+        view_box[1] + ' ' + view_box[2] + ' ' + view_box[3] +
         "\" style=\"background-color:" + background + "\">\n<title>";
     append_text(head, gencad_.header.drawing);
     head += "</title>\n<rect id=\"background\" fill=\"" + background + "\" x=\"" + view_box[0] +
@@ -186,8 +186,6 @@ class board_drawing {
     switch (g) {
       case board_group:
         return "<g id=\"board\" fill=\"#0c3a22\" fill-rule=\"evenodd\" stroke=\"#d8c468\">\n";
-      case cutouts_group:
-        return "<g id=\"cutouts\" fill=\"" + background + "\" stroke=\"#d8c468\">\n";
       case drills_group:
         return "<g id=\"drills\" fill=\"" + background + "\">\n";
       case bottom_names_group:
@@ -225,7 +223,7 @@ class board_drawing {
     // The names go in the middle of what their components draw: that is measured again.
     measuring_ = g == bottom_names_group || g == top_names_group;
     box extent;
-    if (g == board_group || g == cutouts_group) {
+    if (g == board_group) {
       draw_board(extent);
     } else {
       if (!writes_part(runs_part)) {
@@ -281,13 +279,22 @@ class board_drawing {
     out_->pass_on_when_full();
   }
 
+  // The outline and its cut-outs as one path, so that the even-odd fill leaves the cut-outs
+  // open.
   void draw_board(box& extent) {
     const auto& board = gencad_.board;
-    if (!board.outline.empty()) append_path(board_group, {}, {}, board.outline, {}, extent);
-    if (!wants(cutouts_group)) return;
+    if (!wants(board_group) || (board.outline.empty() && board.cutouts.empty())) return;
+    std::string* out = writing_ == board_group ? &out_->text() : nullptr;
+    if (out != nullptr) *out += R"(<path d=")";
+    path_builder path(out, extent);
+    path.add(board.outline, {});
     for (const auto& cutout : board.cutouts) {
-      append_path(cutouts_group, {}, {}, cutout.geometry, {}, extent);
+      if (out != nullptr) out_->pass_on_when_full();
+      path.add(cutout.geometry, {});
     }
+    if (out == nullptr) return;
+    *out += "\"/>\n";
+    out_->pass_on_when_full();
   }
 
   // The pads of a padstack placed at `t`; a flipped padstack has its top and bottom swapped.

@@ -137,6 +137,18 @@ TEST(BoardSvg, ArcsRunCounterClockwiseUnlessMirrored) {
             std::string::npos);
 }
 
+// A contour's elements each run either way: the arc stands end first in a clockwise outline,
+// and a line may too. The outline is one closed contour all the same, and the cut-outs are
+// contours of the same path.
+TEST(BoardSvg, OutlineIsOnePathOfClosedContours) {
+  CadTypes::GencadType g = sample::clockwise_board();
+  g.board.cutouts.push_back(g.board.cutouts[0]);
+  EXPECT_NE(board_svg(g).find("<path d=\"M0 0L0 -30L35 -30A5 5 0 0 1 40 -25L40 0L0 0Z"
+                              "M5 -20L5 -23L8 -23L8 -20M5 -20L5 -23L8 -23L8 -20\"/>"),
+            std::string::npos)
+      << board_svg(g);
+}
+
 TEST(BoardSvg, RunsTakeTheWidthOfTheirTrack) {
   CadTypes::GencadType g = sample::board();
   g.routes[0].routs[0].width = 0;  // the track, LD254, decides
@@ -147,7 +159,7 @@ TEST(BoardSvg, RunsTakeTheWidthOfTheirTrack) {
   // shapes' outlines: a thousandth of the view box's larger side (42.4 mm) in every renderer.
   EXPECT_NE(group(svg, "bottom").find(R"(data-net="GND" class="hairline" d="M1 -1L39 -1)"),
             std::string::npos);
-  EXPECT_NE(svg.find("<style>.hairline,#board path,#cutouts path,.outlines path"
+  EXPECT_NE(svg.find("<style>.hairline,#board path,.outlines path"
                      "{stroke-width:0.0424}</style>"),
             std::string::npos);
   EXPECT_EQ(svg.find("vector-effect"), std::string::npos);
@@ -168,7 +180,9 @@ TEST(BoardSvg, NamesAreEscapedAndViewBoxHoldsEverything) {
   const std::string svg = board_svg(g);
   EXPECT_NE(svg.find("<title>C:\\a&amp;b &lt;&quot;x&quot;&gt;</title>"), std::string::npos);
   EXPECT_NE(svg.find(R"(data-pin="R&amp;&#xe9;&#x20ac;&#xfffd;.1")"), std::string::npos);
-  EXPECT_NE(svg.find(R"(viewBox="-1.2 -31.2 42.4 32.4")"), std::string::npos);
+  // The size in millimetres, beside the view box, which is in millimetres too.
+  EXPECT_NE(svg.find(R"(width="42.4mm" height="32.4mm" viewBox="-1.2 -31.2 42.4 32.4")"),
+            std::string::npos);
   EXPECT_NE(board_svg({}).find(R"(viewBox="-6 -6 12 12")"), std::string::npos);
 }
 
