@@ -170,11 +170,13 @@ class board_drawing {
   }
 
  private:
-  // What a path element is of: a data attribute and its value, "name" or "name.sub", and (when
-  // measuring) the bytes the name takes as XML text.
+  // What a path element is of: a data attribute and its value, "name" or "name.sub", the net it
+  // belongs to when that is not the name (a pad's or a via's), and (when measuring) the bytes the
+  // name takes as XML text.
   struct tag {
     std::string_view attribute, name, sub;
     std::size_t name_bytes = 0;
+    std::string_view net = {};
   };
 
   // The start tags of group `g`, each on a line of its own.
@@ -257,6 +259,7 @@ class board_drawing {
         bytes_ += 4 + of.attribute.size() + of.name_bytes;
         if (!of.sub.empty()) bytes_ += 1 + text_bytes(of.sub);
       }
+      if (!of.net.empty()) bytes_ += 12 + text_bytes(of.net);  // " data-net=\"net\""
       return;
     }
     std::string& out = out_->text();
@@ -270,6 +273,11 @@ class board_drawing {
         out += '.';
         append_text(out, of.sub);
       }
+      out += '"';
+    }
+    if (!of.net.empty()) {
+      out += R"( data-net=")";
+      append_text(out, of.net);
       out += '"';
     }
     out += attributes;
@@ -340,9 +348,12 @@ class board_drawing {
           // A pin on the bottom of its shape has its padstack turned over, as the whole shape
           // has when the component is flipped.
           const bool pin_flip = flip != (pin.layer == CadTypes::layer::bottom);
+          const CadTypes::SIGNALtype* signal = design_.signal_of(k, p);
           draw_padstack(*stack,
                         t * transform_of(placement_of(pin.x, pin.y, pin.rotation, pin.mirror)),
-                        pin_flip, {"data-pin", component.name, pin.name, ref.name_bytes},
+                        pin_flip,
+                        {"data-pin", component.name, pin.name, ref.name_bytes,
+                         signal != nullptr ? std::string_view(signal->name) : std::string_view()},
                         stack->drill, extent);
         }
       }
@@ -403,9 +414,10 @@ class board_drawing {
       ++bytes_;
       const auto* stack = design_.stack(via.padstack);
       if (stack == nullptr) continue;
-      draw_padstack(*stack, transform_of(placement_of(via.x, via.y, 0, 0)), false,
-                    {"data-via", via.via_name, {}, measuring_ ? text_bytes(via.via_name) : 0},
-                    via.drill > 0 ? via.drill : stack->drill, extent);
+      draw_padstack(
+          *stack, transform_of(placement_of(via.x, via.y, 0, 0)), false,
+          {"data-via", via.via_name, {}, measuring_ ? text_bytes(via.via_name) : 0, route.name},
+          via.drill > 0 ? via.drill : stack->drill, extent);
     }
   }
 

@@ -74,7 +74,7 @@ TEST(BoardSvg, PadsOfTopAndBottomComponentsAtZeroAndNinetyDegrees) {
        R"(data-pin="U4.1" d="M29.238 -18L29.238 -20.032L30.762 -20.032L30.762 -18Z")"},
       {"J1: through-hole pads on both sides", top, R"(data-pin="J1.2" d="M23.302 -5A)"},
       {"J1 bottom", bottom, R"(data-pin="J1.2" d="M23.302 -5A)"},
-      {"via on both sides", bottom, R"(data-via="via1" d="M18.762 -14A)"},
+      {"via on both sides", bottom, R"(data-via="via1" data-net="N1" d="M18.762 -14A)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -169,8 +169,41 @@ TEST(BoardSvg, NetWithoutRunsKeepsItsVias) {
   CadTypes::GencadType g = sample::board();
   g.routes[0].routs.clear();  // the GenCAD file still has N1's routes entry, for its via
   const std::string svg = board_svg(g);
-  EXPECT_NE(svg.find(R"(data-via="via1")"), std::string::npos);
-  EXPECT_EQ(svg.find(R"(data-net="N1")"), std::string::npos);
+  // The via's pads on top and bottom and its hole; no run.
+  EXPECT_EQ(count(svg, R"(data-via="via1" data-net="N1")"), 3u);
+  EXPECT_EQ(count(svg, R"(data-net="N1")"), 3u);
+}
+
+// Every pad of a pin that a signal's node names carries the signal's name; a node naming no
+// component, or no pin of its component's shape, marks nothing, and a pin named again by a later
+// signal stays the first one's.
+TEST(BoardSvg, PadsCarryTheirNets) {
+  CadTypes::GencadType g = sample::board();
+  CadTypes::SIGNALtype n1, gnd;
+  n1.name = "N1";
+  n1.nodes = {{"U1", "2"}, {"U3", "2"}, {"U9", "1"}, {"U2", "7"}};
+  gnd.name = "G&ND";
+  gnd.nodes = {{"J1", "1"}, {"U1", "2"}};
+  g.signals = {n1, gnd};
+  const std::string svg = board_svg(g);
+  struct Case {
+    const char* group;
+    const char* element;
+    std::size_t times;
+  } cases[] = {
+      {"top", R"(data-pin="U1.2" data-net="N1" d=)", 1},
+      {"bottom", R"(data-pin="U3.2" data-net="N1" d=)", 1},
+      {"top", R"(data-pin="J1.1" data-net="G&amp;ND" d=)", 1},
+      {"bottom", R"(data-pin="J1.1" data-net="G&amp;ND" d=)", 1},
+      {"drills", R"(data-pin="J1.1" data-net="G&amp;ND" d=)", 1},
+      {"top", R"(data-pin="U1.1" d=)", 1},
+      {"top", R"(data-pin="U2.1" d=)", 1},
+      {"top", R"(data-pin="J1.2" d=)", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.group) + " " + c.element);
+    EXPECT_EQ(count(group(svg, c.group), c.element), c.times);
+  }
 }
 
 TEST(BoardSvg, NamesAreEscapedAndViewBoxHoldsEverything) {
