@@ -33,6 +33,11 @@ struct padtype {
   std::int32_t len2 = 0;   // extent from the pin origin towards +x
   std::int32_t radius = 0;
 };
+// The pad shapes FreePCB 1 knows are 1 to 6; 0, and any other number, is no pad.
+inline constexpr std::int32_t kLastPadShape = 6;
+constexpr bool is_pad_shape(std::int32_t shape) {
+  return shape >= 1 && shape <= kLastPadShape;
+}
 
 // One footprint pin. The name is held whole: nets and parts refer to pins by their whole names.
 struct padstacktype {
