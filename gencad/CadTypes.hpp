@@ -182,6 +182,7 @@ struct rout {
   std::int32_t width = 0;  // carried, not written
   std::int32_t layer = 0;
   Geoarray geometry;
+  bool area = false;  // the outline of a copper area: carried, not written
   auto arrays() { return std::tie(geometry); }
 };
 
