@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "text/numbers.hpp"
+#include "text/shown_text.hpp"
 
 namespace Marvane {
 
@@ -12,20 +13,7 @@ namespace {
 // Names may be empty or hold blanks (FreePCB footprint names do); those are quoted so that the
 // finding still reads as one name. Control bytes are shown, never sent to the console.
 void append_shown(std::string& out, std::string_view name) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  const bool quoted = name.empty() || name.find(' ') != std::string_view::npos;
-  if (quoted) out += '"';
-  for (const char ch : name) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < ' ' || c == 127) {
-      out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    } else {
-      out += ch;
-    }
-  }
-  if (quoted) out += '"';
+  textstr::append_shown(out, name, true);
 }
 
 std::string shown(std::string_view name) {
@@ -55,7 +43,19 @@ void append_changes(std::string& out, unsigned changes) {
     out += text;
     first = false;
   }
-  out += " replaced by '?'";
+  if (!first) out += " replaced by '?'";
+  const std::pair<unsigned, std::string_view> others[] = {
+      {gencad_IO::name_change::double_quotes, "double quotes"},
+      {gencad_IO::name_change::blanks, "blanks"},
+  };
+  for (const auto& [bit, text] : others) {
+    if ((changes & bit) == 0) continue;
+    out += first ? "" : ", ";
+    out += text;
+    out += first ? " replaced by " : " by ";
+    out += bit == gencad_IO::name_change::blanks ? "'_'" : "single quotes";
+    first = false;
+  }
 }
 
 }  // namespace
@@ -192,8 +192,10 @@ std::string finding_text(const finding& f) {
       if (f.name_count() > 1) {
         out += f.name(1);
       } else {
+        using namespace gencad_IO::name_change;
         gencad_IO::append_field(out, f.name(0),
-                                {.strict = (changes & gencad_IO::name_change::high_bytes) != 0});
+                                {.strict = (changes & (high_bytes | double_quotes | blanks)) != 0,
+                                 .token = (changes & blanks) != 0});
       }
       out += ": ";
       append_changes(out, changes);

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -447,9 +448,12 @@ TEST(GencadText, NamesWrittenAlikeStayApart) {
     const std::string text = gencad_text(g, strict, &replaced);
     EXPECT_NE(text.find("\r\nCOMPONENT a?b_2\r\n"), std::string::npos);
     EXPECT_NE(text.find("\r\nNODE a?b_2 1\r\n"), std::string::npos);
-    ASSERT_EQ(replaced.size(), 1u);
-    EXPECT_EQ(replaced[0].changes, name_change::control_bytes | name_change::suffixed);
-    EXPECT_EQ(replaced[0].written, "a?b_2");
+    // The design's names with blanks are changed too: each named once.
+    const auto is_changed = [&](const replaced_name& r) { return r.name == changed; };
+    ASSERT_EQ(std::count_if(replaced.begin(), replaced.end(), is_changed), 1);
+    const replaced_name& r = *std::find_if(replaced.begin(), replaced.end(), is_changed);
+    EXPECT_EQ(r.changes, name_change::control_bytes | name_change::suffixed);
+    EXPECT_EQ(r.written, "a?b_2");
   }
 
   // Many names that all come out "A??" (and one quoted): one try each, all apart. Texts that are
@@ -467,7 +471,7 @@ TEST(GencadText, NamesWrittenAlikeStayApart) {
   const std::string text = gencad_text(g, strict, &replaced);
   EXPECT_NE(text.find("\r\nCOMPONENT A??\r\n"), std::string::npos);
   EXPECT_NE(text.find("\r\nCOMPONENT A??_299\r\n"), std::string::npos);
-  EXPECT_NE(text.find("\r\nCOMPONENT \"A?? x\"\r\n"), std::string::npos);
+  EXPECT_NE(text.find("\r\nCOMPONENT A??_x\r\n"), std::string::npos);
   EXPECT_NE(text.find("\r\nNTOL ?5\r\nPTOL ?5\r\n"), std::string::npos);
   std::set<std::string> written;
   for (const replaced_name& r : replaced) {
