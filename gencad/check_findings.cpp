@@ -32,10 +32,6 @@ void check_findings::sort_by_line() {
                    [](const check_finding& a, const check_finding& b) { return a.line < b.line; });
 }
 
-void check_findings::shift_lines(std::size_t from, std::uint32_t by) {
-  for (std::size_t k = from; k < kept_.size(); ++k) kept_[k].line += by;
-}
-
 void check_findings::absorb(const check_findings& other, std::uint32_t line_offset) {
   std::array<std::size_t, kCheckKindCount> kept = counts_;
   for (const check_finding& f : other.kept_) {

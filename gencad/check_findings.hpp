@@ -330,8 +330,6 @@ class check_findings {
   // Sorts the kept findings by line, those of one line in the order they were made.
   void sort_by_line();
 
-  // Moves the lines of the findings kept from the `from`th on by `by`.
-  void shift_lines(std::size_t from, std::uint32_t by);
   // Takes the findings of `other`, made in a text that begins after line `line_offset` of this.
   void absorb(const check_findings& other, std::uint32_t line_offset);
 

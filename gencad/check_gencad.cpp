@@ -1,5 +1,6 @@
 #include "gencad/check_gencad.hpp"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@ class name_index {
   }
 
   std::uint32_t find(std::string_view name) const { return table_.find(name, name_of()); }
+  void prefetch(std::string_view name) const { table_.prefetch(name); }
   bool contains(std::string_view name) const { return find(name) != kNone; }
 
  private:
@@ -45,6 +47,22 @@ class name_index {
   }
   const Records& records_;
   name_table table_;
+};
+
+// The name looked up last in an index, and whether it was there.
+struct last_lookup {
+  std::string_view name;
+  bool known = false, there = false;
+
+  template <class Index>
+  bool found(const Index& index, std::string_view looked_up) {
+    if (!known || looked_up != name) {
+      name = looked_up;
+      there = index.contains(name);
+      known = true;
+    }
+    return there;
+  }
 };
 
 auto pin_name(const SHAPEtype& shape) {
@@ -67,13 +85,47 @@ class reference_check {
         devices_(design_.devices, lines_.devices, "device", findings_, memory_),
         signals_(design_.signals, lines_.signals, "signal", findings_, memory_) {}
 
-  void run() {
+  // What holds across every section but $ROUTES.
+  void records() {
     padstacks();
     artworks();
     shapes();
     components();
     nodes();
-    routes();
+  }
+
+  // The references of the routes of `routes` (whose lines are `lines`) but those from
+  // `skip.first` on for `skip.count`: to signals, tracks and padstacks. Runs and vias name few
+  // tracks and padstacks, most often the one named just before: that one is not looked up
+  // again. Safe beside records(), with findings of its own.
+  void routes(const ROUTESNETStype& routes, const source_lines& lines, check_findings& findings,
+              decltype(gencad_reading::side_routes) skip = {}) const {
+    std::size_t run_line = 0, via_line = 0;
+    last_lookup track, padstack;
+    for (std::size_t k = 0; k < routes.size(); ++k) {
+      const routnettype& route = routes[k];
+      if (k >= skip.first && k - skip.first < skip.count) {
+        run_line += route.routs.size();
+        via_line += route.vias.size();
+        continue;
+      }
+      if (!signals_.contains(route.name)) {
+        findings.add(check_kind::missing_signal, line_at(lines.routes, k), {route.name});
+      }
+      for (const rout& run : route.routs) {
+        const std::uint32_t line = line_at(lines.runs, run_line++);
+        if (!track.found(tracks_, run.track)) {
+          findings.add(check_kind::missing_track, line, {"route", route.name, run.track});
+        }
+      }
+      for (const via& v : route.vias) {
+        const std::uint32_t line = line_at(lines.vias, via_line++);
+        if (!padstack.found(padstacks_, v.padstack)) {
+          findings.add(check_kind::missing_via_padstack, line,
+                       {v.via_name, route.name, v.padstack});
+        }
+      }
+    }
   }
 
  private:
@@ -174,9 +226,14 @@ class reference_check {
   // is in one signal at most.
   void nodes() {
     std::size_t node_line = 0;
+    // The component of the node a few nodes ahead is brought to the cache meanwhile: the
+    // lookups wait for memory, not for work.
+    node_walk ahead{design_.signals};
+    for (int k = 0; k < 8; ++k) prefetch_next(ahead);
     for (std::size_t s = 0; s < design_.signals.size(); ++s) {
       const SIGNALtype& signal = design_.signals[s];
       for (const nodetype& n : signal.nodes) {
+        prefetch_next(ahead);
         const std::uint32_t line = line_at(lines_.nodes, node_line++);
         const std::uint32_t component = components_.find(n.component);
         if (component == kNone) {
@@ -203,27 +260,18 @@ class reference_check {
     }
   }
 
-  void routes() {
-    std::size_t run_line = 0, via_line = 0;
-    for (std::size_t k = 0; k < design_.routes.size(); ++k) {
-      const routnettype& route = design_.routes[k];
-      if (!signals_.contains(route.name)) {
-        findings_.add(check_kind::missing_signal, line_at(lines_.routes, k), {route.name});
-      }
-      for (const rout& run : route.routs) {
-        const std::uint32_t line = line_at(lines_.runs, run_line++);
-        if (!tracks_.contains(run.track)) {
-          findings_.add(check_kind::missing_track, line, {"route", route.name, run.track});
-        }
-      }
-      for (const via& v : route.vias) {
-        const std::uint32_t line = line_at(lines_.vias, via_line++);
-        if (!padstacks_.contains(v.padstack)) {
-          findings_.add(check_kind::missing_via_padstack, line,
-                        {v.via_name, route.name, v.padstack});
-        }
-      }
+  // A walk over the nodes of every signal, in order.
+  struct node_walk {
+    const SIGNALStype& signals;
+    std::size_t signal = 0, node = 0;
+  };
+  void prefetch_next(node_walk& w) const {
+    while (w.signal < w.signals.size() && w.node == w.signals[w.signal].nodes.size()) {
+      ++w.signal;
+      w.node = 0;
     }
+    if (w.signal == w.signals.size()) return;
+    components_.prefetch(w.signals[w.signal].nodes[w.node++].component);
   }
 
   storage::arena memory_;  // the indexes', first made and last gone
@@ -261,12 +309,25 @@ check_counts count_records(const GencadType& design) {
 }
 
 void check_references(gencad_reading& reading) {
-  reference_check(reading).run();
+  reference_check check(reading);
+  check.records();
+  check.routes(reading.design.routes, reading.lines, reading.findings);
 }
 
 gencad_reading check_gencad(std::string_view text, std::size_t side_by_side_from) {
-  gencad_reading reading = read_gencad(text, side_by_side_from);
-  check_references(reading);
+  gencad_reading reading;
+  // What does not need the routes is checked while the second thread may still read them, and
+  // that thread checks the routes it read.
+  std::optional<reference_check> check;
+  reading_steps steps;
+  steps.meanwhile = [&] { check.emplace(reading); };
+  steps.afterwards = [&] { check->records(); };
+  steps.beside = [&](gencad_reading& side) {
+    check->routes(side.design.routes, side.lines, side.findings);
+  };
+  read_gencad_into(reading, text, side_by_side_from, steps);
+  check->routes(reading.design.routes, reading.lines, reading.findings, reading.side_routes);
+  check.reset();
   reading.findings.sort_by_line();
   return reading;
 }

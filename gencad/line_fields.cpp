@@ -1,5 +1,6 @@
 #include "gencad/line_fields.hpp"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -58,14 +59,33 @@ const char* standard_number(const char* p, const char* end, number_text& out) {
   return p;
 }
 
+// The least mantissa of d decimals whose number a 32-bit float may not hold to its last
+// decimal: below 2^k * 10^d, where 2^(k - 24) (a float's step there) is at most 10^-d, the
+// nearest float is never half a step of the last decimal away.
+constexpr std::array<std::int64_t, 19> kFloatSafe = [] {
+  std::array<std::int64_t, 19> safe{};
+  double ten = 1;  // 10^d
+  for (std::size_t d = 0; d < safe.size(); ++d, ten *= 10) {
+    // The most k, if any, with 2^(k - 24) <= 10^-d, that is 2^k * 10^d <= 2^24.
+    double limit = 0;
+    for (int k = 24; k >= 0 && limit == 0; --k) {
+      const double power = static_cast<double>(std::int64_t{1} << k);
+      if (power * ten <= static_cast<double>(1 << 24)) limit = power * ten;
+    }
+    safe[d] = static_cast<std::int64_t>(limit);
+  }
+  return safe;
+}();
+
 // Notes a number of more digits than a 32-bit float holds, which the strict parser reads into
-// one: seven digits always fit.
+// one.
 void check_float(std::string_view text, std::uint32_t line, const number_text& n,
                  check_findings& findings) {
-  if (n.mantissa < 10'000'000 && n.mantissa > -10'000'000) return;
+  const std::int64_t safe = kFloatSafe[static_cast<std::size_t>(n.decimals)];
+  if (n.mantissa < safe && n.mantissa > -safe) return;
   const double value = n.real();
   const auto single = static_cast<float>(value);
-  if (std::fabs(static_cast<double>(single) - value) <= 0.5 / kPowersOfTen[n.decimals]) return;
+  if (std::fabs(static_cast<double>(single) - value) * kPowersOfTen[n.decimals] <= 0.5) return;
   char shown[64];
   std::to_chars_result r{shown, {}};
   if (findings.wanted(check_kind::float_precision)) {

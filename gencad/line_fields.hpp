@@ -39,8 +39,18 @@ class line_splitter {
   const line_end_marks& marks() const { return marks_; }
   // Where the next line starts.
   std::size_t position() const { return pos_; }
-  // Goes on at `to`, a line start, without counting the lines passed.
-  void jump(std::size_t to) { pos_ = to; }
+  // Goes on at `to`, a line start, past `lines` lines with the line ends of `passed` (lines
+  // counted from the first passed).
+  void jump(std::size_t to, std::uint32_t lines, const line_end_marks& passed) {
+    const auto note = [&](std::uint32_t& first, std::uint32_t line) {
+      if (first == 0 && line != 0) first = number_ + line;
+    };
+    note(marks_.bare_cr, passed.bare_cr);
+    note(marks_.cr_cr_lf, passed.cr_cr_lf);
+    note(marks_.unended, passed.unended);
+    pos_ = to;
+    number_ += lines;
+  }
 
  private:
   std::string_view text_;

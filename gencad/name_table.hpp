@@ -17,11 +17,12 @@ class name_table {
  public:
   static constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
 
-  // Room for `most` names, in `memory` (on the heap when null).
+  // Room for `most` names, in `memory` (on the heap when null): at least a third of the slots
+  // stay empty.
   explicit name_table(std::size_t most, storage::arena* memory = nullptr)
       : slots_(storage::allocator<slot>(memory)) {
     std::size_t size = 16;
-    while (size < 2 * most) size *= 2;
+    while (size < most + most / 2) size *= 2;
     slots_.assign(size, slot{});
     mask_ = size - 1;
   }
@@ -39,6 +40,12 @@ class name_table {
       }
       if (same(s, key, name, name_of)) return s.number - 1;
     }
+  }
+
+  // Has the slot where a lookup of `name` begins brought to the cache, for a lookup soon after.
+  void prefetch(std::string_view name) const {
+    slot key;
+    __builtin_prefetch(&slots_[key_of(name, key) & mask_]);
   }
 
   // The number held for `name`, kNone when there is none.

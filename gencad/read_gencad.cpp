@@ -51,48 +51,106 @@ bool one_section(std::string_view part) {
   return true;
 }
 
+// The lines of `part`, whose last line has a line end, when every CR in it stands before an LF:
+// its LFs, counted many bytes at a time. Otherwise 0.
+std::uint32_t plain_line_count(std::string_view part) {
+  std::size_t lf = 0, cr = 0, cr_lf = 0;
+  for (std::size_t i = 0; i < part.size(); ++i) {
+    lf += part[i] == '\n';
+    cr += part[i] == '\r';
+  }
+  for (std::size_t i = 0; i + 1 < part.size(); ++i) {
+    cr_lf +=
+        static_cast<std::size_t>(part[i] == '\r') & static_cast<std::size_t>(part[i + 1] == '\n');
+  }
+  return cr == cr_lf ? static_cast<std::uint32_t>(lf) : 0;
+}
+
 // The $ROUTES section read on a thread of its own: its lines counted from 1, its design and
-// findings its own.
+// findings its own. Its lines are counted first, for the first thread to number the lines after
+// it.
 struct side_reading {
   gencad_reading reading;
-  std::uint32_t lines = 0;
-  line_end_marks marks;
+  std::promise<bool> alone;  // whether the section is one alone, which the thread then reads
+  struct count {
+    std::uint32_t lines = 0;
+    line_end_marks marks;
+  };
+  std::promise<count> counted;
+  // Whether the first thread has made what `beside` needs; false when it failed.
+  std::promise<bool> first_ready;
 };
 
-void read_side(std::string_view text, span part, std::promise<bool>& alone, side_reading& out) {
+// Whether the section is one alone, and how many lines it has: the first thread waits for both.
+bool count_side(std::string_view part_text, side_reading& side) {
+  const bool alone = one_section(part_text);
+  side.alone.set_value(alone);
+  if (!alone) return false;
+  side_reading::count count{plain_line_count(part_text), {}};
+  if (count.lines == 0) {
+    line_splitter lines(part_text);
+    text_line passing;
+    while (lines.next(passing)) {
+    }
+    count = {lines.lines_read(), lines.marks()};
+  }
+  side.counted.set_value(count);
+  return true;
+}
+
+void read_side(std::string_view text, span part, const reading_steps& steps, side_reading& side) {
   const std::string_view part_text = text.substr(part.begin, part.end - part.begin);
-  const bool is_alone = one_section(part_text);
-  alone.set_value(is_alone);
-  if (!is_alone) return;
-  reading::context c(out.reading, text);
+  try {
+    if (!count_side(part_text, side)) return;
+  } catch (...) {
+    // The first thread learns of the failure from what it waits for.
+    try {
+      side.alone.set_exception(std::current_exception());
+    } catch (const std::future_error&) {
+    }
+    try {
+      side.counted.set_exception(std::current_exception());
+    } catch (const std::future_error&) {
+    }
+    throw;
+  }
+  reading::context c(side.reading, text);
   reading::section_walker walker(c);
   line_splitter lines(part_text);
   walker.walk(lines);
-  out.lines = lines.lines_read();
-  out.marks = lines.marks();
+  if (side.first_ready.get_future().get() && steps.beside) steps.beside(side.reading);
 }
 
-// How much the reading held when the side's section was passed: what came later is moved
-// past the side's lines.
+// Tells the second thread that the first is ready, or, when it is left before, that it failed.
+class ready_signal {
+ public:
+  explicit ready_signal(std::promise<bool>& ready) : ready_(ready) {}
+  ready_signal(const ready_signal&) = delete;
+  ready_signal& operator=(const ready_signal&) = delete;
+  ~ready_signal() {
+    if (!given_) ready_.set_value(false);
+  }
+  void give() {
+    ready_.set_value(true);
+    given_ = true;
+  }
+
+ private:
+  std::promise<bool>& ready_;
+  bool given_ = false;
+};
+
+// How much the reading held when the side's section was passed: the side's records go there.
 struct passed {
-  std::size_t findings = 0, kept = 0, routes = 0;
+  std::size_t routes = 0;
   std::array<std::size_t, 19> lines{};
 };
 
 passed mark(gencad_reading& r) {
-  passed at{r.findings.kept().size(), r.kept.size(), r.design.routes.size(), {}};
+  passed at{r.design.routes.size(), {}};
   const auto arrays = r.lines.all();
   for (std::size_t k = 0; k < arrays.size(); ++k) at.lines[k] = arrays[k]->size();
   return at;
-}
-
-void shift(gencad_reading& r, const passed& at, std::uint32_t by) {
-  r.findings.shift_lines(at.findings, by);
-  for (std::size_t k = at.kept; k < r.kept.size(); ++k) r.kept[k].line += by;
-  const auto arrays = r.lines.all();
-  for (std::size_t k = 0; k < arrays.size(); ++k) {
-    for (std::size_t i = at.lines[k]; i < arrays[k]->size(); ++i) (*arrays[k])[i] += by;
-  }
 }
 
 // Puts the side's records and findings where the text has them: after line `offset`.
@@ -105,6 +163,7 @@ void merge(gencad_reading& r, side_reading& side, const passed& at, std::uint32_
   }
   r.design.memory = std::move(s.design.memory);
   auto& routes = r.design.routes;
+  r.side_routes = {at.routes, s.design.routes.size()};
   routes.insert(routes.begin() + static_cast<std::ptrdiff_t>(at.routes),
                 std::make_move_iterator(s.design.routes.begin()),
                 std::make_move_iterator(s.design.routes.end()));
@@ -119,12 +178,6 @@ void merge(gencad_reading& r, side_reading& side, const passed& at, std::uint32_
       *it += offset;
     }
   }
-}
-
-// The first of two lines, 0 standing for none.
-std::uint32_t first_of(std::uint32_t line, std::uint32_t other) {
-  if (line == 0) return other;
-  return other == 0 ? line : std::min(line, other);
 }
 
 // Notes the line ends of the whole text that some reader refuses, each at its first line.
@@ -157,52 +210,56 @@ void link_tracks(CadTypes::GencadType& design, const source_lines& lines) {
 
 gencad_reading read_gencad(std::string_view text, std::size_t side_by_side_from) {
   gencad_reading out;
+  read_gencad_into(out, text, side_by_side_from, {});
+  return out;
+}
+
+void read_gencad_into(gencad_reading& out, std::string_view text, std::size_t side_by_side_from,
+                      const reading_steps& steps) {
   reading::context c(out, text);
   reading::section_walker walker(c);
   line_splitter lines(text);
+  const auto first_steps = [&] {
+    if (steps.meanwhile) steps.meanwhile();
+  };
   const span routes = text.size() >= side_by_side_from ? routes_span(text) : span{};
-  std::uint32_t side_lines = 0;
-  line_end_marks marks;
   if (routes.end == 0) {
     walker.walk(lines);
-    marks = lines.marks();
+    first_steps();
+    if (steps.afterwards) steps.afterwards();
   } else {
     // The routes are most of a big design: they are read on a second thread meanwhile.
     side_reading side;
-    std::promise<bool> alone;
-    std::future<bool> read_alone = alone.get_future();
+    std::future<bool> alone = side.alone.get_future();
+    std::future<side_reading::count> counted = side.counted.get_future();
     std::future<void> done =
-        std::async(std::launch::async, [&] { read_side(text, routes, alone, side); });
+        std::async(std::launch::async, [&] { read_side(text, routes, steps, side); });
+    ready_signal ready(side.first_ready);
     walker.walk(lines, routes.begin);
-    if (!read_alone.get()) {
-      walker.walk(lines);
+    if (!alone.get()) {
+      ready.give();
       done.get();
-      marks = lines.marks();
+      walker.walk(lines);
+      first_steps();
+      if (steps.afterwards) steps.afterwards();
     } else {
       const std::uint32_t before = lines.lines_read();
       walker.read_elsewhere(section::routes, before + 1);
       const passed at = mark(out);
-      lines.jump(routes.end);
+      const side_reading::count count = counted.get();
+      lines.jump(routes.end, count.lines, count.marks);
       walker.walk(lines);
+      first_steps();
+      ready.give();
+      if (steps.afterwards) steps.afterwards();
       done.get();
-      side_lines = side.lines;
-      shift(out, at, side_lines);
       merge(out, side, at, before);
-      // The lines of both parts, in the text's numbering.
-      const auto in_text = [&](std::uint32_t main_line, std::uint32_t side_line) {
-        if (main_line > before) main_line += side_lines;
-        return first_of(main_line, side_line == 0 ? 0 : side_line + before);
-      };
-      marks.bare_cr = in_text(lines.marks().bare_cr, side.marks.bare_cr);
-      marks.cr_cr_lf = in_text(lines.marks().cr_cr_lf, side.marks.cr_cr_lf);
-      marks.unended = in_text(lines.marks().unended, side.marks.unended);
     }
   }
-  note_line_ends(out.findings, marks);
-  out.line_count = lines.lines_read() + side_lines;
+  note_line_ends(out.findings, lines.marks());
+  out.line_count = lines.lines_read();
   walker.finish(out.line_count);
   link_tracks(out.design, out.lines);
-  return out;
 }
 
 }  // namespace gencad_IO

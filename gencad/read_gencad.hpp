@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -66,6 +67,10 @@ struct gencad_reading {
   std::vector<kept_line> kept;
   check_findings findings;
   std::uint32_t line_count = 0;
+  // The routes read on the second thread: the first of them and how many (see reading_steps).
+  struct {
+    std::size_t first = 0, count = 0;
+  } side_routes;
 };
 
 // Texts from this size on have their first $ROUTES section read on a second thread, beside the
@@ -76,5 +81,21 @@ inline constexpr std::size_t kSideBySideFrom = std::size_t{1} << 20;
 // names and texts lose their quotes and \" escapes. Runs in time and memory linear in the text;
 // the kept lines are views into `text`, which must outlive the result.
 gencad_reading read_gencad(std::string_view text, std::size_t side_by_side_from = kSideBySideFrom);
+
+// What else may be done while a text is read, each when not null. On the calling thread:
+// `meanwhile` once the reading holds every record but those of a $ROUTES section read on the
+// second thread, which may still be reading; then `afterwards`. On the second thread, once
+// `meanwhile` is done: `beside`, with the reading of that section (its lines counted from the
+// section's first line), before it is taken in. `afterwards` and `beside` may run at the same
+// time. Findings added on the calling thread may stand at any line of the text.
+struct reading_steps {
+  std::function<void()> meanwhile;
+  std::function<void()> afterwards;
+  std::function<void(gencad_reading& side)> beside;
+};
+
+// The same, into `out` (as made), with `steps` taken on the way.
+void read_gencad_into(gencad_reading& out, std::string_view text, std::size_t side_by_side_from,
+                      const reading_steps& steps);
 
 }  // namespace gencad_IO
