@@ -62,9 +62,17 @@ void context::set_units(const field& unit) {
 
 std::int32_t context::length(const field& f, std::uint32_t line) {
   const number_text& n = f.number;
-  const double nm =
-      n.exact ? static_cast<double>(n.mantissa) * factor_[static_cast<std::size_t>(n.decimals)]
-              : n.value * nm_per_unit_;
+  return held(n.exact
+                  ? static_cast<double>(n.mantissa) * factor_[static_cast<std::size_t>(n.decimals)]
+                  : n.value * nm_per_unit_,
+              f, line);
+}
+
+std::int32_t context::millimetres(const field& f, std::uint32_t line) {
+  return held(f.number.real() * 1e6, f, line);
+}
+
+std::int32_t context::held(double nm, const field& f, std::uint32_t line) {
   if (nm > kMost || nm < kLeast) {
     findings.add(check_kind::length_range, line, {f.text});
     return nm > 0 ? std::numeric_limits<std::int32_t>::max()

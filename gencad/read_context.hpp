@@ -30,8 +30,10 @@ class context {
 
   storage::allocator<std::byte> where() const { return design.memory.get(); }
 
-  // A length field in nanometres, held at the 32-bit limits (noted).
+  // A length field in nanometres, held at the 32-bit limits (noted); the same of a field in
+  // millimetres.
   std::int32_t length(const field& f, std::uint32_t line);
+  std::int32_t millimetres(const field& f, std::uint32_t line);
   // A number the design holds in whole units (angles, drills of pads), rounded (noted).
   std::int32_t whole(const field& f, std::uint32_t line);
   // The unit of the file's lengths, from a UNITS field.
@@ -91,6 +93,9 @@ class context {
   bool layerset_open = false;
 
  private:
+  // `nm`, of field `f`, as the design holds it: held at the 32-bit limits (noted).
+  std::int32_t held(double nm, const field& f, std::uint32_t line);
+
   double nm_per_unit_ = 25400.0;
   std::array<double, std::size(kPowersOfTen)> factor_{};  // nm per unit / 10^decimals
 };

@@ -153,6 +153,18 @@ passed mark(gencad_reading& r) {
   return at;
 }
 
+// Puts the records of `added` into `records` at index `at`: the array itself when `records` has
+// none (most often), which it then adopts with its storage.
+template <class T>
+void put_in(storage::vector<T>& records, std::size_t at, storage::vector<T>& added) {
+  if (records.empty()) {
+    records = std::move(added);
+    return;
+  }
+  records.insert(records.begin() + static_cast<std::ptrdiff_t>(at),
+                 std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+}
+
 // Puts the side's records and findings where the text has them: after line `offset`.
 void merge(gencad_reading& r, side_reading& side, const passed& at, std::uint32_t offset) {
   gencad_reading& s = side.reading;
@@ -162,21 +174,13 @@ void merge(gencad_reading& r, side_reading& side, const passed& at, std::uint32_
     r.kept.push_back(k);
   }
   r.design.memory = std::move(s.design.memory);
-  auto& routes = r.design.routes;
   r.side_routes = {at.routes, s.design.routes.size()};
-  routes.insert(routes.begin() + static_cast<std::ptrdiff_t>(at.routes),
-                std::make_move_iterator(s.design.routes.begin()),
-                std::make_move_iterator(s.design.routes.end()));
+  put_in(r.design.routes, at.routes, s.design.routes);
   const auto arrays = r.lines.all();
   const auto side_arrays = s.lines.all();
   for (std::size_t k = 0; k < arrays.size(); ++k) {
-    source_lines::line_array& lines = *arrays[k];
-    const source_lines::line_array& added = *side_arrays[k];
-    const auto first = lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at.lines[k]),
-                                    added.begin(), added.end());
-    for (auto it = first; it != first + static_cast<std::ptrdiff_t>(added.size()); ++it) {
-      *it += offset;
-    }
+    for (std::uint32_t& line : *side_arrays[k]) line += offset;
+    put_in(*arrays[k], at.lines[k], *side_arrays[k]);
   }
 }
 

@@ -55,8 +55,7 @@ void read_shapes(context& c, const parsed_line& l, const text_line& t) {
         shape.insert = l[0].text;
       } else if (word == keyword::height && l.count == 1) {
         // Read also in the writer's form with MM, which the finding on the line names.
-        shape.height = l[0].code == 1 ? static_cast<std::int32_t>(l[0].number.real() * 1e6 + 0.5)
-                                      : c.length(l[0], l.number);
+        shape.height = l[0].code == 1 ? c.millimetres(l[0], l.number) : c.length(l[0], l.number);
       }
       return;
     }
