@@ -14,6 +14,24 @@ struct file_option {
 constexpr file_option kFileOptions[] = {{"--svg", &command_line::svg_path},
                                         {"--report", &command_line::report_path}};
 
+// True when `arg` is taken as an option: it begins with '-' and names no existing file; "-"
+// alone is an ordinary name, as in most programs.
+bool is_option(const std::string& arg, const std::function<bool(const std::string&)>& file_exists) {
+  return arg.size() >= 2 && arg[0] == '-' && !file_exists(arg);
+}
+
+// True when `path` names an existing FreePCB design: a file ending in ".fpc", in any case.
+bool is_design(const std::string& path,
+               const std::function<bool(const std::string&)>& file_exists) {
+  constexpr std::string_view kExtension = ".fpc";
+  if (path.size() <= kExtension.size()) return false;
+  for (std::size_t i = 0; i < kExtension.size(); ++i) {
+    const char c = path[path.size() - kExtension.size() + i];
+    if ((c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) != kExtension[i]) return false;
+  }
+  return file_exists(path);
+}
+
 }  // namespace
 
 command_line parse_command_line(const std::vector<std::string>& args,
@@ -27,10 +45,11 @@ command_line parse_command_line(const std::vector<std::string>& args,
     for (const auto& o : kFileOptions) {
       if (option == o.name) with_file = &o;
     }
-    // "-" alone is an ordinary name, as in most programs.
-    if (options_ended || arg.size() < 2 || arg[0] != '-' || file_exists(arg)) {
+    if (options_ended || !is_option(arg, file_exists)) {
       if (cl.files.size() == 2) {
         cl.error = "too many arguments: '" + arg + "' after FILE.fpc and OUTPUT";
+      } else if (cl.files.size() == 1 && arg.empty()) {
+        cl.error = "empty OUTPUT: name the GenCAD file, or leave OUTPUT out for FILE.CAD";
       } else {
         cl.files.push_back(arg);
       }
@@ -40,7 +59,7 @@ command_line parse_command_line(const std::vector<std::string>& args,
       cl.help = true;
     } else if (arg == "--version") {
       cl.version = true;
-    } else if (arg == "--quiet") {
+    } else if (arg == "-q" || arg == "--quiet") {
       cl.quiet = true;
     } else if (arg == "--no-color") {
       cl.no_colour = true;
@@ -52,12 +71,25 @@ command_line parse_command_line(const std::vector<std::string>& args,
       cl.check = true;
     } else if (with_file != nullptr) {
       std::string& path = cl.*(with_file->path);
-      if (arg.size() > option.size()) {
+      // A name given apart must not be the next option, taken by mistake ("--svg --report").
+      const bool attached = arg.size() > option.size();
+      const bool option_follows =
+          !attached && i + 1 < args.size() && is_option(args[i + 1], file_exists);
+      if (attached) {
         path = arg.substr(option.size() + 1);
-      } else if (i + 1 < args.size()) {
+      } else if (i + 1 < args.size() && !option_follows) {
         path = args[++i];
       }
-      if (path.empty()) cl.error = "option '" + std::string(option) + "' needs a file name";
+      if (option_follows) {
+        cl.error = "option '" + arg + "' needs a file name, not the option '" + args[i + 1] + "'";
+      } else if (path.empty()) {
+        cl.error = "option '" + std::string(option) + "' needs a file name";
+      } else if (is_design(path, file_exists)) {
+        // Mostly the option's own name was left out ("--svg board.fpc"); never wanted either way,
+        // as the picture or report would replace the design.
+        cl.error = "option '" + std::string(option) + "' needs a file name of its own, not the " +
+                   "FreePCB design '" + path + "' (was its file name left out?)";
+      }
     } else {
       cl.error = "unknown option '" + arg + "'";
     }
@@ -78,7 +110,7 @@ std::string_view help_text() {
       "on the terminal. Prints the path written and what the check of the result found.\n"
       "\n"
       "Options:\n"
-      "  --quiet             print only errors and findings, each finding after the design's\n"
+      "  -q, --quiet         print only errors and findings, each finding after the design's\n"
       "                      name (FILE.fpc: finding)\n"
       "  --no-color          print without colours (so does NO_COLOR=1 in the environment)\n"
       "  --strict            write GenCAD 1.4 to the letter: no CADID line, free texts always\n"
@@ -94,7 +126,8 @@ std::string_view help_text() {
       "  --version           print the version and exit\n"
       "  --                  take every argument after it as a file name\n"
       "\n"
-      "An argument that names an existing file is always taken as a file name.\n"
+      "An argument that names an existing file is always taken as a file name. SVGFILE and\n"
+      "JSONFILE may not be an existing FreePCB design (.fpc).\n"
       "Exit status: 0 converted (or the choice was cancelled), 1 the conversion failed or\n"
       "was refused (also when the GenCAD file was written but the check, the drawing or the\n"
       "report failed: the message then begins \"GenCAD file written;\"), 2 wrong arguments or\n"

@@ -33,7 +33,8 @@ inline constexpr int findings = 3;  // written with findings under --fail-on-fin
 
 // Sorts the arguments after the program name into options and file names. An argument that
 // names an existing file is a file name even when it looks like an option, and every argument
-// after "--" is a file name.
+// after "--" is a file name. The picture's or report's file may not be an existing FreePCB
+// design (a name ending in ".fpc"): that is mostly the option's own file name left out.
 command_line parse_command_line(const std::vector<std::string>& args,
                                 const std::function<bool(const std::string&)>& file_exists);
 

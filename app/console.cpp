@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 #include <array>
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 
 #include "text/code_page.hpp"
+#include "text/control_bytes.hpp"
 
 namespace console {
 
@@ -22,17 +24,17 @@ std::string make_sequence(int attribute) {
   const int fg = attribute & 0x0F;
   const int bg = (attribute >> 4) & 0x0F;
   const int fg_code = ((fg & 8) ? 90 : 30) + terminal_colour(fg & 7);
-  std::string sequence = "\x1b[0;" + std::to_string(fg_code);
+  // Appended piece by piece: gcc 12 at -O3 takes `"literal" + std::string&&` for overlapping
+  // copies (-Wrestrict) where it inlines them.
+  std::string sequence = "\x1b[0;";
+  sequence += std::to_string(fg_code);
   // A black background is left to the terminal, so that light terminals stay readable.
-  if (bg != 0) sequence += ";" + std::to_string(((bg & 8) ? 100 : 40) + terminal_colour(bg & 7));
-  return sequence + "m";
-}
-
-void append_escaped(std::string& out, unsigned char byte) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  out += "\\x";
-  out += kDigits[byte >> 4];
-  out += kDigits[byte & 15];
+  if (bg != 0) {
+    sequence += ';';
+    sequence += std::to_string(((bg & 8) ? 100 : 40) + terminal_colour(bg & 7));
+  }
+  sequence += 'm';
+  return sequence;
 }
 
 const std::array<std::string, 256>& sequences() {
@@ -53,17 +55,17 @@ std::string visible(std::string_view text) {
     const auto byte = static_cast<unsigned char>(text[0]);
     std::size_t n = textstr::utf8_length(text);
     if (n == 2 && byte == 0xC2 && static_cast<unsigned char>(text[1]) <= 0x9F) {
-      append_escaped(out, byte);  // U+0080 to U+009F: the C1 controls
-      append_escaped(out, static_cast<unsigned char>(text[1]));
+      textstr::append_hex_escape(out, byte);  // U+0080 to U+009F: the C1 controls
+      textstr::append_hex_escape(out, static_cast<unsigned char>(text[1]));
     } else if (n == 0) {
       n = 1;
       if (byte <= 0x9F) {
-        append_escaped(out, byte);
+        textstr::append_hex_escape(out, byte);
       } else {
         out += text[0];
       }
-    } else if (n == 1 && (byte < 0x20 || byte == 0x7F)) {
-      append_escaped(out, byte);
+    } else if (n == 1 && textstr::is_control_byte(byte)) {
+      textstr::append_hex_escape(out, byte);
     } else {
       out.append(text.substr(0, n));
     }
@@ -92,6 +94,12 @@ void Console::write(std::string_view s, bool end_line) {
   out_ << visible(s);
   if (end_line) out_ << '\n';
   line_open_ = !end_line;
+  note_failure();
+}
+
+void Console::note_failure() {
+  // The stream fails as the write underneath fails, so errno still tells why.
+  if (failure_ == 0 && !out_) failure_ = errno != 0 ? errno : EIO;
 }
 
 void Console::emit_colour() {

@@ -57,7 +57,11 @@ class Console : public progress::sink {
   void flush() override {
     if (wanted_ == kRestore) emit_colour();
     out_.flush();
+    note_failure();
   }
+  // The error (an errno value) with which writing to the stream first failed; 0 while every
+  // write has succeeded.
+  int failure() const { return failure_; }
 
   bool colours() const { return colours_; }
   bool quiet() const { return quiet_; }
@@ -67,6 +71,8 @@ class Console : public progress::sink {
   // Writes `s` with its control bytes escaped, then a line end when `end_line`. Nothing at all,
   // not even a colour, when there is nothing to write.
   void write(std::string_view s, bool end_line);
+  // Notes the error of the first write that failed.
+  void note_failure();
 
   std::ostream& out_;
   bool colours_;
@@ -75,6 +81,7 @@ class Console : public progress::sink {
   int wanted_ = kRestore;   // the attribute set last
   int shown_ = kRestore;    // the attribute the stream shows, as far as we have set it
   bool line_open_ = false;  // text without a line end stands on the current line
+  int failure_ = 0;
 };
 
 // The terminal colour sequence of a console attribute.

@@ -66,11 +66,76 @@ char* next_completion(const char* typed, int state) {
   return ::strdup(match.c_str());
 }
 
+bool shown_changed(std::string_view text) {
+  return console::visible(text).size() != text.size();
+}
+
+// The completions listed with their control bytes escaped, as the console shows any name.
+// readline marks a folder by finding it under the name it lists, which an escaped name does not
+// find: such folders are marked here.
+void show_matches(char** matches, int count, int) {
+  std::vector<std::string> shown;
+  std::size_t longest = 0;
+  for (int i = 0; i <= count; ++i) {
+    shown.push_back(console::visible(matches[i]));
+    if (i == 0) continue;
+    if (shown.back().size() != std::strlen(matches[i]) &&
+        front_end::is_directory(expand_tilde(matches[i]))) {
+      shown.back() += '/';
+    }
+    // readline lists the names without their folder.
+    const std::string_view name(shown.back());
+    const std::size_t slash = name.substr(0, name.size() - 1).rfind('/');
+    longest =
+        std::max(longest, slash == std::string_view::npos ? name.size() : name.size() - slash - 1);
+  }
+  std::vector<char*> list;
+  for (std::string& s : shown) list.push_back(s.data());
+  list.push_back(nullptr);
+  rl_display_match_list(list.data(), count, static_cast<int>(longest));
+  rl_forced_update_display();
+}
+
 char** attempt_completion(const char* typed, int, int) {
   rl_attempted_completion_over = 1;  // no fallback to readline's own, unfiltered, completion
   rl_filename_completion_desired = 1;
   rl_completion_append_character = '\0';
-  return rl_completion_matches(typed, next_completion);
+  char** matches = rl_completion_matches(typed, next_completion);
+  // readline's own list asks before showing a long one but shows the names raw: it is kept for
+  // names that need no escaping.
+  bool escaped = false;
+  for (int i = 1; matches != nullptr && matches[i] != nullptr; ++i) {
+    escaped = escaped || shown_changed(matches[i]);
+  }
+  rl_completion_display_matches_hook = escaped ? show_matches : nullptr;
+  return matches;
+}
+
+// Draws the answer with its control bytes escaped, as the console shows any name, the cursor
+// where its byte went: the escaped text stands in for the line while readline draws it.
+void show_line() {
+  const std::string_view line(rl_line_buffer, static_cast<std::size_t>(rl_end));
+  if (!shown_changed(line)) {
+    rl_redisplay();
+    return;
+  }
+  std::string shown = console::visible(line);
+  const auto shown_at = [&](int at) {
+    return static_cast<int>(
+        console::visible(line.substr(0, static_cast<std::size_t>(std::clamp(at, 0, rl_end))))
+            .size());
+  };
+  char* const buffer = rl_line_buffer;
+  const int end = rl_end, point = rl_point, mark = rl_mark;
+  rl_point = shown_at(point);
+  rl_mark = shown_at(mark);
+  rl_line_buffer = shown.data();
+  rl_end = static_cast<int>(shown.size());
+  rl_redisplay();
+  rl_line_buffer = buffer;
+  rl_end = end;
+  rl_point = point;
+  rl_mark = mark;
 }
 
 int switch_filter(int, int) {
@@ -80,7 +145,7 @@ int switch_filter(int, int) {
   // The new type is shown on a line of its own, with what has been typed so far.
   rl_crlf();
   rl_on_new_line();
-  rl_redisplay();
+  show_line();
   return 0;
 }
 
@@ -140,6 +205,7 @@ std::string choose_file(console::Console& console) {
   rl_outstream = ::isatty(STDOUT_FILENO) == 1 ? stdout : stderr;
   rl_completer_word_break_characters = "";  // the whole answer is one path, blanks included
   rl_attempted_completion_function = attempt_completion;
+  rl_redisplay_function = show_line;
   rl_bind_key(kSwitchKey, switch_filter);
   active = &state;
   std::string chosen;
@@ -170,6 +236,8 @@ std::string choose_file(console::Console& console) {
   }
   active = nullptr;
   rl_attempted_completion_function = nullptr;
+  rl_completion_display_matches_hook = nullptr;
+  rl_redisplay_function = rl_redisplay;
   return chosen;
 }
 

@@ -1,6 +1,7 @@
 #include "app/front_end.hpp"
 
 #include <unistd.h>
+#include <cerrno>
 #include <exception>
 #include <new>
 #include <ostream>
@@ -63,10 +64,22 @@ void report(console::Console& con, console::Console& errors, std::string_view me
   errors.flush();
 }
 
-int finish(console::Console& con, int status) {
+std::string write_error_text(int error) {
+  return "cannot write standard output: " + std::generic_category().message(error);
+}
+
+// Ends a run that printed on `con`. Standard output that could not be written fails the run
+// (status 1 in place of 0 or 3), said after what the run did: `written` tells that the GenCAD
+// file was.
+int finish(console::Console& con, console::Console& errors, int status, bool written = false) {
   con.set_attribute(console::kRestore);
   con.flush();
-  return status;
+  if (con.failure() == 0) return status;
+  errors.alert(std::string("marvane: ") + (written ? "GenCAD file written; " : "") +
+               write_error_text(con.failure()));
+  errors.flush();
+  return status == exit_status::done || status == exit_status::findings ? exit_status::failed
+                                                                        : status;
 }
 
 std::string failure_message(std::string_view what, const std::string& input,
@@ -130,7 +143,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   if (cl.help || cl.version) {
     // The program's own text, lines and all: straight to the stream.
     out << (cl.help ? help_text() : "marvane " MARVANE_VERSION "\n");
-    out.flush();
+    if (!out.flush()) {
+      errors.alert("marvane: " + write_error_text(errno != 0 ? errno : EIO));
+      return exit_status::failed;
+    }
     return exit_status::done;
   }
   if (cl.check) {
@@ -156,18 +172,21 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       report(con, errors,
              "no input file given or found; name an existing FreePCB (.fpc) file on the "
              "command line");
-      return finish(con, exit_status::unusable);
+      return finish(con, errors, exit_status::unusable);
     }
     write_prompt_block(con);
     con.flush();
     input = env.choose_file(con);
-    if (!file_exists(input)) return finish(con, exit_status::done);
+    if (!file_exists(input)) {
+      con.line(" Cancelled: no design converted.");
+      return finish(con, errors, exit_status::done);
+    }
   }
 
   const std::string output = output_file_name(input, cl.files.size() >= 2 ? cl.files[1] : "");
   if (same_file(output, input)) {
     report(con, errors, "the output file " + output + " is the input file itself; not converting");
-    return finish(con, exit_status::failed);
+    return finish(con, errors, exit_status::failed);
   }
   for (const auto& [what, path] :
        {std::pair{"picture", &cl.svg_path}, std::pair{"report", &cl.report_path}}) {
@@ -175,13 +194,13 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       report(con, errors,
              std::string("the ") + what + " file " + *path +
                  " is the input or the output file; not converting");
-      return finish(con, exit_status::failed);
+      return finish(con, errors, exit_status::failed);
     }
   }
   if (!cl.svg_path.empty() && !cl.report_path.empty() && same_file(cl.svg_path, cl.report_path)) {
     report(con, errors,
            "the picture file " + cl.svg_path + " is also the report file; not converting");
-    return finish(con, exit_status::failed);
+    return finish(con, errors, exit_status::failed);
   }
 
   con.line(" ");
@@ -199,7 +218,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     result = env.convert(input, output, con, options);
   } catch (...) {
     report(con, errors, failure_message(error_text(std::current_exception()), input, output));
-    return finish(con, exit_status::failed);
+    return finish(con, errors, exit_status::failed);
   }
 
   // The GenCAD file is written; whatever failed after it is said as such.
@@ -218,11 +237,12 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   }
   if (!failed.empty()) {
     report(con, errors, "GenCAD file written" + failed);
-    return finish(con, exit_status::failed);
+    return finish(con, errors, exit_status::failed);
   }
   con.line(">Finished");
   const bool found = !result.report.findings.empty();
-  return finish(con, cl.fail_on_findings && found ? exit_status::findings : exit_status::done);
+  return finish(con, errors,
+                cl.fail_on_findings && found ? exit_status::findings : exit_status::done, true);
 }
 
 }  // namespace front_end

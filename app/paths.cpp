@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace front_end {
 
@@ -37,15 +38,36 @@ std::string cad_file_name(std::string_view path, std::string_view separators) {
   return name;
 }
 
+namespace {
+
+// The absolute `path` with its links, "." and ".." resolved as far as it exists.
+std::filesystem::path resolved(const std::filesystem::path& path) {
+  std::error_code ec;
+  std::filesystem::path canonical = std::filesystem::weakly_canonical(path, ec);
+  return ec ? path.lexically_normal() : canonical;
+}
+
+// Where `path` puts its file: the folder resolved, and the file's own name.
+std::pair<std::filesystem::path, std::filesystem::path> destination(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::path full = std::filesystem::absolute(path, ec);
+  if (ec) full = path;
+  if (!full.has_filename()) full = full.parent_path();  // "out/" names the folder out
+  if (full.filename() == "." || full.filename() == "..") full = resolved(full);
+  return {resolved(full.parent_path()), full.filename()};
+}
+
+}  // namespace
+
 bool same_file(const std::string& a, const std::string& b) {
   namespace fs = std::filesystem;
   std::error_code ec;
   if (fs::equivalent(a, b, ec) && !ec) return true;
-  // A file still to be written cannot be compared by identity, only by name.
-  const fs::path pa = fs::absolute(a, ec).lexically_normal();
-  if (ec) return false;
-  const fs::path pb = fs::absolute(b, ec).lexically_normal();
-  return !ec && pa == pb;
+  // A file still to be written cannot be compared by identity, only by its folder and name.
+  const auto [folder_a, name_a] = destination(a);
+  const auto [folder_b, name_b] = destination(b);
+  if (name_a != name_b) return false;
+  return folder_a == folder_b || (fs::equivalent(folder_a, folder_b, ec) && !ec);
 }
 
 }  // namespace front_end

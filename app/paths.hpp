@@ -32,7 +32,9 @@ std::string cad_file_name(std::string_view path, std::string_view separators = k
 std::string output_file_name(const std::string& input, const std::string& output);
 
 // True when the two paths name one file: one existing file however they are spelt (links
-// included), or one path once made absolute and normalised.
+// included), or one name in one folder, the folders compared as they resolve (links, "." and
+// ".." followed, one folder reached by two ways found by its identity), so that a file still to
+// be written is caught under any of its aliases.
 bool same_file(const std::string& a, const std::string& b);
 
 }  // namespace front_end

@@ -1,45 +1,107 @@
 #include "app/report_file.hpp"
 
-#include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "convert/finding_text.hpp"
 #include "text/code_page.hpp"
+#include "text/numbers.hpp"
 
 namespace front_end {
 
-std::string report_json(const std::string& design, const std::string& gencad,
-                        const Marvane::consistency_report& report) {
-  using nlohmann::ordered_json;
-  ordered_json findings = ordered_json::array();
-  for (const auto& f : report.findings) {
-    ordered_json names = ordered_json::object();
-    for (std::size_t k = 0; k < f.name_count(); ++k) {
-      const std::string_view role = Marvane::name_role(f.kind(), k);
-      if (!role.empty()) names[std::string(role)] = textstr::to_utf8(f.name(k));
-    }
-    findings.push_back({{"kind", Marvane::kind_text(f.kind())},
-                        {"message", textstr::to_utf8(Marvane::finding_text(f))},
-                        {"names", std::move(names)}});
+namespace {
+
+// JSON text into a staged file, in pieces of about kPiece bytes: what is written is not kept.
+class json_out {
+ public:
+  explicit json_out(gencad_IO::staged_file& file) : file_(file) {}
+
+  json_out& operator<<(std::string_view text) {
+    out_ += text;
+    return *this;
   }
-  const ordered_json document = {
-      {"design", textstr::to_utf8(design)},
-      {"gencad", textstr::to_utf8(gencad)},
-      {"checked",
-       {{"shapes", report.shapes},
-        {"components", report.components},
-        {"signals", report.signals},
-        {"nodes", report.nodes},
-        {"findings", report.findings.size()}}},
-      {"findings", std::move(findings)},
-  };
-  return document.dump(2) + "\n";
-}
+  json_out& number(std::size_t n) {
+    textstr::append_int(out_, static_cast<std::int64_t>(n));
+    return *this;
+  }
+  // `text` as a JSON string: as UTF-8 (read as Windows-1252 when it is not UTF-8 already), with
+  // double quotes, backslashes and control characters escaped.
+  json_out& string(std::string_view text) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    const bool utf8 = textstr::is_utf8(text);
+    out_ += '"';
+    for (const char ch : text) {
+      const auto c = static_cast<unsigned char>(ch);
+      if (c >= 0x80 && !utf8) {
+        textstr::append_utf8(out_, textstr::windows_1252(c));
+      } else if (c == '"' || c == '\\') {
+        out_ += '\\';
+        out_ += ch;
+      } else if (c >= 0x20) {
+        out_ += ch;
+      } else if (c == '\b' || c == '\f' || c == '\n' || c == '\r' || c == '\t') {
+        // \b, \t, \n, \f and \r by their letters.
+        out_ += '\\';
+        out_ += "btn?fr"[c - '\b'];
+      } else {
+        out_ += "\\u00";
+        out_ += kDigits[c >> 4];
+        out_ += kDigits[c & 15];
+      }
+    }
+    out_ += '"';
+    return *this;
+  }
+  // Writes what is held once it is a piece's worth.
+  void pass_on() {
+    if (out_.size() >= kPiece) finish();
+  }
+  void finish() {
+    file_.write(out_);
+    out_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kPiece = std::size_t{1} << 16;
+  gencad_IO::staged_file& file_;
+  std::string out_;
+};
+
+}  // namespace
 
 void write_report(const std::string& path, const std::string& design, const std::string& gencad,
                   const Marvane::consistency_report& report,
                   gencad_IO::temporary_files* temporaries) {
   gencad_IO::staged_file file(path, temporaries);
-  file.write(report_json(design, gencad, report));
+  json_out out(file);
+  out << "{\n  \"design\": ";
+  out.string(design) << ",\n  \"gencad\": ";
+  out.string(gencad) << ",\n  \"checked\": {\n    \"shapes\": ";
+  out.number(report.shapes) << ",\n    \"components\": ";
+  out.number(report.components) << ",\n    \"signals\": ";
+  out.number(report.signals) << ",\n    \"nodes\": ";
+  out.number(report.nodes) << ",\n    \"findings\": ";
+  out.number(report.findings.size()) << "\n  },\n  \"findings\": [";
+  bool first = true;
+  for (const Marvane::finding& f : report.findings) {
+    const Marvane::finding_kind_row& row = Marvane::row_of(f.kind());
+    out << (first ? "\n" : ",\n") << "    {\n      \"kind\": ";
+    out.string(row.json_name) << ",\n      \"severity\": ";
+    out.string(Marvane::severity_text(row.level)) << ",\n      \"message\": ";
+    out.string(Marvane::finding_text(report, f)) << ",\n      \"names\": {";
+    bool named = false;
+    for (std::size_t k = 0; k < f.name_count(); ++k) {
+      if (row.roles[k].empty()) continue;
+      out << (named ? ",\n" : "\n") << "        ";
+      out.string(row.roles[k]) << ": ";
+      out.string(report.name(f, k));
+      named = true;
+    }
+    out << (named ? "\n      }\n    }" : "}\n    }");
+    first = false;
+    out.pass_on();
+  }
+  out << (first ? "]\n}\n" : "\n  ]\n}\n");
+  out.finish();
   file.commit();
 }
 

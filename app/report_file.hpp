@@ -8,15 +8,13 @@
 
 namespace front_end {
 
-// The report as JSON: the design and the GenCAD file, the counts of the ">Checked:" line under
-// "checked", and under "findings" every finding, each with its "kind", its "message" and its
-// "names" (an object from the role a name plays to the name). Texts are UTF-8: those that are
-// not UTF-8 already, the design's names in its Windows code page, are read as Windows-1252.
-std::string report_json(const std::string& design, const std::string& gencad,
-                        const Marvane::consistency_report& report);
-
-// Writes report_json to `path`, complete or not at all. Failures throw std::system_error
-// reading "cannot write " and the path.
+// Writes the report to `path` as JSON, complete or not at all: the design and the GenCAD file,
+// the counts of the ">Checked:" line under "checked", and under "findings" every finding, each
+// with its "kind", its "severity", its "message" and its "names" (an object from the role a name
+// plays to the name). Texts are UTF-8: those that are not UTF-8 already, the design's names in
+// its Windows code page, are read as Windows-1252. The file is written as it is made, a few
+// findings at a time: its text is never held whole. Failures throw std::system_error reading
+// "cannot write " and the path.
 void write_report(const std::string& path, const std::string& design, const std::string& gencad,
                   const Marvane::consistency_report& report,
                   gencad_IO::temporary_files* temporaries);

@@ -33,6 +33,19 @@ std::string long_net_missing_parts(std::size_t bytes) {
   return s + "\r\n" + std::string(kTail);
 }
 
+// One net with a name of 1,000 bytes and as many pins, on parts that do not exist, as the file
+// holds: about 200,000 findings naming the net in 4.6 MB. Run with --report, whose JSON names the
+// net in every finding.
+std::string findings_on_long_net_name(std::size_t bytes) {
+  std::string s(kHead);
+  s += "[board]\r\n[parts]\r\n[nets]\r\nnet: \"";
+  s.append(1000, 'N');
+  s += "\" 1 0 0 0 0 0 1\r\n";
+  repeat(s, bytes,
+         [](std::string& t, std::size_t i) { t += "pin: 1 PART" + number(i) + ".1\r\n"; });
+  return s + "\r\n" + std::string(kTail);
+}
+
 // One footprint, its name half the file, its pins (the other half) without pads.
 std::string long_footprint_padless_pins(std::size_t bytes) {
   std::string s(kHead);
@@ -161,11 +174,33 @@ std::string footprint_markers(std::size_t bytes) {
   return s + "\r\n[board]\r\n[parts]\r\n[nets]\r\n" + std::string(kTail);
 }
 
+// Parts of one 100-pin through-hole footprint on a board of 100 copper layers: each pin has a pad
+// on every inner layer, and a picture draws every pin of every part.
+std::string layered_pins(std::size_t bytes) {
+  std::string s =
+      "[options]\r\nproject_name: \"hostile\"\r\nn_copper_layers: 100\r\n[footprints]\r\n";
+  s += "name: \"P100\"\r\n  units: MIL\r\n  n_pins: 100\r\n";
+  for (std::size_t i = 0; i < 100; ++i) {
+    s += "    pin: \"" + number(i + 1) + "\" 30 " + number(i % 50 * 100) + " " +
+         number(i / 50 * 300) + " 0\r\n";
+    for (const char* pad : {"top_pad", "inner_pad", "bottom_pad"}) {
+      s += "      " + std::string(pad) + ": 1 60 0 0 0\r\n";
+    }
+  }
+  s += "\r\n[board]\r\n[parts]\r\n";
+  repeat(s, bytes, [](std::string& t, std::size_t i) {
+    t += "part: U" + number(i) + "\r\nshape: \"P100\"\r\npos: " + number(i % 100 * 6000000) + " " +
+         number(i / 100 % 1000 * 1000000) + " 0 0 0\r\n\r\n";
+  });
+  return s + "[nets]\r\n" + std::string(kTail);
+}
+
 using maker = std::string (*)(std::size_t);
 
 const std::vector<std::pair<std::string_view, maker>>& shapes() {
   static const std::vector<std::pair<std::string_view, maker>> all = {
       {"long_net_missing_parts", long_net_missing_parts},
+      {"findings_on_long_net_name", findings_on_long_net_name},
       {"long_footprint_padless_pins", long_footprint_padless_pins},
       {"bodyless_nets", bodyless_nets},
       {"declared_pins", declared_pins},
@@ -179,6 +214,7 @@ const std::vector<std::pair<std::string_view, maker>>& shapes() {
       {"clashing_shapes", clashing_shapes},
       {"part_markers", part_markers},
       {"footprint_markers", footprint_markers},
+      {"layered_pins", layered_pins},
   };
   return all;
 }

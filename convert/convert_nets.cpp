@@ -57,7 +57,6 @@ std::int32_t map_layer(std::int32_t layer) {
 void add_signal(const std::string& name, const FPCBTypes::pin_array& pins,
                 CadTypes::SIGNALStype& signals) {
   CadTypes::SIGNALtype& signal = signals.emplace_back();
-  storage::attach(signals.get_allocator(), signal.nodes);
   signal.name = name;
   signal.nodes.reserve(pins.size());
   for (const FPCBTypes::pintype& pin : pins) signal.nodes.push_back({pin.ref, pin.pin_name});
@@ -117,7 +116,6 @@ void route_runs(const std::string& name, const FPCBTypes::connectarray& connects
               const FPCBTypes::segmenttype& segment = connect.segments[j];
               if (starts) {
                 CadTypes::rout& run = route.routs.emplace_back();
-                storage::attach(route.routs.get_allocator(), run.geometry);
                 run.track = track;
                 run.width = segment.width;
                 run.layer = map_layer(segment.layer);
@@ -195,7 +193,8 @@ void convert_nets(const FPCBTypes::designtype& design, CadTypes::GencadType& gen
   std::int32_t via_count = 0;
   gencad.signals.clear();
   gencad.signals.reserve(design.nets.size());
-  gencad.routes.assign(design.nets.size(), {});
+  gencad.routes.clear();
+  gencad.routes.resize(design.nets.size());
   track_table tracks(gencad.tracks);
   std::vector<std::size_t> lines;  // of each run of the net at hand
   catalogue pads(gencad);
@@ -206,7 +205,6 @@ void convert_nets(const FPCBTypes::designtype& design, CadTypes::GencadType& gen
   for (std::size_t i = 0; i < design.nets.size(); ++i) {
     const FPCBTypes::nettype& net = design.nets[i];
     CadTypes::routnettype& route = gencad.routes[i];
-    storage::attach(gencad.routes.get_allocator(), route.routs, route.vias);
     add_signal(net.name, net.pins, gencad.signals);
     route_runs(net.name, net.connects, keep_layerless, tracks, route, lines);
     add_vias(net.connects, via_count, vias, route);

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <limits>
-#include <optional>
+#include <stdexcept>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
-#include "text/storage.hpp"
+#include "memory/arena.hpp"
+#include "text/control_bytes.hpp"
 
 namespace Marvane {
 
@@ -22,18 +23,27 @@ bool named_after(std::string_view shape, std::string_view footprint) {
   if (shape.size() != footprint.size()) return false;
   for (std::size_t i = 0; i < shape.size(); ++i) {
     const auto c = static_cast<unsigned char>(footprint[i]);
-    const char made = c == ' ' ? '_' : c < ' ' || c == 127 ? '?' : footprint[i];
+    const char made = c == ' ' ? '_' : textstr::is_control_byte(c) ? '?' : footprint[i];
     if (shape[i] != made) return false;
   }
   return true;
 }
 
-// `name` as the GenCAD design holds it in `held` when it is the same text there (the findings
-// then refer to it), else a copy kept by the report.
-std::string_view held_or_kept(consistency_report& report, std::string_view name,
-                              std::optional<std::string_view> held) {
-  return held && *held == name ? *held : report.keep(name);
-}
+// The number of a name the check may give many findings, taken from the report's name table at
+// its first use: the name is read once, however many findings carry it.
+class named_once {
+ public:
+  explicit named_once(std::string_view name) : name_(name) {}
+  std::uint32_t operator()(name_table& names) {
+    if (number_ == kNone) number_ = names.add(name_);
+    return number_;
+  }
+
+ private:
+  static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+  std::string_view name_;
+  std::uint32_t number_ = kNone;  // no table hands out this number
+};
 
 void find_footprint_faults(const FPCBTypes::designtype& design, const CadTypes::GencadType& gencad,
                            consistency_report& report) {
@@ -42,64 +52,48 @@ void find_footprint_faults(const FPCBTypes::designtype& design, const CadTypes::
     const auto& footprint = design.footprints[i];
     // Shapes are made from the footprints in order, with the same pins.
     const CadTypes::SHAPEtype* shape = i < gencad.shapes.size() ? &gencad.shapes[i] : nullptr;
-    std::optional<std::string_view> name;  // kept once, for the first finding that needs it
-    const auto footprint_name = [&] {
-      if (!name) name = report.keep(footprint.name);
-      return *name;
-    };
+    named_once footprint_name(footprint.name);
     if (footprint.n_pins > 0 &&
         static_cast<std::size_t>(footprint.n_pins) > footprint.pins.size()) {
       findings.emplace_back(finding_kind::missing_pins,
                             footprint.n_pins - static_cast<std::int64_t>(footprint.pins.size()),
-                            std::initializer_list<std::string_view>{footprint_name()});
+                            std::initializer_list<std::uint32_t>{footprint_name(report.names)});
     }
-    for (std::size_t k = 0; k < footprint.pins.size(); ++k) {
-      const auto& pin = footprint.pins[k];
+    for (const auto& pin : footprint.pins) {
       if (has_pad(pin.top_pad) || has_pad(pin.inner_pad) || has_pad(pin.bottom_pad)) continue;
       // A pin with a drill and no pad is a bare hole (a mounting hole), which is no fault.
       if (pin.hole > 0) continue;
-      std::optional<std::string_view> held;
-      if (shape != nullptr && k < shape->pins.size()) held = shape->pins[k].name;
-      const std::string_view pin_name = held_or_kept(report, pin.name, held);
-      findings.emplace_back(finding_kind::padless_pin, 0,
-                            std::initializer_list<std::string_view>{footprint_name(), pin_name});
+      findings.emplace_back(finding_kind::pin_without_pad, 0,
+                            std::initializer_list<std::uint32_t>{footprint_name(report.names),
+                                                                 report.names.add(pin.name)});
     }
     if (shape != nullptr) {
       const bool control = std::any_of(footprint.name.begin(), footprint.name.end(), [](char c) {
-        return static_cast<unsigned char>(c) < ' ' || c == 127;
+        return textstr::is_control_byte(static_cast<unsigned char>(c));
       });
       const unsigned why =
           (control ? renamed_shape_why::control_bytes : 0u) |
           (named_after(shape->name, footprint.name) ? 0u : renamed_shape_why::name_taken);
       if (why != 0) {
-        findings.emplace_back(
-            finding_kind::renamed_shape, why,
-            std::initializer_list<std::string_view>{footprint_name(), shape->name});
+        findings.emplace_back(finding_kind::renamed_shape, why,
+                              std::initializer_list<std::uint32_t>{footprint_name(report.names),
+                                                                   report.names.add(shape->name)});
       }
     }
   }
 }
 
-// The name of the signal made from net `i`: signals are made from the nets in order, with the
-// same names.
-std::optional<std::string_view> signal_name(const CadTypes::GencadType& gencad, std::size_t i) {
-  if (i >= gencad.signals.size()) return std::nullopt;
-  return gencad.signals[i].name;
-}
-
-void find_bodyless_nets(const FPCBTypes::designtype& design, const CadTypes::GencadType& gencad,
-                        consistency_report& report) {
-  for (std::size_t i = 0; i < design.nets.size(); ++i) {
-    const auto& net = design.nets[i];
+void find_bodyless_nets(const FPCBTypes::designtype& design, consistency_report& report) {
+  for (const auto& net : design.nets) {
     if (!net.bodyless || (net.nconnects <= 0 && net.nareas <= 0)) continue;
-    const std::string_view name = held_or_kept(report, net.name, signal_name(gencad, i));
+    const std::uint32_t name = report.names.add(net.name);
     if (net.nconnects > 0) {
       report.findings.emplace_back(finding_kind::missing_connections, net.nconnects,
-                                   std::initializer_list<std::string_view>{name});
+                                   std::initializer_list<std::uint32_t>{name});
     }
     if (net.nareas > 0) {
       report.findings.emplace_back(finding_kind::missing_areas, net.nareas,
-                                   std::initializer_list<std::string_view>{name});
+                                   std::initializer_list<std::uint32_t>{name});
     }
   }
 }
@@ -109,7 +103,7 @@ using pin_set = std::unordered_set<std::string_view>;
 // The pin names of each shape, for the first shape of each name (the one a reader of the
 // GenCAD file finds first). Reports pin names that a shape gives more than once.
 std::unordered_map<std::string_view, pin_set> index_shapes(const CadTypes::GencadType& gencad,
-                                                           std::deque<finding>& findings) {
+                                                           consistency_report& report) {
   std::unordered_map<std::string_view, pin_set> shapes;
   pin_set names;
   std::unordered_map<std::string_view, std::size_t> uses;  // of the names given more than once
@@ -123,9 +117,11 @@ std::unordered_map<std::string_view, pin_set> index_shapes(const CadTypes::Genca
       if (names.insert(pin.name).second) continue;
       if (++uses.try_emplace(pin.name, 1).first->second == 2) repeated.push_back(pin.name);
     }
+    named_once shape_name(shape.name);
     for (const auto name : repeated) {
-      findings.emplace_back(finding_kind::repeated_pin, static_cast<std::int64_t>(uses[name]),
-                            std::initializer_list<std::string_view>{shape.name, name});
+      report.findings.emplace_back(
+          finding_kind::repeated_pin_name, static_cast<std::int64_t>(uses[name]),
+          std::initializer_list<std::uint32_t>{shape_name(report.names), report.names.add(name)});
     }
     const auto [entry, added] = shapes.try_emplace(shape.name);
     if (added) entry->second.swap(names);
@@ -135,23 +131,72 @@ std::unordered_map<std::string_view, pin_set> index_shapes(const CadTypes::Genca
 
 }  // namespace
 
-finding::finding(finding_kind kind, std::int64_t count,
-                 std::initializer_list<std::string_view> names)
-    : count_(count),
-      kind_(kind),
-      names_(static_cast<std::uint8_t>(std::min<std::size_t>(names.size(), 4))) {
-  std::size_t k = 0;
-  for (const std::string_view name : names) {
-    if (k == data_.size()) break;
-    data_[k] = name.data();
-    size_[k] = static_cast<std::uint32_t>(
-        std::min<std::size_t>(name.size(), std::numeric_limits<std::uint32_t>::max()));
-    ++k;
+name_table::name_table(const name_table& other) {
+  names_.reserve(other.names_.size());
+  for (const std::string_view name : other.names_) names_.push_back(copy_in(name));
+  slots_ = other.slots_;
+}
+
+name_table::name_table(name_table&&) noexcept = default;
+
+name_table& name_table::operator=(name_table other) noexcept {
+  std::swap(bytes_, other.bytes_);
+  std::swap(names_, other.names_);
+  std::swap(slots_, other.slots_);
+  return *this;
+}
+
+name_table::~name_table() = default;
+
+std::string_view name_table::copy_in(std::string_view name) {
+  if (name.empty()) return {};
+  if (!bytes_) bytes_ = std::make_unique<storage::arena>(storage::pages::plain);
+  char* const at = static_cast<char*>(bytes_->allocate(name.size(), 1));
+  std::copy(name.begin(), name.end(), at);
+  return {at, name.size()};
+}
+
+std::uint32_t name_table::add(std::string_view name) {
+  if (2 * (names_.size() + 1) > slots_.size()) grow_index();
+  const std::size_t mask = slots_.size() - 1;
+  const std::size_t hash = std::hash<std::string_view>{}(name);
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    if (slots_[i] == 0) {
+      if (names_.size() >= std::numeric_limits<std::uint32_t>::max() - 1) {
+        throw std::length_error("too many names in the findings");
+      }
+      names_.push_back(copy_in(name));
+      slots_[i] = static_cast<std::uint32_t>(names_.size());
+      return slots_[i] - 1;
+    }
+    if (names_[slots_[i] - 1] == name) return slots_[i] - 1;
   }
 }
 
-std::string_view consistency_report::keep(std::string_view name) {
-  return kept_names->emplace_back(name);
+void name_table::grow_index() {
+  std::vector<std::uint32_t> slots(std::max<std::size_t>(16, 2 * slots_.size()));
+  const std::size_t mask = slots.size() - 1;
+  for (std::uint32_t k = 0; k < names_.size(); ++k) {
+    std::size_t i = std::hash<std::string_view>{}(names_[k]) & mask;
+    while (slots[i] != 0) i = (i + 1) & mask;
+    slots[i] = k + 1;
+  }
+  slots_.swap(slots);
+}
+
+finding::finding(finding_kind kind, std::int64_t count, std::span<const std::uint32_t> names)
+    : count_(count),
+      kind_(kind),
+      names_(static_cast<std::uint8_t>(std::min(names.size(), kMaxFindingNames))) {
+  std::copy_n(names.begin(), names_, numbers_.begin());
+}
+
+void consistency_report::add(finding_kind kind, std::int64_t count,
+                             std::initializer_list<std::string_view> names) {
+  std::array<std::uint32_t, kMaxFindingNames> numbers{};
+  const std::size_t n = std::min(names.size(), numbers.size());
+  for (std::size_t k = 0; k < n; ++k) numbers[k] = this->names.add(names.begin()[k]);
+  findings.emplace_back(kind, count, std::span<const std::uint32_t>(numbers.data(), n));
 }
 
 consistency_report check_consistency(const FPCBTypes::designtype& design,
@@ -163,54 +208,51 @@ consistency_report check_consistency(const FPCBTypes::designtype& design,
   auto& findings = report.findings;
 
   for (const std::string_view marker : design.missing_markers) {
-    findings.emplace_back(finding_kind::missing_marker, 0,
-                          std::initializer_list<std::string_view>{marker});
+    report.add(finding_kind::missing_marker, 0, {marker});
   }
-  if (design.missing_end) findings.push_back(finding(finding_kind::missing_end, 0, {}));
+  if (design.missing_end) report.add(finding_kind::missing_end, 0, {});
   if (design.unread_footprints > 0) {
-    findings.push_back(finding(finding_kind::unread_footprints,
-                               static_cast<std::int64_t>(design.unread_footprints), {}));
+    report.add(finding_kind::unread_footprints, static_cast<std::int64_t>(design.unread_footprints),
+               {});
   }
-  for (const std::string& text : design.cut_short) {
-    findings.push_back(finding(finding_kind::cut_short, 0, {report.keep(text)}));
-  }
+  for (const std::string& text : design.cut_short) report.add(finding_kind::cut_short, 0, {text});
   if (design.unread_parts > 0) {
-    findings.push_back(
-        finding(finding_kind::unread_parts, static_cast<std::int64_t>(design.unread_parts), {}));
+    report.add(finding_kind::unread_parts, static_cast<std::int64_t>(design.unread_parts), {});
   }
+  // Many errors may name one net: each net's name is read once.
+  std::unordered_map<std::size_t, std::uint32_t> net_names;
   for (const FPCBTypes::read_error& error : design.error_log) {
-    const std::string_view net = error.net < design.nets.size()
-                                     ? std::string_view(design.nets[error.net].name)
-                                     : std::string_view();
+    auto [net, added] = net_names.try_emplace(error.net);
+    if (added) {
+      net->second = report.names.add(error.net < design.nets.size()
+                                         ? std::string_view(design.nets[error.net].name)
+                                         : std::string_view());
+    }
     findings.emplace_back(
         finding_kind::read_error, error.times,
-        std::initializer_list<std::string_view>{
-            held_or_kept(report, net, signal_name(gencad, error.net)), error.message});
+        std::initializer_list<std::uint32_t>{net->second, report.names.add(error.message)});
   }
   for (const FPCBTypes::omission& o : design.not_carried) {
-    const std::string_view detail = report.keep(o.detail);
     switch (o.subject) {
       case FPCBTypes::omission::about::design:
-        findings.emplace_back(finding_kind::not_carried, 0,
-                              std::initializer_list<std::string_view>{detail});
+        report.add(finding_kind::not_carried, 0, {o.detail});
         break;
       case FPCBTypes::omission::about::footprint:
+        report.add(finding_kind::footprint_not_carried, 0, {o.name, o.detail});
+        break;
       case FPCBTypes::omission::about::net:
-        findings.emplace_back(
-            o.subject == FPCBTypes::omission::about::net ? finding_kind::net_not_carried
-                                                         : finding_kind::footprint_not_carried,
-            0, std::initializer_list<std::string_view>{report.keep(o.name), detail});
+        report.add(finding_kind::net_not_carried, 0, {o.name, o.detail});
         break;
     }
   }
   find_footprint_faults(design, gencad, report);
-  find_bodyless_nets(design, gencad, report);
-  const auto shapes = index_shapes(gencad, findings);
+  find_bodyless_nets(design, report);
+  const auto shapes = index_shapes(gencad, report);
 
   // Each component leads to the first component of its name; its pins are nullptr when its
   // shape is missing, so that its nodes are not reported a second time.
   struct placed {
-    std::string_view shape;
+    std::size_t first;
     const pin_set* pins;
   };
   const auto& placements = gencad.components;
@@ -227,14 +269,13 @@ consistency_report check_consistency(const FPCBTypes::designtype& design,
     const auto& component = placements[i];
     const auto shape = shapes.find(component.shape);
     const pin_set* pins = shape == shapes.end() ? nullptr : &shape->second;
-    if (pins == nullptr) {
-      findings.emplace_back(
-          finding_kind::missing_shape, 0,
-          std::initializer_list<std::string_view>{component.name, component.shape});
-    }
+    if (pins == nullptr)
+      report.add(finding_kind::missing_shape, 0, {component.name, component.shape});
     const std::size_t first = first_of_name.try_emplace(component.name, i).first->second;
-    first_placed.push_back(first == i ? placed{component.shape, pins} : first_placed[first]);
+    first_placed.push_back(first == i ? placed{i, pins} : first_placed[first]);
   }
+  // The shape of each first component that nodes name with a pin it lacks, by the component.
+  std::unordered_map<std::size_t, std::uint32_t> shape_names;
 
   // The part a net pin names is known from reading, as an index that is also the index of its
   // component when the components were made from the parts in order. It is taken only as a
@@ -253,6 +294,7 @@ consistency_report check_consistency(const FPCBTypes::designtype& design,
 
   for (std::size_t i = 0; i < gencad.signals.size(); ++i) {
     const auto& signal = gencad.signals[i];
+    named_once signal_name(signal.name);
     report.nodes += signal.nodes.size();
     // Signals made from the nets have the nets' pins in the same order.
     const FPCBTypes::pin_array* pins = i < design.nets.size() ? &design.nets[i].pins : nullptr;
@@ -261,13 +303,17 @@ consistency_report check_consistency(const FPCBTypes::designtype& design,
       const placed* component =
           component_of(node, pins != nullptr && k < pins->size() ? &(*pins)[k] : nullptr);
       if (component == nullptr) {
-        findings.emplace_back(
-            finding_kind::missing_component, 0,
-            std::initializer_list<std::string_view>{signal.name, node.component, node.pin});
+        findings.emplace_back(finding_kind::missing_component, 0,
+                              std::initializer_list<std::uint32_t>{signal_name(report.names),
+                                                                   report.names.add(node.component),
+                                                                   report.names.add(node.pin)});
       } else if (component->pins != nullptr && !component->pins->contains(node.pin)) {
+        auto [shape, added] = shape_names.try_emplace(component->first);
+        if (added) shape->second = report.names.add(placements[component->first].shape);
         findings.emplace_back(finding_kind::missing_pin, 0,
-                              std::initializer_list<std::string_view>{signal.name, node.component,
-                                                                      node.pin, component->shape});
+                              std::initializer_list<std::uint32_t>{
+                                  signal_name(report.names), report.names.add(node.component),
+                                  report.names.add(node.pin), shape->second});
       }
     }
   }
@@ -278,12 +324,9 @@ void add_replaced_names(consistency_report& report,
                         const std::vector<gencad_IO::replaced_name>& replaced) {
   for (const gencad_IO::replaced_name& r : replaced) {
     if (r.written.empty()) {
-      report.findings.emplace_back(finding_kind::replaced_name, r.changes,
-                                   std::initializer_list<std::string_view>{r.name});
+      report.add(finding_kind::replaced_name, r.changes, {r.name});
     } else {
-      report.findings.emplace_back(
-          finding_kind::replaced_name, r.changes,
-          std::initializer_list<std::string_view>{r.name, report.keep(r.written)});
+      report.add(finding_kind::replaced_name, r.changes, {r.name, r.written});
     }
   }
 }

@@ -8,62 +8,68 @@
 #include <deque>
 #include <initializer_list>
 #include <memory>
-#include <string>
+#include <span>
 #include <string_view>
 #include <vector>
 
+#include "convert/finding_kinds.hpp"
 #include "fpcb/FPCBTypes.hpp"
 #include "gencad/CadTypes.hpp"
 #include "gencad/gencad_values.hpp"
 
+namespace storage {
+class arena;
+}
+
 namespace Marvane {
 
-// What a finding is about, and the names it carries, in this order.
-enum class finding_kind : std::uint8_t {
-  missing_marker,         // the section marker the file lacks
-  missing_end,            // none: the file ends before "[end]"
-  unread_footprints,      // none; count: footprints beyond what the file's size can hold
-  unread_parts,           // none; count: parts beyond what the file's size can hold
-  cut_short,              // the reader's text saying what its bounds cut short in one section
-  read_error,             // the net, the reader's message; count: times in a row
-  not_carried,            // the text saying what of the design is not carried over (FreePCB 2)
-  footprint_not_carried,  // the footprint, the text saying what of it is not carried over
-  net_not_carried,        // the net, the text saying what of it is not carried over
-  missing_pins,           // the footprint; count: pins it declares that are not in the file
-  padless_pin,            // the footprint, the pin
-  missing_connections,    // the net, which has no body; count: connections it declares
-  missing_areas,          // the net, which has no body; count: areas it declares
-  renamed_shape,          // the footprint, its shape's name; count: why it is not the footprint's
-  repeated_pin,           // the shape, the pin; count: pins of that name
-  missing_shape,          // the component, the shape
-  missing_component,      // the signal, the node's component, the node's pin
-  missing_pin,            // the signal, the node's component, the node's pin, the shape
-  replaced_name,          // the name as the design holds it (and as written, when suffixed);
-                          // count: gencad_IO::name_change bits
+// The names the findings of one report carry, each held once, in memory of the table's own; a
+// finding refers to a name by its number. Moving a table keeps its names where they are; a copy
+// holds copies under the same numbers.
+class name_table {
+ public:
+  name_table() = default;
+  name_table(const name_table& other);
+  name_table(name_table&&) noexcept;
+  name_table& operator=(name_table other) noexcept;
+  ~name_table();
+
+  // The number of `name`, copied into the table when the table does not hold it yet. Costs a
+  // pass over `name`, and one over an equal name the table holds. Throws std::length_error past
+  // 2^32 - 2 names.
+  std::uint32_t add(std::string_view name);
+  std::string_view operator[](std::uint32_t number) const { return names_[number]; }
+  std::size_t size() const { return names_.size(); }
+
+ private:
+  std::string_view copy_in(std::string_view name);
+  void grow_index();
+
+  std::unique_ptr<storage::arena> bytes_;  // made with the first name that is not empty
+  std::vector<std::string_view> names_;    // by number, into bytes_
+  // Open addressing: number + 1 of the name a slot holds, 0 when free; a power of two long, and
+  // at most half full.
+  std::vector<std::uint32_t> slots_;
 };
 
-// Why a shape is not named after its footprint as it stands: the bits of a renamed_shape's count.
-namespace renamed_shape_why {
-inline constexpr unsigned control_bytes = 1;  // the footprint's name holds control bytes, made '?'
-inline constexpr unsigned name_taken = 2;     // another shape has the name: this one is suffixed
-}  // namespace renamed_shape_why
-
-// One finding: a small record that refers to its names; its text is made when it is shown.
-// Names longer than 4 GiB are cut there.
+// One finding: its kind, its count (what the count means is the kind's: see kFindingKinds) and the
+// numbers of its names in the name table of the report it is in.
 class finding {
  public:
   finding() = default;
-  finding(finding_kind kind, std::int64_t count, std::initializer_list<std::string_view> names);
+  // Takes the first kMaxFindingNames of `names`.
+  finding(finding_kind kind, std::int64_t count, std::span<const std::uint32_t> names);
+  finding(finding_kind kind, std::int64_t count, std::initializer_list<std::uint32_t> names)
+      : finding(kind, count, std::span<const std::uint32_t>(names.begin(), names.size())) {}
 
   finding_kind kind() const { return kind_; }
   std::int64_t count() const { return count_; }
   std::size_t name_count() const { return names_; }
-  std::string_view name(std::size_t k) const { return {data_[k], size_[k]}; }
+  std::uint32_t name_number(std::size_t k) const { return numbers_[k]; }
 
  private:
-  std::array<const char*, 4> data_{};
-  std::array<std::uint32_t, 4> size_{};
   std::int64_t count_ = 0;
+  std::array<std::uint32_t, kMaxFindingNames> numbers_{};
   finding_kind kind_{};
   std::uint8_t names_ = 0;
 };
@@ -72,21 +78,18 @@ class finding {
 // read errors, what a FreePCB 2 design holds that is not carried over as it is, footprints (pins
 // missing, pins without any pad, a shape renamed), nets without a body, shapes with a pin name
 // given twice, components without their shape, nodes without their component, nodes whose pin
-// is not a pin of their component's shape, and the names the writer had to change.
-//
-// Findings refer to names in the GenCAD design they were found in, which must outlive the report
-// (or be held by `names_owner`); the names only the FreePCB design holds are copied.
+// is not a pin of their component's shape, the names the writer had to change, and what the
+// picture leaves out. The report holds its names itself: it refers to no design.
 struct consistency_report {
   std::size_t shapes = 0, components = 0, signals = 0, nodes = 0;
-  std::deque<finding> findings;  // grows without moving what it holds
-  // Copies of names, shared by copies of the report so that their findings stay valid.
-  std::shared_ptr<std::deque<std::string>> kept_names = std::make_shared<std::deque<std::string>>();
-  // Keeps the design that the findings' names are in alive as long as the report, once the
-  // report leaves the scope of that design.
-  std::shared_ptr<const void> names_owner;
+  std::deque<finding> findings;
+  name_table names;
 
-  // A copy of `name` that lives as long as the report.
-  std::string_view keep(std::string_view name);
+  // Adds a finding naming `names`, which the name table holds from then on.
+  void add(finding_kind kind, std::int64_t count, std::initializer_list<std::string_view> names);
+  // Name `k` (below f.name_count()) of `f`, a finding of this report; valid as long as the
+  // report.
+  std::string_view name(const finding& f, std::size_t k) const { return names[f.name_number(k)]; }
 };
 
 // Compares the two designs. Runs in time and memory linear in their size.

@@ -1,5 +1,6 @@
 #include "convert/run_conversion.hpp"
 
+#include <cstdint>
 #include <future>
 #include <iterator>
 #include <memory>
@@ -33,7 +34,7 @@ CadTypes::GencadType convert_design(const header_facts& facts, const FPCBTypes::
 }
 
 void refuse_non_design(const std::string& input_path, const FPCBTypes::designtype& design) {
-  if (design.missing_markers.size() < std::size(FPCBTypes::kSectionMarkers)) return;
+  if (FPCBTypes::holds_design_lines(design)) return;
   std::string markers;
   for (const std::string_view marker : FPCBTypes::kSectionMarkers) {
     markers += markers.empty() ? "" : ", ";
@@ -43,9 +44,28 @@ void refuse_non_design(const std::string& input_path, const FPCBTypes::designtyp
                                "section markers " + markers + "; nothing written");
 }
 
+void add_picture_cut(consistency_report& report, const gencad_IO::picture_cut& cut,
+                     progress::sink& sink) {
+  const struct {
+    finding_kind kind;
+    std::size_t count;
+    std::string_view first;
+  } left_out[] = {
+      {finding_kind::undrawn_signals, cut.signals, cut.first_signal},
+      {finding_kind::undrawn_components, cut.components, cut.first_component},
+  };
+  for (const auto& what : left_out) {
+    if (what.count == 0) continue;
+    report.add(what.kind, static_cast<std::int64_t>(what.count), {what.first});
+    sink.alert("  " + finding_text(report, report.findings.back()));
+  }
+  sink.flush();
+}
+
 conversion_result run_conversion(const std::string& input_path, const std::string& output_path,
                                  progress::sink& sink, const run_options& options) {
   textstr::file_text file = FpcbIO::load_freepcb_file(input_path, sink, options.pages);
+  const std::uint64_t design_bytes = file.text().size();
   auto design = std::make_unique<const FPCBTypes::designtype>(
       FpcbIO::read_loaded_file(file, sink, options.pages));
   refuse_non_design(input_path, *design);
@@ -83,16 +103,14 @@ conversion_result run_conversion(const std::string& input_path, const std::strin
     try {
       sink.text(">drawing board to " + options.svg_path + "...");
       sink.flush();
-      gencad_IO::write_board_svg(*gencad, options.svg_path, options.temporaries);
+      const gencad_IO::picture_cut cut = gencad_IO::write_board_svg(
+          *gencad, options.svg_path, options.temporaries, gencad_IO::picture_bound(design_bytes));
       sink.line("done.");
+      add_picture_cut(result.report, cut, sink);
     } catch (...) {
       result.failures.push_back({"the drawing", std::current_exception()});
     }
   }
-  // The findings name things by their names in the GenCAD model: the report keeps it alive.
-  const CadTypes::GencadType* model = gencad.release();
-  result.report.names_owner = std::shared_ptr<const void>(
-      model, [](const void* p) { delete static_cast<const CadTypes::GencadType*>(p); });
   return result;
 }
 

@@ -11,6 +11,7 @@
 #include "fpcb/FPCBTypes.hpp"
 #include "gencad/CadTypes.hpp"
 #include "gencad/staged_file.hpp"
+#include "gencad/svg.hpp"
 #include "text/progress.hpp"
 
 namespace Marvane {
@@ -41,14 +42,20 @@ struct conversion_result {
 // Reads the design at `input_path`, converts it, writes the GenCAD file to `output_path`, checks
 // the two designs against each other and, when asked, draws the board. Progress goes to `sink`.
 // Failures up to the GenCAD file being complete propagate (input/output ones as
-// std::system_error; an input that is no design, none of the section markers, or that cannot be
+// std::system_error; an input that is no design, holding none of its lines, or that cannot be
 // read as a file, see read_text_file, as textstr::input_refused before anything is written);
 // failures after it are returned, so that the caller can say that the file was written.
 conversion_result run_conversion(const std::string& input_path, const std::string& output_path,
                                  progress::sink& sink, const run_options& options = {});
 
-// Throws textstr::input_refused, naming `input_path`, when `design` has none of the section
-// markers: the text read was no design.
+// Adds to `report` a finding for each kind of thing the picture left out, and prints it to
+// `sink` as the report's findings are printed. The findings refer to the cut's names.
+void add_picture_cut(consistency_report& report, const gencad_IO::picture_cut& cut,
+                     progress::sink& sink);
+
+// Throws textstr::input_refused, naming `input_path`, when `design` holds none of a design's
+// lines, section markers or lines its readers found by their own keywords: the text read was no
+// design.
 void refuse_non_design(const std::string& input_path, const FPCBTypes::designtype& design);
 
 // Runs the conversion stages, header to nets, on a design that has been read.

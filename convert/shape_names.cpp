@@ -3,6 +3,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "text/control_bytes.hpp"
+
 namespace Marvane {
 
 std::string shape_name(std::string_view footprint) {
@@ -11,7 +13,7 @@ std::string shape_name(std::string_view footprint) {
     const auto u = static_cast<unsigned char>(c);
     if (u == ' ') {
       c = '_';
-    } else if (u < ' ' || u == 127) {
+    } else if (textstr::is_control_byte(u)) {
       c = '?';
     }
   }

@@ -4,12 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
 
+#include "memory/model_storage.hpp"
 #include "text/short_text.hpp"
-#include "text/storage.hpp"
 
 namespace FPCBTypes {
 
@@ -52,6 +55,7 @@ struct footprinttype {
   std::int32_t n_pins = 0;
   strokesarray strokes;
   padstackarray pins;
+  auto arrays() { return std::tie(strokes, pins); }
 };
 using footprintsarray = storage::vector<footprinttype>;
 
@@ -93,6 +97,7 @@ struct connecttype {
   std::int32_t start_pin = 0, end_pin = 0, nsegs = 0, locked = 0;
   storage::vector<segmenttype> segments;
   storage::vector<vertextype> vertices;
+  auto arrays() { return std::tie(segments, vertices); }
 };
 using connectarray = storage::vector<connecttype>;
 
@@ -111,6 +116,7 @@ struct areatype {
   std::int32_t hatch = 0;
   std::int32_t contour = 0;  // board outline: 0 the edge, above 0 a cut-out of the one before
   cornerstype corners;
+  auto arrays() { return std::tie(corners); }
 };
 using area_array = storage::vector<areatype>;
 
@@ -125,6 +131,7 @@ struct nettype {
   connectarray connects;
   area_array areas;
   pin_array pins;
+  auto arrays() { return std::tie(connects, areas, pins); }
 };
 using netsarray = storage::vector<nettype>;
 
@@ -165,7 +172,8 @@ inline constexpr std::string_view kSectionMarkers[] = {"[options]", "[footprints
 inline constexpr std::string_view kEndMarker = "[end]";
 
 // Everything one read of a design file yields. The arrays take their memory from the design's
-// own storage.
+// own storage; a record made in one of them has the arrays it names in `arrays()` take theirs
+// there too. Moved, never assigned (see model_storage).
 struct designtype {
   storage::model_storage memory;  // first: made before the arrays, gone after them
   footprintsarray footprints{memory.get()};
@@ -174,9 +182,7 @@ struct designtype {
   area_array board_outlines{memory.get()};
   std::string options_text;
   optionstype options;
-  std::string read_errors;            // the last read error; empty when there was none
   std::vector<read_error> error_log;  // every read error, in the order found
-  std::string current_net;            // the net being read, used in error texts
   // What the design holds that the conversion cannot carry over as it is, one finding each,
   // section by section (FreePCB 2 designs only: a FreePCB 1 run reports what it always has).
   std::vector<omission> not_carried;
@@ -193,6 +199,34 @@ inline std::string error_text(const designtype& design, const read_error& error)
   std::string text(error.message);
   if (error.net < design.nets.size()) text += design.nets[error.net].name;
   return text;
+}
+
+// Joins nets read apart to the rest of their design. `nets_side` is a design of which only the
+// net reader wrote (on a thread of its own, into a storage of its own), `design` one of which
+// every other reader wrote. `design` takes the storage of `nets_side`, with it its nets, which
+// stay where they were read, and its read errors, after its own (the other sections come before
+// the nets in the file).
+inline void adopt_nets(designtype& design, designtype&& nets_side) {
+  // Every field of the model, named in order: a field added to designtype stops the build here
+  // until it is named too, and this function takes it when the net reader writes it.
+  [[maybe_unused]] auto& [memory, footprints, parts, nets, board_outlines, options_text, options,
+                          error_log, not_carried, unread_footprints, unread_parts, cut_short,
+                          missing_markers, missing_end] = nets_side;
+  design.memory.adopt(std::move(memory));
+  design.nets = std::move(nets);
+  design.error_log.insert(design.error_log.end(), std::make_move_iterator(error_log.begin()),
+                          std::make_move_iterator(error_log.end()));
+  // The net reader writes none of the other fields: the other readers and the driver fill them
+  // in `design`, and the FreePCB 2 findings are made after the join.
+}
+
+// True when the text read held any of a design's lines: one of the section markers, or a
+// footprint, board outline, part or net that its reader found by its own keyword. A text holding
+// none is no design; a design that lost its markers still holds its lines.
+inline bool holds_design_lines(const designtype& design) {
+  return design.missing_markers.size() < std::size(kSectionMarkers) || !design.footprints.empty() ||
+         design.unread_footprints > 0 || !design.board_outlines.empty() || !design.parts.empty() ||
+         design.unread_parts > 0 || !design.nets.empty();
 }
 
 }  // namespace FPCBTypes

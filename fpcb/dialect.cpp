@@ -19,21 +19,16 @@ using namespace FPCBTypes;
 // FreePCB 1 layers below this one (the rat line and the editor's own) have no GenCAD layer.
 constexpr std::int32_t kFirstGencadLayer = 7;
 
-std::string counted(std::int64_t n, std::string_view noun, std::string_view plural) {
-  std::string s = textstr::int_to_text(n);
-  s += ' ';
-  s += n == 1 ? noun : plural;
-  return s;
-}
-
 // The lines of the section that `marker` opens: from the marker's line end up to the next line
 // that starts with "[", or to the end of the text. Empty when the marker is absent.
 std::string_view section(std::string_view text, std::string_view marker) {
-  const std::size_t at = find_from(text, marker, 1);
-  if (at == 0) return {};
-  const std::size_t from = at - 1 + marker.size();
-  const std::size_t next = text.find("\n[", from);
-  return text.substr(from, next == std::string_view::npos ? std::string_view::npos : next - from);
+  const std::size_t marker_at = find_from(text, marker, 0);
+  if (marker_at == std::string_view::npos) return {};
+  const std::size_t section_start = marker_at + marker.size();
+  const std::size_t section_end = text.find("\n[", section_start);
+  return text.substr(section_start, section_end == std::string_view::npos
+                                        ? std::string_view::npos
+                                        : section_end - section_start);
 }
 
 // Calls `visit(key, line)` for every line of `lines` that holds a colon: `key` is the text
@@ -94,7 +89,7 @@ void note_footprint_texts(std::string_view text, std::vector<omission>& findings
   const auto flush = [&] {
     if (texts > 0) {
       findings.push_back({omission::about::footprint, name,
-                          counted(texts, "text", "texts") + " not carried over"});
+                          textstr::counted(texts, "text") + " not carried over"});
     }
     texts = 0;
   };
@@ -113,11 +108,11 @@ void note_footprint_texts(std::string_view text, std::vector<omission>& findings
 
 void note_board_items(std::string_view text, std::string_view marker,
                       std::initializer_list<std::string_view> keys, std::string_view noun,
-                      std::string_view plural, std::vector<omission>& findings) {
+                      std::vector<omission>& findings) {
   const std::int64_t n = count_key_lines(section(text, marker), keys);
   if (n > 0)
     findings.push_back(
-        {omission::about::design, {}, "board: " + counted(n, noun, plural) + " not carried over"});
+        {omission::about::design, {}, "board: " + textstr::counted(n, noun) + " not carried over"});
 }
 
 // Gives every part without a package line of its own the package of its footprint (the first
@@ -142,7 +137,7 @@ void take_packages(std::string_view text, designtype& design) {
   if (left_out > 0) {
     design.not_carried.push_back({omission::about::design,
                                   {},
-                                  "parts: " + counted(left_out, "part", "parts") +
+                                  "parts: " + textstr::counted(left_out, "part") +
                                       " not given their footprint's package (too many copies)"});
   }
 }
@@ -172,8 +167,8 @@ void settle_net_layers(netsarray& nets, std::vector<omission>& findings) {
     for (const auto& [layer, n] : stray) {
       for (int k = 0; k < 2; ++k) {
         if (n[k] == 0) continue;
-        std::string detail = k == 0 ? counted(n[k], "segment", "segments")
-                                    : counted(n[k], "copper area", "copper areas");
+        std::string detail =
+            k == 0 ? textstr::counted(n[k], "segment") : textstr::counted(n[k], "copper area");
         detail += " on FreePCB 2 layer ";
         textstr::append_int(detail, layer);
         detail += " not carried over (no GenCAD layer)";
@@ -211,13 +206,11 @@ void settle_freepcb2(std::string_view text, designtype& design) {
   std::vector<omission>& findings = design.not_carried;
   settle_pads(design.footprints, findings);
   note_footprint_texts(text, findings);
-  note_board_items(text, "[solder_mask_cutouts]", {"sm_cutout"}, "solder mask cut-out",
-                   "solder mask cut-outs", findings);
-  note_board_items(text, "[graphics]", {"line", "polyline"}, "graphic line", "graphic lines",
-                   findings);
+  note_board_items(text, "[solder_mask_cutouts]", {"sm_cutout"}, "solder mask cut-out", findings);
+  note_board_items(text, "[graphics]", {"line", "polyline"}, "graphic line", findings);
   take_packages(text, design);
   settle_net_layers(design.nets, findings);
-  note_board_items(text, "[texts]", {"text"}, "text", "texts", findings);
+  note_board_items(text, "[texts]", {"text"}, "text", findings);
 }
 
 }  // namespace FpcbIO

@@ -16,15 +16,15 @@
 namespace FpcbIO {
 namespace {
 
-// Appends the run of corner lines that starts at `c` to `outline`, up to the first line that is
-// not a corner line, and when `contours` is given each corner's contour number (the fifth
-// number, which FreePCB 2 writes) to it. Returns false when the budget ran out on the way.
-bool read_corner_run(std::string_view text, std::size_t c, FPCBTypes::areatype& outline,
+// Appends the run of corner lines that starts at index `first_corner` to `outline`, up to the first
+// line that is not a corner line, and when `contours` is given each corner's contour number (the
+// fifth number, which FreePCB 2 writes) to it. Returns false when the budget ran out on the way.
+bool read_corner_run(std::string_view text, std::size_t first_corner, FPCBTypes::areatype& outline,
                      read_budget& budget, std::vector<std::int32_t>* contours) {
   textstr::field_list line_fields, numbers;
-  std::size_t next = c;
+  std::size_t line_start = first_corner;
   for (;;) {
-    const std::string_view line = textstr::extract_line(text, next, next);
+    const std::string_view line = textstr::extract_line(text, line_start, line_start);
     textstr::split_fields(line, ':', line_fields);
     if (line_fields[1] != "corner") return true;
     // A corner line can itself hold "outline:"; the next outline then starts inside this run
@@ -74,30 +74,30 @@ void read_board(std::string_view text, FPCBTypes::designtype& design, progress::
   std::vector<std::int32_t> contours;  // of the outline at hand, for FreePCB 2
   cut_short cut("board outline");
   std::size_t count = 0;
-  std::size_t p = find_from(text, "[board]", 1);
+  std::size_t from = section_start(text, "[board]");
   // Outlines are looked for only before the cutouts marker; without it there are none.
-  const std::size_t marker = find_from(text, "[solder_mask_cutouts]", p);
-  const std::size_t limit = marker == 0 ? 0 : marker - 1;
+  const std::size_t cutouts = find_from(text, "[solder_mask_cutouts]", from);
+  const std::size_t section_end = cutouts == std::string_view::npos ? 0 : cutouts;
   for (;;) {
-    p = find_from(text, "outline:", p);
-    if (p == 0 || p >= limit) break;
+    const std::size_t outline_line = find_from(text, "outline:", from);
+    if (outline_line >= section_end) break;
     ++count;
     FPCBTypes::areatype& outline = design.board_outlines.emplace_back();
     storage::attach(design.memory.get(), outline.corners);
     // The corner search is not bounded by the next outline line: an outline without corners
     // takes those of the outline after it, and the next search starts at its first corner.
-    const std::size_t c = find_from(text, "corner:", p);
+    const std::size_t first_corner = find_from(text, "corner:", outline_line);
     const std::size_t refusals = budget.refusals();
     contours.clear();
-    if (c != 0 && c < limit &&
-        !read_corner_run(text, c, outline, budget, freepcb2 ? &contours : nullptr)) {
+    if (first_corner < section_end &&
+        !read_corner_run(text, first_corner, outline, budget, freepcb2 ? &contours : nullptr)) {
       budget.drain();
     }
     cut.note(budget, refusals, "outline " + textstr::int_to_text(static_cast<std::int64_t>(count)));
     outline.ncorners = corner_count(outline);
     if (freepcb2) split_contours(design.board_outlines, contours);
-    if (c == 0) break;
-    p = c;
+    if (first_corner == std::string_view::npos) break;
+    from = first_corner;
   }
   cut.record(design);
   std::string done = "done. ";

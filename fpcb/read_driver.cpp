@@ -1,17 +1,16 @@
 #include "fpcb/read_driver.hpp"
 
 #include <future>
-#include <iterator>
 #include <string>
 #include <utility>
 
 #include "fpcb/dialect.hpp"
+#include "fpcb/pin_parts.hpp"
 #include "fpcb/read_board.hpp"
 #include "fpcb/read_footprints.hpp"
 #include "fpcb/read_nets.hpp"
 #include "fpcb/read_options.hpp"
 #include "fpcb/read_parts.hpp"
-#include "fpcb/text_search.hpp"
 #include "text/file_text.hpp"
 #include "text/textstr.hpp"
 
@@ -51,14 +50,7 @@ void read_sections_side_by_side(std::string_view text, FPCBTypes::designtype& de
   with_nets.memory.set_advice(design.memory.advice());
   read_nets(text, with_nets, nets);
   others.get();
-  design.memory.adopt(std::move(with_nets.memory));
-  design.nets = std::move(with_nets.nets);
-  design.read_errors = std::move(with_nets.read_errors);
-  // The other sections come before the nets in the file, and so do their findings.
-  design.error_log.insert(design.error_log.end(),
-                          std::make_move_iterator(with_nets.error_log.begin()),
-                          std::make_move_iterator(with_nets.error_log.end()));
-  design.current_net = std::move(with_nets.current_net);
+  FPCBTypes::adopt_nets(design, std::move(with_nets));
   link_net_pins(design);
   before_nets.pass_on(sink);
   nets.pass_on(sink);
@@ -96,21 +88,16 @@ FPCBTypes::designtype read_loaded(std::string_view text, progress::sink& sink,
     settle_freepcb2(text, design);
     sink.line(">FreePCB 2 design, file version " + design.options.file_version);
   }
-  if (design.read_errors.empty()) {
+  if (design.error_log.empty()) {
     sink.line(">File loaded, no errors found.");
   } else {
-    sink.alert(">Error(s) found in file : " + design.read_errors);
+    sink.alert(">Error(s) found in file : " +
+               FPCBTypes::error_text(design, design.error_log.back()));
   }
   return design;
 }
 
 }  // namespace
-
-FPCBTypes::designtype read_freepcb_file(const std::string& path, progress::sink& sink,
-                                        storage::pages advice) {
-  const textstr::file_text file = load_freepcb_file(path, sink, advice);
-  return read_loaded_file(file, sink, advice);
-}
 
 textstr::file_text load_freepcb_file(const std::string& path, progress::sink& sink,
                                      storage::pages advice) {

@@ -12,13 +12,10 @@
 
 namespace FpcbIO {
 
-// Loads the design at `path` and reads it, printing the reading progress. A path at which no
-// file exists reads as the empty text; a file that cannot be read throws std::system_error.
-// The text's and the model's large blocks are asked of the system as `advice` says.
-FPCBTypes::designtype read_freepcb_file(const std::string& path, progress::sink& sink,
-                                        storage::pages advice = storage::pages::advised);
-
-// Announces and loads the design file at `path` as read_freepcb_file does, and then reads it.
+// Announces and loads the design file at `path`, and then reads it, printing the reading
+// progress. A path at which no file exists reads as the empty text; a file that cannot be read
+// throws std::system_error. The text's and the model's large blocks are asked of the system as
+// `advice` says.
 textstr::file_text load_freepcb_file(const std::string& path, progress::sink& sink,
                                      storage::pages advice = storage::pages::advised);
 FPCBTypes::designtype read_loaded_file(const textstr::file_text& file, progress::sink& sink,

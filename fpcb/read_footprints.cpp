@@ -23,13 +23,14 @@ using textstr::field_list;
 
 constexpr std::string_view kNameKey = "name: \"";
 constexpr std::string_view kPinKey = "pin: \"";
-constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+constexpr std::size_t kNone = std::string_view::npos;
 
-// The first N numbers after the colon of the key line at `position`, as read (not scaled).
+// The first N numbers after the colon of the key line that starts at `line_start`, as read (not
+// scaled).
 template <std::size_t N>
-std::array<double, N> numbers_after_colon(std::string_view text, std::size_t position) {
+std::array<double, N> numbers_after_colon(std::string_view text, std::size_t line_start) {
   field_list key, numbers;
-  textstr::split_fields(line_head(text, position, ':', 2), ':', key);
+  textstr::split_fields(line_head(text, line_start, ':', 2), ':', key);
   textstr::split_fields(key[2], ' ', numbers);
   std::array<double, N> raw{};
   for (std::size_t k = 0; k < N; ++k)
@@ -37,32 +38,35 @@ std::array<double, N> numbers_after_colon(std::string_view text, std::size_t pos
   return raw;
 }
 
-// The value read from a key line, kept for the line's position. When later footprints lack the
-// key, their searches all end at the same line far ahead; it is read once.
+// The value read from a key line, kept for the index at which the line starts (npos when the key
+// was not found). When later footprints lack the key, their searches all end at the same line far
+// ahead; it is read once.
 template <typename T>
 class line_cache {
  public:
   template <typename Read>
-  const T& get(std::size_t position, Read read) {
-    if (position != position_) {
-      value_ = read(position);
-      position_ = position;
+  const T& get(std::size_t line_start, Read read) {
+    if (!filled_ || line_start != line_start_) {
+      value_ = read(line_start);
+      line_start_ = line_start;
+      filled_ = true;
     }
     return value_;
   }
 
  private:
-  std::size_t position_ = kNone;
+  std::size_t line_start_ = kNone;
+  bool filled_ = false;
   T value_{};
 };
 
-// Reads the pin line at `q` (a position of 'pin: "') into `pin`, pads included. Returns the
-// index just past the last character it looked at. `described` pin lines (FreePCB 2) end with a
-// quoted description, after which the pad lines follow on the lines below.
-std::size_t read_pin(std::string_view text, std::size_t q, std::int32_t factor, bool described,
-                     padstacktype& pin) {
+// Reads the pin line that starts at `pin_line` (an index of 'pin: "') into `pin`, pads included.
+// Returns the index just past the last character it looked at. `described` pin lines (FreePCB 2)
+// end with a quoted description, after which the pad lines follow on the lines below.
+std::size_t read_pin(std::string_view text, std::size_t pin_line, std::int32_t factor,
+                     bool described, padstacktype& pin) {
   field_list quoted, numbers;
-  const std::string_view head = line_head(text, q, '"', 3);
+  const std::string_view head = line_head(text, pin_line, '"', 3);
   textstr::split_fields(head, '"', quoted);
   pin.name = std::string(quoted[2]);
   textstr::split_fields(quoted[3], ' ', numbers);
@@ -70,13 +74,13 @@ std::size_t read_pin(std::string_view text, std::size_t q, std::int32_t factor, 
   pin.x = scale_length(textstr::parse_real(numbers[2]), factor);
   pin.y = scale_length(textstr::parse_real(numbers[3]), factor);
   pin.angle = textstr::parse_int(numbers[4]);
-  std::size_t end = q - 1 + head.size();
+  std::size_t end = pin_line + head.size();
 
   // The pad lines follow the closing quote of the name, up to the next double quote: the one
   // that opens the next pin's or footprint's name. Without a closing quote on the pin line the
   // pin has no pads.
   std::size_t close = kNone;
-  for (std::size_t i = q - 1 + kPinKey.size(); i < text.size() && text[i] != textstr::CR; ++i) {
+  for (std::size_t i = pin_line + kPinKey.size(); i < text.size() && text[i] != textstr::CR; ++i) {
     if (text[i] == '"') {
       close = i;
       break;
@@ -101,10 +105,10 @@ std::size_t read_pin(std::string_view text, std::size_t q, std::int32_t factor, 
   };
   for (const auto& [key, member] : pads) {
     pin.*member = {};
-    const std::size_t at = find_from(block, key, 1);
-    if (at == 0) continue;
+    const std::size_t pad_line = find_from(block, key, 0);
+    if (pad_line == std::string_view::npos) continue;
     std::size_t next = 0;
-    pin.*member = read_pad(factor, textstr::extract_line(block, at, next));
+    pin.*member = read_pad(factor, textstr::extract_line(block, pad_line, next));
   }
   return end;
 }
@@ -121,54 +125,59 @@ class footprint_section_reader {
         ref_text_(text, "ref_text:"),
         n_pins_(text, "n_pins:"),
         budget_(text),
-        room_(text) {
-    const std::size_t last = find_last(text, kPinKey);
-    last_pin_line_ = last == std::string_view::npos ? 0 : last + 1;
-  }
+        room_(text),
+        last_pin_line_(find_last(text, kPinKey)) {}
 
-  // Fills the last of `footprints` from the footprint whose name line is at `p`, noting it in
-  // `cut` when the budget cut it short.
-  void read(std::size_t p, FPCBTypes::footprintsarray& footprints, cut_short& cut) {
+  // Fills the last of `footprints` from the footprint whose name line starts at `name_line`,
+  // noting it in `cut` when the budget cut it short.
+  void read(std::size_t name_line, FPCBTypes::footprintsarray& footprints, cut_short& cut) {
     const std::size_t refusals = budget_.refusals() + room_.refusals();
-    fill(p, footprints);
+    fill(name_line, footprints);
     cut.note(budget_.refusals() + room_.refusals(), refusals, footprints.back().name);
   }
 
  private:
-  void fill(std::size_t p, FPCBTypes::footprintsarray& footprints) {
+  void fill(std::size_t name_line, FPCBTypes::footprintsarray& footprints) {
     footprinttype& f = footprints.back();
     field_list quoted;
-    textstr::split_fields(line_head(text_, p, '"', 2), '"', quoted);
+    textstr::split_fields(line_head(text_, name_line, '"', 2), '"', quoted);
     f.name = textstr::collapse_blanks(quoted[2]);
 
-    if (freepcb2_) f.package = read_package(p);
+    if (freepcb2_) f.package = read_package(name_line);
 
-    const std::int32_t factor = factor_cache_.get(units_.find(p + 1), [&](std::size_t at) {
-      field_list key;
-      textstr::split_fields(line_head(text_, at, ':', 2), ':', key);
-      return units_factor(key[2]);
+    // The footprint's keys are looked for from just after its name line's start.
+    const std::size_t after_name = name_line + 1;
+    const std::int32_t factor =
+        factor_cache_.get(units_.find(after_name), [&](std::size_t line_start) {
+          field_list key;
+          textstr::split_fields(line_head(text_, line_start, ':', 2), ':', key);
+          return units_factor(key[2]);
+        });
+
+    const auto& rect = sel_rect_cache_.get(sel_rect_.find(after_name), [&](std::size_t line_start) {
+      return numbers_after_colon<4>(text_, line_start);
     });
-
-    const auto& rect = sel_rect_cache_.get(
-        sel_rect_.find(p + 1), [&](std::size_t at) { return numbers_after_colon<4>(text_, at); });
     f.sel_rect_x1 = scale_length(rect[0], factor);
     f.sel_rect_y1 = scale_length(rect[1], factor);
     f.sel_rect_x2 = scale_length(rect[2], factor);
     f.sel_rect_y2 = scale_length(rect[3], factor);
 
-    const std::size_t r = ref_text_.find(p + 1);
-    const auto& ref =
-        ref_text_cache_.get(r, [&](std::size_t at) { return numbers_after_colon<5>(text_, at); });
+    const std::size_t ref_text_line = ref_text_.find(after_name);
+    const auto& ref = ref_text_cache_.get(ref_text_line, [&](std::size_t line_start) {
+      return numbers_after_colon<5>(text_, line_start);
+    });
     f.ref_text_height = scale_length(ref[0], factor);
     f.ref_text_x = scale_length(ref[1], factor);
     f.ref_text_y = scale_length(ref[2], factor);
     f.ref_text_angle = scale_length(ref[3], factor);
     f.ref_text_width = scale_length(ref[4], factor);
 
-    const std::size_t n = n_pins_.find(r + 1);
-    f.n_pins = n_pins_cache_.get(n, [&](std::size_t at) {
+    // "n_pins:" is looked for after the "ref_text:" line, from the top of the text without one.
+    const std::size_t n_pins_line =
+        n_pins_.find(ref_text_line == std::string_view::npos ? 0 : ref_text_line + 1);
+    f.n_pins = n_pins_cache_.get(n_pins_line, [&](std::size_t line_start) {
       field_list key;
-      textstr::split_fields(line_head(text_, at, ':', 2), ':', key);
+      textstr::split_fields(line_head(text_, line_start, ':', 2), ':', key);
       return textstr::parse_int(textstr::collapse_blanks(key[2]));
     });
 
@@ -177,9 +186,9 @@ class footprint_section_reader {
     // start of pins, and come one after another. Each units factor reads the shared lines once;
     // the footprints after it copy what it read, at the cost of the entries copied rather than
     // of the text read again.
-    if (r != shared_r_ || n != shared_n_) {
-      shared_r_ = r;
-      shared_n_ = n;
+    if (ref_text_line != shared_ref_text_ || n_pins_line != shared_n_pins_) {
+      shared_ref_text_ = ref_text_line;
+      shared_n_pins_ = n_pins_line;
       sources_.clear();
     }
     const source* same = nullptr;
@@ -196,54 +205,59 @@ class footprint_section_reader {
     }
 
     // The outline is read from the "ref_text:" line up to just before "n_pins:". Without a
-    // "ref_text:" line the region starts at the top of the text and, as positions go, runs
-    // through the first character of "n_pins:".
-    if (n != 0) {
-      const std::size_t start = r == 0 ? 0 : r - 1;
-      const std::string_view region = text_.substr(start, n - r);
+    // "ref_text:" line the region starts at the top of the text and takes the first character
+    // of "n_pins:" too (a character no outline line can use).
+    if (n_pins_line != std::string_view::npos) {
+      const bool has_ref_text = ref_text_line != std::string_view::npos;
+      const std::size_t region_start = has_ref_text ? ref_text_line : 0;
+      const std::size_t region_end = has_ref_text ? n_pins_line : n_pins_line + 1;
+      const std::string_view region = text_.substr(region_start, region_end - region_start);
       if (budget_.take(region.size() + 1)) {
         f.strokes = read_outline(factor, region, f.strokes.get_allocator());
       }
     }
-    if (f.n_pins > 0) read_pins(n, factor, f);
+    if (f.n_pins > 0) read_pins(n_pins_line, factor, f);
     std::size_t pin_charge = 0;
     for (const padstacktype& pin : f.pins) pin_charge += bytes_of(pin);
     sources_.push_back({factor, footprints.size() - 1, pin_charge});
   }
 
-  // The package of the footprint whose name line is at `p` (FreePCB 2): the name between the
-  // double quotes of its "package:" line, which stands before the next footprint's name line
-  // (for the last footprint, before "[board]").
-  std::string read_package(std::size_t p) {
-    std::size_t bound = names_.find(p + 1);
-    if (bound == 0) {
-      const std::size_t board = find_from(text_, "[board]", p + 1);
-      bound = board != 0 ? board : text_.size() + 1;
+  // The package of the footprint whose name line starts at `name_line` (FreePCB 2): the name
+  // between the double quotes of its "package:" line, which stands before the next footprint's
+  // name line (for the last footprint, before "[board]").
+  std::string read_package(std::size_t name_line) {
+    std::size_t footprint_end = names_.find(name_line + 1);
+    if (footprint_end == std::string_view::npos) {
+      footprint_end = find_from(text_, "[board]", name_line + 1);
     }
-    const std::size_t at = packages_.find(p + 1);
-    if (at == 0 || at >= bound) return {};
+    const std::size_t package_line = packages_.find(name_line + 1);
+    if (package_line >= footprint_end) return {};
     field_list quoted;
-    textstr::split_fields(line_head(text_, at, '"', 3), '"', quoted);
+    textstr::split_fields(line_head(text_, package_line, '"', 3), '"', quoted);
     return std::string(quoted[2]);
   }
 
-  // The pin lines after "n_pins:" are the footprint's pins, as many as it declares. A footprint
-  // that lists fewer pin lines than it declares takes the pin lines that follow, those of the
-  // next footprint included; the pins beyond the last pin line are missing, and stay missing
-  // once the text read or the memory the pins take reaches its bound.
-  void read_pins(std::size_t n, std::int32_t factor, footprinttype& f) {
+  // The pin lines after the "n_pins:" line (which starts at `n_pins_line`) are the footprint's
+  // pins, as many as it declares. A footprint that lists fewer pin lines than it declares takes
+  // the pin lines that follow, those of the next footprint included; the pins beyond the last pin
+  // line are missing, and stay missing once the text read or the memory the pins take reaches its
+  // bound.
+  void read_pins(std::size_t n_pins_line, std::int32_t factor, footprinttype& f) {
+    if (last_pin_line_ == std::string_view::npos) return;
     const auto declared = static_cast<std::size_t>(f.n_pins);
     // Room for the declared pins, never more than the pin lines left could give (each takes at
     // least 6 characters) nor than a bound on any one guess.
-    const std::size_t left = (last_pin_line_ - std::min(last_pin_line_, n)) / 6 + 1;
+    const std::size_t left = (last_pin_line_ - std::min(last_pin_line_, n_pins_line)) / 6 + 1;
     f.pins.reserve(std::min({declared, left, std::size_t{1} << 16}));
-    std::size_t q = n;
-    while (f.pins.size() < declared && !budget_.exhausted() && q < last_pin_line_) {
-      const std::size_t from = q;
-      q = find_from(text_, kPinKey, q + 1);
+    // Each pin line read is charged from the start of the line before it (the "n_pins:" line for
+    // the first) up to the last character it looked at.
+    std::size_t pin_line = n_pins_line;
+    while (f.pins.size() < declared && !budget_.exhausted() && pin_line < last_pin_line_) {
+      const std::size_t previous_line = pin_line;
+      pin_line = find_from(text_, kPinKey, pin_line + 1);
       padstacktype pin;
-      const std::size_t end = read_pin(text_, q, factor, freepcb2_, pin);
-      if (!budget_.take(end - from + 1) || !room_.take(bytes_of(pin))) {
+      const std::size_t end = read_pin(text_, pin_line, factor, freepcb2_, pin);
+      if (!budget_.take(end - previous_line) || !room_.take(bytes_of(pin))) {
         budget_.drain();
         break;
       }
@@ -267,16 +281,18 @@ class footprint_section_reader {
   std::string_view text_;
   bool freepcb2_ = false;
   key_finder names_, packages_;
-  std::size_t shared_r_ = kNone, shared_n_ = kNone;  // the "ref_text:" and "n_pins:" shared
-  std::vector<source> sources_;                      // one per units factor met
+  // The "ref_text:" and "n_pins:" lines that the footprints of `sources_` share; `sources_` is
+  // empty before the first footprint.
+  std::size_t shared_ref_text_ = kNone, shared_n_pins_ = kNone;
+  std::vector<source> sources_;  // one per units factor met
   key_finder units_, sel_rect_, ref_text_, n_pins_;
   line_cache<std::int32_t> factor_cache_;
   line_cache<std::array<double, 4>> sel_rect_cache_;
   line_cache<std::array<double, 5>> ref_text_cache_;
   line_cache<std::int32_t> n_pins_cache_;
-  read_budget budget_;             // characters of the text read
-  read_budget room_;               // bytes of the strokes and pins copied or read from pin lines
-  std::size_t last_pin_line_ = 0;  // position of the last 'pin: "' in the text, 0 when none
+  read_budget budget_;         // characters of the text read
+  read_budget room_;           // bytes of the strokes and pins copied or read from pin lines
+  std::size_t last_pin_line_;  // the index of the last 'pin: "' in the text, or npos
 };
 
 }  // namespace
@@ -312,21 +328,24 @@ FPCBTypes::padtype read_pad(std::int32_t factor, std::string_view line) {
 FPCBTypes::strokesarray read_outline(std::int32_t factor, std::string_view region,
                                      const storage::allocator<std::byte>& where) {
   FPCBTypes::strokesarray strokes(where);
-  std::size_t b = find_from(region, "outline_polyline:", 1);
-  if (b == 0) return strokes;
+  std::size_t line_start = find_from(region, "outline_polyline:", 0);
+  if (line_start == std::string_view::npos) return strokes;
   field_list f;
   std::size_t next = 0;
-  textstr::split_fields(textstr::extract_line(region, b, next), ' ', f);
+  textstr::split_fields(textstr::extract_line(region, line_start, next), ' ', f);
   std::int32_t width = scale_length(textstr::parse_real(f[2]), factor);
   std::int32_t x = scale_length(textstr::parse_real(f[3]), factor);
   std::int32_t y = scale_length(textstr::parse_real(f[4]), factor);
   std::size_t first = 0;  // index of the current polyline's first stroke
-  // Every line after the first "outline_polyline:" is looked at in turn; the last pass, once no
-  // CR is left, looks at the region's first line (the "ref_text:" line, which matches nothing).
+  // Every line after the first "outline_polyline:" is looked at in turn, each from just after
+  // the CR before it (its LF, which the split takes for a blank); the last pass, once no CR is
+  // left, looks at the region's first line (the "ref_text:" line, which matches nothing).
+  bool last_pass = false;
   do {
-    const std::size_t cr = region.find(textstr::CR, b);
-    b = cr == std::string_view::npos ? 0 : cr + 1;
-    textstr::split_fields(textstr::extract_line(region, b + 1, next), ' ', f);
+    const std::size_t cr = region.find(textstr::CR, line_start);
+    last_pass = cr == std::string_view::npos;
+    line_start = last_pass ? 0 : cr + 1;
+    textstr::split_fields(textstr::extract_line(region, line_start, next), ' ', f);
     if (f[1] == "next_corner:") {
       FPCBTypes::stroketype s{width,
                               x,
@@ -349,7 +368,7 @@ FPCBTypes::strokesarray read_outline(std::int32_t factor, std::string_view regio
       y = scale_length(textstr::parse_real(f[4]), factor);
       first = strokes.size();
     }
-  } while (b != 0);
+  } while (!last_pass);
   return strokes;
 }
 
@@ -362,17 +381,17 @@ void read_footprints(std::string_view text, FPCBTypes::designtype& design, progr
   read_budget room(text, 2, std::size_t{1} << 20);
   cut_short cut("footprint");
   std::size_t count = 0;
-  std::size_t p = find_from(text, "[footprints]", 1);
-  while ((p = find_from(text, kNameKey, p + 1)) != 0) {
+  for (std::size_t name_line = find_from(text, kNameKey, section_start(text, "[footprints]"));
+       name_line != std::string_view::npos; name_line = find_from(text, kNameKey, name_line + 1)) {
     ++count;
     if (design.unread_footprints > 0 ||
-        !room.take(sizeof(footprinttype) + line_head(text, p, '"', 3).size())) {
+        !room.take(sizeof(footprinttype) + line_head(text, name_line, '"', 3).size())) {
       ++design.unread_footprints;
       continue;
     }
     footprinttype& f = design.footprints.emplace_back();
     storage::attach(design.memory.get(), f.strokes, f.pins);
-    reader.read(p, design.footprints, cut);
+    reader.read(name_line, design.footprints, cut);
   }
   cut.record(design);
   std::string done = "done. ";

@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <future>
-#include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
+#include "fpcb/pin_parts.hpp"
 #include "fpcb/text_search.hpp"
+#include "memory/arena.hpp"
 #include "text/numbers.hpp"
-#include "text/storage.hpp"
 #include "text/textstr.hpp"
 
 namespace FpcbIO {
@@ -32,8 +30,8 @@ constexpr std::string_view kConnectsError =
 constexpr std::string_view kAreasError =
     "Error reading nets: number of areas does not match in net :";
 
-// Records read errors: `read_errors` keeps the last text, `error_log` every error as a record
-// that names the net by its index, a run of the same error for one net as one record.
+// Records read errors in `error_log`, each as a record that names the net by its index, a run of
+// the same error for one net as one record.
 class error_recorder {
  public:
   explicit error_recorder(designtype& design) : design_(design) {}
@@ -42,8 +40,6 @@ class error_recorder {
   void record(std::string_view head, std::int64_t times = 1) {
     if (times < 1) return;
     const std::size_t net = design_.nets.size() - 1;
-    design_.read_errors.assign(head);
-    design_.read_errors.append(design_.nets.back().name);
     auto& log = design_.error_log;
     if (!log.empty() && log.back().message == head && log.back().net == net) {
       log.back().times += times;
@@ -54,32 +50,6 @@ class error_recorder {
 
  private:
   designtype& design_;
-};
-
-// The parts by ref: each ref maps to its last part, as a pin's part is the last one with the
-// pin's ref. A node per part, in an arena of the index's own.
-class part_index {
- public:
-  part_index(const partsarray& parts, storage::pages advice) : memory_(advice) {
-    refs_.reserve(parts.size());
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-      refs_[parts[i].ref] = static_cast<std::int32_t>(i);
-    }
-  }
-
-  bool empty() const { return refs_.empty(); }
-  // The index of the last part with `ref`, or -1.
-  std::int32_t find(std::string_view ref) const {
-    const auto found = refs_.find(ref);
-    return found == refs_.end() ? -1 : found->second;
-  }
-
- private:
-  using entry = std::pair<const std::string_view, std::int32_t>;
-  using map = std::unordered_map<std::string_view, std::int32_t, std::hash<std::string_view>,
-                                 std::equal_to<std::string_view>, storage::allocator<entry>>;
-  storage::arena memory_;
-  map refs_ = map(storage::allocator<entry>(&memory_));
 };
 
 // The text up to and with its last CR (empty without one): every line in it ends with a CR.
@@ -135,7 +105,7 @@ pin_array read_net_pins(std::string_view region, std::int32_t declared, const pa
        (at = search_detail::find_by(region, kKey, at, kRarest)) != std::string_view::npos; ++at) {
     std::string_view ref_pin;
     if (!plain_pin(region, at, ref_pin)) {
-      textstr::split_fields(line_head(region, at + 1, ':', 2), ':', fields);
+      textstr::split_fields(line_head(region, at, ':', 2), ':', fields);
       textstr::split_fields(fields[2], ' ', words);
       if (words.count != 2) continue;
       ref_pin = words[2];
@@ -190,11 +160,9 @@ class body_lines {
       case textstr::line_form::other:
         break;
     }
-    std::size_t next = 0;
-    const std::string_view line = textstr::extract_line(text_, at + 1, next);
+    const std::string_view line = textstr::extract_line(text_, at, next_);
     textstr::split_fields(line, ':', fields_);
     key_ = fields_[1];
-    next_ = next - 1;
   }
 
   // The index at which the line starts.
@@ -209,7 +177,7 @@ class body_lines {
   const textstr::key_numbers& numbers() {
     if (!numbers_read_) {
       std::size_t next = 0;
-      const std::string_view line = textstr::extract_line(text_, at_ + 1, next);
+      const std::string_view line = textstr::extract_line(text_, at_, next);
       textstr::split_fields(line, ':', fields_);
       textstr::split_fields(fields_[2], ' ', words_);
       plain_.key = fields_[1];
@@ -259,24 +227,24 @@ void reserve_items(connecttype& c, std::size_t rest) {
   c.vertices.reserve(static_cast<std::size_t>(room) + 1);
 }
 
-// The connections from index `start` on. The scan ends at the end of `text` (the caller passes
-// the text up to the end of the net's region), or at an empty line or an area line that follows
-// a connection's vertex and segment lines.
-connectarray read_connects(std::string_view text, std::size_t start, std::int32_t declared,
+// The connections from index `body_start` on. The scan ends at the end of `text` (the caller
+// passes the text up to the end of the net's region), or at an empty line or an area line that
+// follows a connection's vertex and segment lines.
+connectarray read_connects(std::string_view text, std::size_t body_start, std::int32_t declared,
                            error_recorder& errors, const storage::allocator<std::byte>& where) {
   connectarray connects(where);
   // Room for the declared connections, never more than the rest of the text has room for (a
   // connection line takes at least 9 characters) nor than a bound on any one guess.
   constexpr std::int64_t kMost = 1 << 16;
   connects.reserve(static_cast<std::size_t>(std::clamp<std::int64_t>(
-      declared, 0, std::min(static_cast<std::int64_t>((text.size() - start) / 9), kMost))));
+      declared, 0, std::min(static_cast<std::int64_t>((text.size() - body_start) / 9), kMost))));
   std::int64_t mismatches = 0;
   body_lines lines(text);
-  bool current = false;  // whether `lines` already holds the line at `at`
-  for (std::size_t at = start; at < text.size();) {
-    if (!current) lines.read(at);
+  bool current = false;  // whether `lines` already holds the line at `line_start`
+  for (std::size_t line_start = body_start; line_start < text.size();) {
+    if (!current) lines.read(line_start);
     current = false;
-    at = lines.next();
+    line_start = lines.next();
     if (lines.key() != "connect") continue;
     const textstr::key_numbers& n = lines.numbers();
     connecttype& c = connects.emplace_back();
@@ -285,8 +253,8 @@ connectarray read_connects(std::string_view text, std::size_t start, std::int32_
     c.end_pin = n[3];
     c.nsegs = n[4];
     c.locked = n[5];
-    reserve_items(c, text.size() - std::min(text.size(), at + 1));
-    lines.read(at);
+    reserve_items(c, text.size() - std::min(text.size(), line_start));
+    lines.read(line_start);
     read_items(lines, "vtx", "seg", [&c](bool vertex, const textstr::key_numbers& v) {
       if (vertex) {
         c.vertices.push_back({v[2], v[3], v[4], v[5], v[6], v[7], v.count == 9 ? v[9] : 0});
@@ -302,7 +270,7 @@ connectarray read_connects(std::string_view text, std::size_t start, std::int32_
       c.vertices.shrink_to_fit();
     }
     if (lines.empty() || lines.key() == "area") break;
-    at = lines.at();
+    line_start = lines.at();
     current = true;
   }
   // Each faulty connection sets the same text; recording them together spares building a text
@@ -311,22 +279,23 @@ connectarray read_connects(std::string_view text, std::size_t start, std::int32_
   return connects;
 }
 
-// The copper areas from index `start` on. The scan ends at the end of `text` or at an empty
-// line that follows an area's corner lines; an empty line at `start` means the net has no areas.
+// The copper areas from index `body_start` on. The scan ends at the end of `text` or at an empty
+// line that follows an area's corner lines; an empty line at `body_start` means the net has no
+// areas.
 // (The walk is read_connects' own, kept apart: its items are of one kind and only an empty line
 // ends it.)
-area_array read_areas(std::string_view text, std::size_t start, error_recorder& errors,
+area_array read_areas(std::string_view text, std::size_t body_start, error_recorder& errors,
                       const storage::allocator<std::byte>& where) {
   area_array areas(where);
   body_lines lines(text);
-  lines.read(start);
+  lines.read(body_start);
   if (lines.empty()) return areas;
   std::int64_t mismatches = 0;
   bool current = true;
-  for (std::size_t at = start; at < text.size();) {
-    if (!current) lines.read(at);
+  for (std::size_t line_start = body_start; line_start < text.size();) {
+    if (!current) lines.read(line_start);
     current = false;
-    at = lines.next();
+    line_start = lines.next();
     if (lines.key() != "area") continue;
     const textstr::key_numbers& n = lines.numbers();
     areatype& a = areas.emplace_back();
@@ -334,13 +303,13 @@ area_array read_areas(std::string_view text, std::size_t start, error_recorder& 
     a.ncorners = n[2];
     a.layer = n[3];
     a.hatch = n[4];
-    lines.read(at);
+    lines.read(line_start);
     read_items(lines, "corner", {}, [&a](bool, const textstr::key_numbers& v) {
       a.corners.push_back({v[2], v[3], v[4], v[5]});
     });
     if (static_cast<std::int64_t>(a.corners.size()) != a.ncorners) ++mismatches;
     if (lines.empty()) break;
-    at = lines.at();
+    line_start = lines.at();
     current = true;
   }
   errors.record(kCornersError, mismatches);
@@ -382,19 +351,22 @@ void read_nets(std::string_view text, designtype& design, progress::sink& sink) 
   const storage::allocator<std::byte> where = design.memory.get();
 
   std::int64_t count = 0;
-  const std::size_t texts = find_from(text, "[texts]", 1);
-  for (std::size_t a = find_from(text, "[nets]", 1); (a = net_lines.find(a + 1)) != 0;) {
+  const std::size_t texts_marker = find_from(text, "[texts]", 0);
+  for (std::size_t net_line = net_lines.find(section_start(text, "[nets]"));
+       net_line != std::string_view::npos; net_line = net_lines.find(net_line + 1)) {
     // The region of this net: up to the next net line, or "[texts]" for the last net, or the end
     // of the text when that marker is absent.
-    std::size_t e = net_lines.find(a + 1);
-    if (e == 0) e = texts != 0 ? texts : text.size() + 1;
+    std::size_t net_end = net_lines.find(net_line + 1);
+    if (net_end == std::string_view::npos) {
+      net_end = texts_marker != std::string_view::npos ? texts_marker : text.size();
+    }
 
     // The name between the quotes and the seven numbers after them (an empty list of numbers
     // counts as one field). FreePCB's development line writes two more numbers, which carry
     // nothing the conversion needs: a net line is read from its first seven.
     std::string_view name;
-    if (!plain_net_line(lines, a - 1, name, values)) {
-      textstr::split_fields(line_head(text, a, '"', 3), '"', fields);
+    if (!plain_net_line(lines, net_line, name, values)) {
+      textstr::split_fields(line_head(text, net_line, '"', 3), '"', fields);
       textstr::split_fields(fields[3], ' ', numbers);
       name = fields[2];
       values.count = numbers.count;
@@ -407,7 +379,6 @@ void read_nets(std::string_view text, designtype& design, progress::sink& sink) 
     nettype& net = design.nets.emplace_back();
     storage::attach(where, net.connects, net.areas, net.pins);
     net.name = std::string(name);
-    design.current_net = net.name;
     net.npins = values[1];
     net.nconnects = values[2];
     net.nareas = values[3];
@@ -420,58 +391,32 @@ void read_nets(std::string_view text, designtype& design, progress::sink& sink) 
     // body: reading one from the start of the text would take other nets' lines. A net without
     // a body has none of the connections and areas it declares, and is not checked against its
     // counts.
-    const std::size_t cr = line_ends.find(a + 1);
-    const std::size_t b = cr != 0 ? cr + 2 : text.size() + 2;
-    if (b >= e) {
+    const std::size_t net_line_end = line_ends.find(net_line + 1);
+    const std::size_t body_start =
+        net_line_end != std::string_view::npos ? net_line_end + 2 : text.size() + 1;
+    if (body_start >= net_end) {
       net.bodyless = true;
       continue;
     }
 
-    net.pins = read_net_pins(text.substr(b - 1, e - b), net.npins, parts, where);
+    net.pins =
+        read_net_pins(text.substr(body_start, net_end - body_start), net.npins, parts, where);
     // The scans for connections and areas see a line that starts at the region's end as the
     // end of the text, so a net never takes the connections or areas of the nets after it.
-    const std::string_view upto_end = text.substr(0, e - 1);
+    const std::string_view upto_end = text.substr(0, net_end);
     if (net.nconnects > 0) {
-      net.connects = read_connects(upto_end, b - 1, net.nconnects, errors, where);
+      net.connects = read_connects(upto_end, body_start, net.nconnects, errors, where);
     }
     if (static_cast<std::int64_t>(net.connects.size()) != net.nconnects) {
       errors.record(kConnectsError);
     }
-    if (net.nareas > 0) net.areas = read_areas(upto_end, b - 1, errors, where);
+    if (net.nareas > 0) net.areas = read_areas(upto_end, body_start, errors, where);
     if (static_cast<std::int64_t>(net.areas.size()) != net.nareas) errors.record(kAreasError);
   }
 
   sink.text("done. ");
   sink.text(textstr::int_to_text(count));
   sink.line(" nets found");
-}
-
-namespace {
-
-void link_pins(std::span<nettype> nets, const part_index& parts) {
-  for (nettype& net : nets) {
-    for (pintype& pin : net.pins) pin.part_index = parts.find(pin.ref.view());
-  }
-}
-
-}  // namespace
-
-void link_net_pins(designtype& design) {
-  const part_index parts(design.parts, design.memory.advice());
-  // Many pins are linked in two halves side by side; the index is only read.
-  constexpr std::size_t kSplitFrom = std::size_t{1} << 16;
-  std::size_t pins = 0;
-  for (const nettype& net : design.nets) pins += net.pins.size();
-  std::span<nettype> nets(design.nets);
-  if (pins < kSplitFrom) {
-    link_pins(nets, parts);
-    return;
-  }
-  std::size_t half = 0, first_pins = 0;
-  while (half < nets.size() && 2 * first_pins < pins) first_pins += nets[half++].pins.size();
-  auto second = std::async(std::launch::async, [&] { link_pins(nets.subspan(half), parts); });
-  link_pins(nets.first(half), parts);
-  second.get();
 }
 
 }  // namespace FpcbIO

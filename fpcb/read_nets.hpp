@@ -14,8 +14,4 @@ namespace FpcbIO {
 // pins are linked to the parts already in `design`.
 void read_nets(std::string_view text, FPCBTypes::designtype& design, progress::sink& sink);
 
-// Sets the part index of every net pin of the design: the last part whose ref equals the pin's
-// ref, or -1. read_nets does this itself for the parts read before it.
-void link_net_pins(FPCBTypes::designtype& design);
-
 }  // namespace FpcbIO

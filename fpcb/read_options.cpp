@@ -13,11 +13,12 @@ void read_options(std::string_view text, FPCBTypes::designtype& design, progress
   sink.text(">reading options...");
   sink.flush();
   // Everything before "[footprints]", from "[options]" on when that marker comes first.
-  const std::size_t options = find_from(text, "[options]", 1);
-  const std::size_t footprints = find_from(text, "[footprints]", 1);
-  if (footprints > 1 && options < footprints - 1) {
-    const std::size_t start = options == 0 ? 0 : options - 1;
-    design.options_text = std::string(text.substr(start, footprints - 1 - start));
+  const std::size_t options_marker = find_from(text, "[options]", 0);
+  const std::size_t footprints_marker = find_from(text, "[footprints]", 0);
+  const std::size_t options_start = options_marker == std::string_view::npos ? 0 : options_marker;
+  if (footprints_marker != std::string_view::npos && options_start < footprints_marker) {
+    design.options_text =
+        std::string(text.substr(options_start, footprints_marker - options_start));
   } else {
     design.options_text.clear();
   }
@@ -32,7 +33,7 @@ void read_options(std::string_view text, FPCBTypes::designtype& design, progress
 std::string lookup_option(std::string_view options_text, std::string_view key, std::string* line) {
   std::size_t next = 0;
   const std::string_view found =
-      textstr::extract_line(options_text, find_from(options_text, key, 1), next);
+      textstr::extract_line(options_text, find_from(options_text, key, 0), next);
   if (line != nullptr) *line = std::string(found);
   textstr::field_list fields;
   textstr::split_fields(found, ':', fields);

@@ -15,11 +15,11 @@ namespace {
 
 using FPCBTypes::parttype;
 
-// The text after the key's colon of the line at `position`, blanks collapsed and trimmed (the
-// line's second field at the colon). Only the stretch up to the next colon is read.
-std::string_view value_after_key(std::string_view text, std::size_t position,
+// The text after the key's colon of the line that starts at `line_start`, blanks collapsed and
+// trimmed (the line's second field at the colon). Only the stretch up to the next colon is read.
+std::string_view value_after_key(std::string_view text, std::size_t line_start,
                                  textstr::field_list& fields) {
-  textstr::split_fields(line_head(text, position, ':', 2), ':', fields);
+  textstr::split_fields(line_head(text, line_start, ':', 2), ':', fields);
   return fields[2];
 }
 
@@ -35,12 +35,12 @@ std::string without_ends(std::string_view value) {
 // reading a shared line only once keeps the whole read linear.
 template <class T>
 struct read_once {
-  std::size_t at = 0;
+  std::size_t line_start = std::string_view::npos;  // npos: nothing read yet
   T value{};
 };
 
 // The package, value or footprint line of `key`, taken only when it stands before the part's
-// position line `s`. A line that several parts share is given to each of them while the copies
+// position line. A line that several parts share is given to each of them while the copies
 // fit in `repeats`, so that a file of n bytes holds O(n) bytes of names; beyond that the part's
 // name stays empty.
 class bounded_key {
@@ -48,13 +48,15 @@ class bounded_key {
   bounded_key(std::string_view text, std::string_view key, read_budget& repeats)
       : text_(text), finder_(text, key), repeats_(repeats) {}
 
-  // The line's value as `read` makes it from the line at a found position, or the empty text.
+  // The value that `read` makes of the key's first line from index `from` on, when that line
+  // starts before `position_line` (npos: the part has none, and takes no such line); otherwise
+  // the empty text.
   template <class Read>
-  std::string find(std::size_t from, std::size_t s, Read read) {
-    const std::size_t at = finder_.find(from);
-    if (at == 0 || at >= s) return {};
-    if (memo_.at != at) {
-      memo_ = {at, read(text_, at)};
+  std::string find(std::size_t from, std::size_t position_line, Read read) {
+    const std::size_t key_line = finder_.find(from);
+    if (position_line == std::string_view::npos || key_line >= position_line) return {};
+    if (memo_.line_start != key_line) {
+      memo_ = {key_line, read(text_, key_line)};
       return memo_.value;
     }
     return repeats_.take(memo_.value.size()) ? memo_.value : std::string();
@@ -74,11 +76,11 @@ void read_parts(std::string_view text, FPCBTypes::designtype& design, progress::
   sink.flush();
 
   textstr::field_list fields, numbers;
-  auto name_between_ends = [&](std::string_view t, std::size_t at) {
-    return without_ends(value_after_key(t, at, fields));
+  auto name_between_ends = [&](std::string_view t, std::size_t line_start) {
+    return without_ends(value_after_key(t, line_start, fields));
   };
-  auto quoted_value = [&](std::string_view t, std::size_t at) {
-    textstr::split_fields(value_after_key(t, at, fields), '"', numbers);
+  auto quoted_value = [&](std::string_view t, std::size_t line_start) {
+    textstr::split_fields(value_after_key(t, line_start, fields), '"', numbers);
     return std::string(numbers[2]);
   };
 
@@ -93,23 +95,23 @@ void read_parts(std::string_view text, FPCBTypes::designtype& design, progress::
   // text's size, and a megabyte, hold any real file's parts.
   read_budget room(text, 3, std::size_t{1} << 20);
   std::int64_t count = 0;
-  std::size_t p = find_from(text, "[parts]", 1);
-  while ((p = find_from(text, "part:", p + 1)) != 0) {
+  for (std::size_t part_line = find_from(text, "part:", section_start(text, "[parts]"));
+       part_line != std::string_view::npos; part_line = find_from(text, "part:", part_line + 1)) {
     ++count;
     if (design.unread_parts > 0 || !room.take(sizeof(parttype))) {
       ++design.unread_parts;
       continue;
     }
     parttype& part = design.parts.emplace_back();
-    part.ref = std::string(value_after_key(text, p, fields));
+    part.ref = std::string(value_after_key(text, part_line, fields));
 
     // A part without a position line of its own takes the next part's: its numbers, and the
     // package, value and footprint lines that stand before it.
-    const std::size_t s = positions.find(p + 1);
-    if (s != 0) {
-      if (position.at != s) {
-        textstr::split_fields(value_after_key(text, s, fields), ' ', numbers);
-        position = {s,
+    const std::size_t position_line = positions.find(part_line + 1);
+    if (position_line != std::string_view::npos) {
+      if (position.line_start != position_line) {
+        textstr::split_fields(value_after_key(text, position_line, fields), ' ', numbers);
+        position = {position_line,
                     {textstr::parse_int(numbers[1]), textstr::parse_int(numbers[2]),
                      textstr::parse_int(numbers[3]), textstr::parse_int(numbers[4])}};
       }
@@ -119,9 +121,9 @@ void read_parts(std::string_view text, FPCBTypes::designtype& design, progress::
       part.angle = position.value[3];
     }
     const std::size_t refusals = repeats.refusals();
-    part.package = packages.find(p + 1, s, name_between_ends);
-    part.value = values.find(p + 1, s, quoted_value);
-    part.shape = shapes.find(p + 1, s, name_between_ends);
+    part.package = packages.find(part_line + 1, position_line, name_between_ends);
+    part.value = values.find(part_line + 1, position_line, quoted_value);
+    part.shape = shapes.find(part_line + 1, position_line, name_between_ends);
     cut.note(repeats, refusals, part.ref);
   }
   cut.record(design);

@@ -1,5 +1,5 @@
-// Plain, case-sensitive substring search as the section readers use it: positions are counted
-// from 1 and 0 means "not found".
+// Plain, case-sensitive substring search as the section readers use it. Positions are 0-based
+// indexes into the text, and std::string_view::npos means "not found", as in std::string_view.
 #pragma once
 
 #include <array>
@@ -61,14 +61,20 @@ inline std::size_t find_by(std::string_view text, std::string_view key, std::siz
 
 }  // namespace search_detail
 
-// The position of the first occurrence of `key` that begins at or after `start` (a start below
-// 1 searches from the beginning), or 0.
-inline std::size_t find_from(std::string_view text, std::string_view key, std::size_t start) {
-  const std::size_t from = start < 1 ? 0 : start - 1;
-  if (from > text.size()) return 0;
-  if (key.empty()) return from + 1;
-  const std::size_t at = search_detail::find_by(text, key, from, search_detail::rarest(key));
-  return at == std::string_view::npos ? 0 : at + 1;
+// The index of the first occurrence of `key` that begins at or after index `from`, or npos: what
+// text.find(key, from) gives, found faster.
+inline std::size_t find_from(std::string_view text, std::string_view key, std::size_t from) {
+  if (from > text.size()) return std::string_view::npos;
+  if (key.empty()) return from;
+  return search_detail::find_by(text, key, from, search_detail::rarest(key));
+}
+
+// The index at which the search for the items of the section that `marker` opens begins: the
+// marker's own (no item key starts with '['), or 0 when the text lacks the marker, so that the
+// items are then looked for from the start of the text.
+inline std::size_t section_start(std::string_view text, std::string_view marker) {
+  const std::size_t marker_at = find_from(text, marker, 0);
+  return marker_at == std::string_view::npos ? 0 : marker_at;
 }
 
 // The index of the last occurrence of `key` in `text`, or npos: the forward search run over
@@ -99,12 +105,13 @@ class key_finder {
  public:
   key_finder(std::string_view text, std::string_view key) : text_(text), key_(key) {}
 
-  std::size_t find(std::size_t start) {
-    if (start < 1) start = 1;
-    const bool reusable = searched_ && start >= last_start_ && (found_ == 0 || found_ >= start);
+  // find_from(text, key, from).
+  std::size_t find(std::size_t from) {
+    const bool reusable =
+        searched_ && from >= last_from_ && (found_ == std::string_view::npos || found_ >= from);
     if (!reusable) {
-      found_ = find_from(text_, key_, start);
-      last_start_ = start;
+      found_ = find_from(text_, key_, from);
+      last_from_ = from;
       searched_ = true;
     }
     return found_;
@@ -113,25 +120,27 @@ class key_finder {
  private:
   std::string_view text_;
   std::string_view key_;
-  std::size_t last_start_ = 0;
-  std::size_t found_ = 0;
+  std::size_t last_from_ = 0;
+  std::size_t found_ = std::string_view::npos;
   bool searched_ = false;
 };
 
-// The line at `position` (as extract_line takes it) cut just before its `n`-th `separator`.
-// Splitting the cut line at `separator` gives the same first n fields as splitting the whole
-// line, while reading only those fields: a line holding many keys then costs each key only the
-// stretch up to the next separator, not the rest of the line.
-inline std::string_view line_head(std::string_view text, std::size_t position, char separator,
+// The line that starts at index `line_start` (as extract_line takes it) cut just before its
+// `n`-th `separator`; empty for a start at or past the text's end. Splitting the cut line at
+// `separator` gives the same first n fields as splitting the whole line, while reading only those
+// fields: a line holding many keys then costs each key only the stretch up to the next
+// separator, not the rest of the line.
+inline std::string_view line_head(std::string_view text, std::size_t line_start, char separator,
                                   int n) {
-  if (position < 1 || position > text.size()) return {};
-  const std::size_t from = position - 1;
+  if (line_start >= text.size()) return {};
   int seen = 0;
-  for (std::size_t i = from; i < text.size(); ++i) {
+  for (std::size_t i = line_start; i < text.size(); ++i) {
     const char c = text[i];
-    if (c == textstr::CR || (c == separator && ++seen == n)) return text.substr(from, i - from);
+    if (c == textstr::CR || (c == separator && ++seen == n)) {
+      return text.substr(line_start, i - line_start);
+    }
   }
-  return text.substr(from);
+  return text.substr(line_start);
 }
 
 }  // namespace FpcbIO

@@ -15,11 +15,11 @@
 #include "convert/finding_text.hpp"
 #include "convert/report.hpp"
 #include "convert/run_conversion.hpp"
-#include "fpcb/dump.hpp"
 #include "fpcb/read_driver.hpp"
 #include "gencad/check_gencad.hpp"
 #include "gencad/gencad_IO.hpp"
 #include "gencad/svg.hpp"
+#include "tests/support/dump.hpp"
 #include "text/numbers.hpp"
 #include "text/progress.hpp"
 #include "text/textstr.hpp"
@@ -143,18 +143,18 @@ void text_helpers(const std::uint8_t* data, std::size_t size) {
     }
   }
 
-  // Walk the text line by line as the readers do: positions only move forward.
-  std::size_t position = 1;
+  // Walk the text line by line as the readers do: line starts only move forward.
+  std::size_t line_start = 0;
   std::size_t lines = 0;
-  while (position <= text.size()) {
-    std::size_t next = position;
-    const std::string_view line = textstr::extract_line(text, position, next);
-    check(next > position, "extract_line moves forward");
+  while (line_start < text.size()) {
+    std::size_t next = line_start;
+    const std::string_view line = textstr::extract_line(text, line_start, next);
+    check(next > line_start, "extract_line moves forward");
     check(line.find('\r') == std::string_view::npos, "a line holds no CR");
     (void)textstr::parse_int(line);
     const double real = textstr::parse_real(line);
     check(!std::isnan(real), "parse_real never gives NaN");
-    position = next;
+    line_start = next;
     check(++lines <= text.size() + 1, "no more lines than characters");
   }
   (void)textstr::parse_int(text);
@@ -189,10 +189,10 @@ std::string whole_path(const std::uint8_t* data, std::size_t size) {
   Marvane::print_report(report, printed);
   check(printable(printed.str()), "the report shows no control byte");
   for (const Marvane::finding& f : report.findings) {
-    check(printable(Marvane::finding_text(f)), "no finding shows a control byte");
+    check(printable(Marvane::finding_text(report, f)), "no finding shows a control byte");
   }
 
-  const std::string svg = gencad_IO::board_svg(gencad);
+  const std::string svg = gencad_IO::board_svg(gencad, gencad_IO::picture_bound(size));
   check(svg.find("<svg") != std::string::npos && svg.find("</svg>") != std::string::npos &&
             printable(svg),
         "the drawing is one SVG element of printable text");

@@ -4,10 +4,11 @@
 
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "memory/model_storage.hpp"
 #include "text/short_text.hpp"
-#include "text/storage.hpp"
 
 namespace CadTypes {
 
@@ -47,6 +48,7 @@ struct Cutouttype {
   std::string name;
   Geoarray geometry;
   Attributestype attributes;
+  auto arrays() { return std::tie(geometry, attributes); }
 };
 
 struct Masktype {
@@ -54,6 +56,7 @@ struct Masktype {
   std::int32_t layer = 0;
   Geoarray geometry;
   Attributestype attributes;
+  auto arrays() { return std::tie(geometry, attributes); }
 };
 
 struct BOARDtype {
@@ -71,6 +74,7 @@ struct Artworktype {
   std::int32_t track = 0;  // index into the design's tracks
   Geoarray geometry;
   Attributestype attributes;
+  auto arrays() { return std::tie(geometry, attributes); }
 };
 using ARTWORKStype = storage::vector<Artworktype>;
 
@@ -80,6 +84,7 @@ struct PADtype {
   std::int32_t drill = 0;  // written as a plain integer
   Geoarray geometry;
   Attributestype attributes;
+  auto arrays() { return std::tie(geometry, attributes); }
 };
 using PADStype = storage::vector<PADtype>;
 
@@ -96,6 +101,7 @@ struct PADstacktype {
   std::string name;
   std::int32_t drill = 0;
   padsposarray pads;
+  auto arrays() { return std::tie(pads); }
 };
 using PADSTACKStype = storage::vector<PADstacktype>;
 
@@ -126,6 +132,7 @@ struct SHAPEtype {
   pinarraytype fids;
   pinarraytype pins;
   storage::vector<ARTPOStype> artworks;
+  auto arrays() { return std::tie(attributes, geometry, fids, pins, artworks); }
 };
 using SHAPEStype = storage::vector<SHAPEtype>;
 
@@ -137,6 +144,7 @@ struct DEVICEtype {
   std::string name, part, type, value, style, ntol, ptol, volts, desc, package;
   std::int32_t pincount = 0;
   storage::vector<pininfotype> pininfo;
+  auto arrays() { return std::tie(pininfo); }
 };
 using DEVICEStype = storage::vector<DEVICEtype>;
 
@@ -152,6 +160,7 @@ struct COMPONENTtype {
   storage::vector<ARTPOStype> artworks;
   pinarraytype fids;
   Attributestype attributes;
+  auto arrays() { return std::tie(artworks, fids, attributes); }
 };
 using COMPONENTStype = storage::vector<COMPONENTtype>;
 
@@ -164,6 +173,7 @@ struct nodetype {
 struct SIGNALtype {
   std::string name;
   storage::vector<nodetype> nodes;
+  auto arrays() { return std::tie(nodes); }
 };
 using SIGNALStype = storage::vector<SIGNALtype>;
 
@@ -172,6 +182,7 @@ struct rout {
   std::int32_t width = 0;  // carried, not written
   std::int32_t layer = 0;
   Geoarray geometry;
+  auto arrays() { return std::tie(geometry); }
 };
 
 struct via {
@@ -186,6 +197,7 @@ struct routnettype {
   std::string name;
   storage::vector<rout> routs;
   storage::vector<via> vias;
+  auto arrays() { return std::tie(routs, vias); }
 };
 using ROUTESNETStype = storage::vector<routnettype>;
 
@@ -194,7 +206,9 @@ struct powerpintype {};
 using TESTPINStype = storage::vector<testpintype>;
 using POWERPINStype = storage::vector<powerpintype>;
 
-// The arrays take their memory from the design's own storage.
+// The arrays take their memory from the design's own storage; a record made in one of them has
+// the arrays it names in `arrays()` take theirs there too. Moved, never assigned (see
+// model_storage).
 struct GencadType {
   storage::model_storage memory;  // first: made before the arrays, gone after them
   HEADERtype header;

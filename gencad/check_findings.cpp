@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "text/shown_text.hpp"
+#include "text/control_bytes.hpp"
 
 namespace gencad_IO {
 
@@ -56,7 +56,11 @@ std::string check_text(const check_finding& f) {
     const std::string_view arg =
         next_arg < f.args.size() ? std::string_view(f.args[next_arg]) : std::string_view();
     ++next_arg;
-    textstr::append_shown(out, arg, name);
+    if (name) {
+      textstr::append_name_shown(out, arg);
+    } else {
+      textstr::append_controls_escaped(out, arg);
+    }
     i += plain ? 2 : 1;
   }
   return out;

@@ -11,6 +11,7 @@
 #include "gencad/gencad_values.hpp"
 #include "gencad/staged_file.hpp"
 #include "gencad/written_names.hpp"
+#include "text/control_bytes.hpp"
 
 namespace gencad_IO {
 
@@ -71,7 +72,7 @@ class line_writer {
     unsigned changes = 0;
     for (const char c : s) {
       const auto u = static_cast<unsigned char>(c);
-      const bool replaced = u < ' ' || u == 127 || (u >= 128 && options.strict);
+      const bool replaced = textstr::is_control_byte(u) || (u >= 128 && options.strict);
       if (replaced) changes |= u >= 128 ? name_change::high_bytes : name_change::control_bytes;
       *at++ = replaced ? '?' : c;
     }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "gencad/decimal.hpp"
+#include "text/control_bytes.hpp"
 #include "text/numbers.hpp"
 
 namespace gencad_IO {
@@ -236,7 +237,7 @@ std::string_view flip_name(std::int32_t code) {
 }
 
 bool plain_name_byte(unsigned char c, bool strict) {
-  return c > ' ' && c != '"' && c != 127 && (c < 128 || !strict);
+  return c != ' ' && c != '"' && !textstr::is_control_byte(c) && (c < 128 || !strict);
 }
 
 char* put_field(char* out, std::string_view text, field_form form, unsigned& changes) {
@@ -250,7 +251,7 @@ char* put_field(char* out, std::string_view text, field_form form, unsigned& cha
   if (quotes) *out++ = '"';
   for (std::size_t i = 0; i < content.size(); ++i) {
     const auto c = static_cast<unsigned char>(content[i]);
-    if (c < ' ' || c == 127) {
+    if (textstr::is_control_byte(c)) {
       changes |= name_change::control_bytes;
       *out++ = '?';
     } else if (c >= 128 && form.strict) {

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "text/storage.hpp"
+#include "memory/arena.hpp"
 
 namespace gencad_IO {
 

@@ -173,7 +173,7 @@ void merge(gencad_reading& r, side_reading& side, const passed& at, std::uint32_
     k.line += offset;
     r.kept.push_back(k);
   }
-  r.design.memory = std::move(s.design.memory);
+  r.design.memory.adopt(std::move(s.design.memory));
   r.side_routes = {at.routes, s.design.routes.size()};
   put_in(r.design.routes, at.routes, s.design.routes);
   const auto arrays = r.lines.all();

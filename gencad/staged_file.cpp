@@ -17,19 +17,49 @@ namespace {
   throw std::system_error(error, std::generic_category(), "cannot write " + path);
 }
 
+// The process's umask: read from /proc where the system offers it, otherwise set and set back
+// at once (no other thread of the program creates files meanwhile).
+mode_t process_umask() {
+  if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    unsigned mask = 0;
+    bool known = false;
+    while (!known && std::fgets(line, sizeof line, status) != nullptr) {
+      known = std::sscanf(line, "Umask: %o", &mask) == 1;
+    }
+    std::fclose(status);
+    if (known) return static_cast<mode_t>(mask);
+  }
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return mask;
+}
+
+// Makes the rename of a file into `folder` last: failures are ignored where the file system
+// cannot sync a folder, as there the rename is as durable as it can be.
+void sync_folder(const std::string& folder, const std::string& output) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  const int result = ::fsync(fd);
+  const int error = errno;
+  ::close(fd);
+  if (result != 0 && error != EINVAL && error != ENOTSUP && error != EROFS) fail(error, output);
+}
+
 }  // namespace
 
 staged_file::staged_file(const std::string& output_path, temporary_files* temporaries)
     : output_(output_path), temporaries_(temporaries) {
   const std::filesystem::path output(output_path);
-  const std::string folder = output.parent_path().string();
+  folder_ = output.parent_path().string();
   // A long output name keeps the temporary name within the file system's limit.
-  const std::string stem = (folder.empty() ? std::string() : folder + "/") + "." +
+  const std::string stem = (folder_.empty() ? std::string() : folder_ + "/") + "." +
                            output.filename().string().substr(0, 200) + ".tmp";
   std::random_device seed;
   for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
     temporary_ = stem + std::to_string(seed() % 1000000);
-    fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // Only the owner may read the text until it is complete and given its final mode.
+    fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd_ < 0 && errno != EEXIST) fail(errno, output_);
   }
   if (fd_ < 0) fail(EEXIST, output_);
@@ -56,17 +86,26 @@ void staged_file::write(std::string_view text) {
 void staged_file::commit() {
   // A file that is replaced keeps its read, write and execute bits, as editors keep them (the
   // set-user and set-group bits are not carried over to a file of another owner); a new one has
-  // the bits any new file gets.
-  struct stat replaced {};
-  if (::stat(output_.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode) &&
-      ::fchmod(fd_, replaced.st_mode & 0777) != 0) {
-    fail(errno, output_);
+  // the bits any new file gets. A file system that did not give the temporary file the mode
+  // asked for keeps no modes (a FAT stick, say): there the file keeps the one it was given.
+  const mode_t mask = process_umask();
+  struct stat written {};
+  if (::fstat(fd_, &written) != 0) fail(errno, output_);
+  if ((written.st_mode & 0777) == (0600 & ~mask)) {
+    struct stat replaced {};
+    const mode_t mode = ::stat(output_.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode)
+                            ? replaced.st_mode & 0777
+                            : 0666 & ~mask;
+    if (mode != (written.st_mode & 0777) && ::fchmod(fd_, mode) != 0) fail(errno, output_);
   }
+  // The text reaches the disk before the rename makes it the output, and the rename after it.
+  if (::fsync(fd_) != 0 && errno != EINVAL) fail(errno, output_);
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) fail(errno, output_);
   if (std::rename(temporary_.c_str(), output_.c_str()) != 0) fail(errno, output_);
   committed_ = true;
+  sync_folder(folder_, output_);
 }
 
 }  // namespace gencad_IO

@@ -1,7 +1,8 @@
 // An output file that appears complete or not at all: the text goes into a fresh file beside
-// the output, which is renamed over the output once complete and closed. Until then the output
-// path is not touched, and a file that is not committed is removed. A replaced output keeps its
-// permission bits.
+// the output, readable by its owner alone, which is given its final permission bits, synced to
+// the disk and renamed over the output once complete and closed; the folder is synced after
+// the rename. Until then the output path is not touched, and a file that is not committed is
+// removed. A replaced output keeps its permission bits; a new one gets those of any new file.
 #pragma once
 
 #include <string>
@@ -34,6 +35,7 @@ class staged_file {
 
  private:
   std::string output_;
+  std::string folder_;  // the output's folder; empty for the current one
   std::string temporary_;
   int fd_ = -1;
   bool committed_ = false;

@@ -2,15 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
-#include <cmath>
-#include <functional>
-#include <limits>
-#include <string_view>
-#include <system_error>
-#include <unordered_map>
 
 #include "gencad/staged_file.hpp"
+#include "gencad/svg_design.hpp"
 #include "gencad/svg_path.hpp"
 
 namespace gencad_IO {
@@ -18,60 +12,34 @@ namespace gencad_IO {
 namespace {
 
 using CadTypes::Geoarray;
-using CadTypes::Geotype;
 
-enum side : std::size_t { inner_side, bottom_side, top_side, kSides };
+// The groups of the drawing in the order they are drawn, each later one over the earlier.
+enum group : std::size_t {
+  board_group,
+  cutouts_group,
+  first_layer_group,  // runs, pads and outlines of the inner, bottom and top sides, in this order
+  drills_group = first_layer_group + 3 * kSides,
+  bottom_names_group,
+  top_names_group,
+  kGroups
+};
+enum layer_part : std::size_t { runs_part, pads_part, outlines_part, kParts };
 
-// The layers a pad or run of this layer code shows on. All-layer copper shows on both sides.
-std::array<bool, kSides> sides_of(std::int32_t layer) {
-  using namespace CadTypes::layer;
-  switch (layer) {
-    case top:
-    case silkscreen_top:
-    case soldermask_top:
-    case solderpaste_top:
-      return {false, false, true};
-    case bottom:
-    case silkscreen_bottom:
-    case soldermask_bottom:
-    case solderpaste_bottom:
-      return {false, true, false};
-    case all:
-      return {false, true, true};
-    default:
-      return {true, false, false};
-  }
+std::size_t layer_group(std::size_t s, layer_part part) {
+  return first_layer_group + kParts * s + part;
 }
 
-// The layer code a top or bottom layer has on a flipped shape.
-std::int32_t flipped(std::int32_t layer) {
-  using namespace CadTypes::layer;
-  static constexpr std::array<std::array<std::int32_t, 2>, 4> kPairs{
-      {{top, bottom},
-       {silkscreen_top, silkscreen_bottom},
-       {soldermask_top, soldermask_bottom},
-       {solderpaste_top, solderpaste_bottom}}};
-  for (const auto& [upper, lower] : kPairs) {
-    if (layer == upper) return lower;
-    if (layer == lower) return upper;
-  }
-  return layer;
-}
+// Where a component's name goes, and how large.
+struct name_place {
+  point at;
+  double size = 1e6;  // nanometres
+};
 
-template <typename Record>
-std::unordered_map<std::string_view, const Record*> first_by_name(
-    const storage::vector<Record>& list) {
-  std::unordered_map<std::string_view, const Record*> index;
-  index.reserve(list.size());
-  for (const Record& r : list) index.try_emplace(r.name, &r);
-  return index;
-}
-
-template <typename Record>
-const Record* find(const std::unordered_map<std::string_view, const Record*>& index,
-                   std::string_view name) {
-  const auto it = index.find(name);
-  return it == index.end() ? nullptr : it->second;
+name_place place_name(point origin, const box& extent) {
+  if (extent.empty()) return {origin};
+  const double shorter = std::min(extent.max_x - extent.min_x, extent.max_y - extent.min_y);
+  return {{(extent.min_x + extent.max_x) / 2, (extent.min_y + extent.max_y) / 2},
+          std::clamp(shorter * 0.35, 0.3e6, 2.5e6)};
 }
 
 // Hairlines (outlines, and runs too thin to see) are drawn this part of the drawing's larger
@@ -84,23 +52,78 @@ constexpr std::string_view kBackground = "#1e1e1e";
 // Runs narrower than this (copper-area outlines use 10 micrometres) are drawn as hairlines.
 constexpr double kThinnestRun = 50000;
 
-class board_drawing {
+// The drawing's text on its way out: it gathers in one buffer, handed on whenever a piece's
+// worth has gathered.
+class text_out {
  public:
-  explicit board_drawing(const CadTypes::GencadType& gencad)
-      : gencad_(gencad),
-        pads_(first_by_name(gencad.pads)),
-        padstacks_(first_by_name(gencad.padstacks)),
-        shapes_(first_by_name(gencad.shapes)),
-        tracks_(first_by_name(gencad.tracks)) {}
-
-  void draw() {
-    draw_board();
-    for (const auto& component : gencad_.components) draw_component(component);
-    for (const auto& route : gencad_.routes) draw_route(route);
+  explicit text_out(const std::function<void(std::string_view)>& put) : put_(put) {
+    text_.reserve(2 * kPiece);
   }
 
-  // Hands out the drawing in pieces, so that a big one need not be copied whole once more.
-  void emit(const std::function<void(std::string_view)>& put) const {
+  std::string& text() { return text_; }
+  void pass_on_when_full() {
+    if (text_.size() >= kPiece) pass_on();
+  }
+  void pass_on() {
+    if (!text_.empty()) put_(text_);
+    text_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kPiece = std::size_t{1} << 16;
+  const std::function<void(std::string_view)>& put_;
+  std::string text_;
+};
+
+// The drawing is made group by group, each a walk over the design that writes only what goes
+// into that group. A first walk, writing nothing, measures: the view box, and which signals and
+// components fit the bound.
+class board_drawing {
+ public:
+  explicit board_drawing(const CadTypes::GencadType& gencad) : gencad_(gencad), design_(gencad) {}
+
+  // Measures the drawing: the signals, then the components, are taken while their text, every
+  // length counted at its longest, stays within `most_bytes`.
+  void plan(std::uint64_t most_bytes) {
+    measuring_ = true;
+    writing_ = kGroups;
+    draw_board(bounds_);
+    bytes_ = 0;  // the board is drawn whole: it is no bigger than the design's
+    std::uint64_t left = most_bytes;
+    const auto take = [&left, this] {
+      if (bytes_ > left) return false;
+      left -= bytes_;
+      bytes_ = 0;
+      return true;
+    };
+    for (; signals_drawn_ < gencad_.routes.size(); ++signals_drawn_) {
+      box extent;
+      draw_route(gencad_.routes[signals_drawn_], extent);
+      if (!take()) break;
+      bounds_.add(extent);
+    }
+    bytes_ = 0;
+    for (; components_drawn_ < gencad_.components.size(); ++components_drawn_) {
+      box extent;
+      const name_place name = draw_component(components_drawn_, extent);
+      if (!take()) break;
+      bounds_.add(extent);
+      bounds_.add(name.at);
+    }
+    measuring_ = false;
+  }
+
+  picture_cut cut() const {
+    picture_cut cut;
+    cut.signals = gencad_.routes.size() - signals_drawn_;
+    cut.components = gencad_.components.size() - components_drawn_;
+    if (cut.signals > 0) cut.first_signal = gencad_.routes[signals_drawn_].name;
+    if (cut.components > 0) cut.first_component = gencad_.components[components_drawn_].name;
+    return cut;
+  }
+
+  // Writes the planned drawing to `out`.
+  void emit(text_out& out) {
     box shown = bounds_;
     if (shown.empty()) shown.add(point{0, 0}, 5e6);
     const double margin =
@@ -116,7 +139,8 @@ class board_drawing {
     const std::string background(kBackground);
 
     // The background colour also fills what the view box leaves of the window.
-    std::string head =
+    std::string& head = out.text();
+    head +=
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" viewBox=\"" +
         view_box[0] + ' ' + view_box[1] + ' ' + view_box[2] + ' ' + view_box[3] +
@@ -131,52 +155,113 @@ class board_drawing {
     append_mm(head,
               kHairlineShare * std::max(shown.max_x - shown.min_x, shown.max_y - shown.min_y));
     head += "}</style>\n";
-    put(head);
 
-    const auto group = [&](const std::string& start, const std::string& body) {
-      put(start);
-      put("\n");
-      put(body);
-      put("</g>\n");
-    };
-    group(R"(<g id="board" fill="#0c3a22" fill-rule="evenodd" stroke="#d8c468">)", board_);
-    group("<g id=\"cutouts\" fill=\"" + background + "\" stroke=\"#d8c468\">", cutouts_);
-
-    static constexpr std::array<std::string_view, kSides> kNames{"inner", "bottom", "top"};
-    static constexpr std::array<std::string_view, kSides> kCopper{"#7c7c52", "#3a78d8", "#d8423a"};
-    static constexpr std::array<std::string_view, kSides> kOutline{"#7c7c52", "#a6c8f2", "#f0f0f0"};
-    for (std::size_t s = 0; s < kSides; ++s) {
-      const std::string copper(kCopper[s]), outline(kOutline[s]);
-      put("<g id=\"" + std::string(kNames[s]) + "\">\n");
-      group("<g class=\"runs\" fill=\"none\" stroke=\"" + copper +
-                "\" stroke-linecap=\"round\" stroke-linejoin=\"round\">",
-            layers_[s].runs);
-      group("<g class=\"pads\" fill=\"" + copper + "\">", layers_[s].pads);
-      group("<g class=\"outlines\" fill=\"none\" stroke=\"" + outline + "\">", layers_[s].outlines);
-      put("</g>\n");
+    out_ = &out;
+    for (std::size_t g = 0; g < kGroups; ++g) {
+      out.text() += opening(g);
+      draw_group(g);
+      out.text() += "</g>\n";
+      const bool last_of_layer = g >= first_layer_group && g < drills_group &&
+                                 (g - first_layer_group) % kParts == outlines_part;
+      if (last_of_layer || g == top_names_group) out.text() += "</g>\n";
     }
-    group("<g id=\"drills\" fill=\"" + background + "\">", drills_);
-    put("<g id=\"names\" font-family=\"sans-serif\" text-anchor=\"middle\" "
-        "dominant-baseline=\"central\" pointer-events=\"none\">\n");
-    group("<g fill=\"" + std::string(kOutline[bottom_side]) + "\">", names_[0]);
-    group("<g fill=\"" + std::string(kOutline[top_side]) + "\">", names_[1]);
-    put("</g>\n</svg>\n");
+    out.text() += "</svg>\n";
+    out_ = nullptr;
   }
 
  private:
-  struct layer_text {
-    std::string runs, pads, outlines;
-  };
-
-  // What a path element is of: a data attribute and its value, "name" or "name.sub".
+  // What a path element is of: a data attribute and its value, "name" or "name.sub", and (when
+  // measuring) the bytes the name takes as XML text.
   struct tag {
     std::string_view attribute, name, sub;
+    std::size_t name_bytes = 0;
   };
 
-  // One path element: its tag (none when the attribute is empty), further attributes, and the
-  // geometry placed by `t`, whose extent, widened by `margin`, goes into `extent`.
-  void append_path(std::string& out, const tag& of, std::string_view attributes,
+  // The start tags of group `g`, each on a line of its own.
+  static std::string opening(std::size_t g) {
+    static constexpr std::array<std::string_view, kSides> kNames{"inner", "bottom", "top"};
+    static constexpr std::array<std::string_view, kSides> kCopper{"#7c7c52", "#3a78d8", "#d8423a"};
+    static constexpr std::array<std::string_view, kSides> kOutline{"#7c7c52", "#a6c8f2", "#f0f0f0"};
+    const std::string background(kBackground);
+    switch (g) {
+      case board_group:
+        return "<g id=\"board\" fill=\"#0c3a22\" fill-rule=\"evenodd\" stroke=\"#d8c468\">\n";
+      case cutouts_group:
+        return "<g id=\"cutouts\" fill=\"" + background + "\" stroke=\"#d8c468\">\n";
+      case drills_group:
+        return "<g id=\"drills\" fill=\"" + background + "\">\n";
+      case bottom_names_group:
+        return "<g id=\"names\" font-family=\"sans-serif\" text-anchor=\"middle\" "
+               "dominant-baseline=\"central\" pointer-events=\"none\">\n<g fill=\"" +
+               std::string(kOutline[bottom_side]) + "\">\n";
+      case top_names_group:
+        return "<g fill=\"" + std::string(kOutline[top_side]) + "\">\n";
+      default:
+        break;
+    }
+    const std::size_t s = (g - first_layer_group) / kParts;
+    const std::string copper(kCopper[s]);
+    switch ((g - first_layer_group) % kParts) {
+      case runs_part:
+        return "<g id=\"" + std::string(kNames[s]) +
+               "\">\n<g class=\"runs\" fill=\"none\" stroke=\"" + copper +
+               "\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
+      case pads_part:
+        return "<g class=\"pads\" fill=\"" + copper + "\">\n";
+      default:
+        return "<g class=\"outlines\" fill=\"none\" stroke=\"" + std::string(kOutline[s]) + "\">\n";
+    }
+  }
+
+  // Whether the walk draws or measures what goes into group `g`.
+  bool wants(std::size_t g) const { return measuring_ || writing_ == g; }
+  bool writes_part(layer_part part) const {
+    return writing_ >= first_layer_group && writing_ < drills_group &&
+           (writing_ - first_layer_group) % kParts == part;
+  }
+
+  void draw_group(std::size_t g) {
+    writing_ = g;
+    // The names go in the middle of what their components draw: that is measured again.
+    measuring_ = g == bottom_names_group || g == top_names_group;
+    box extent;
+    if (g == board_group || g == cutouts_group) {
+      draw_board(extent);
+    } else {
+      if (!writes_part(runs_part)) {
+        for (std::size_t k = 0; k < components_drawn_; ++k) {
+          const bool flip = gencad_.components[k].flip == CadTypes::flip::flipped;
+          if (g == (flip ? top_names_group : bottom_names_group)) continue;
+          box component_extent;
+          draw_component(k, component_extent);
+        }
+      }
+      if (!measuring_ && !writes_part(outlines_part)) {
+        for (std::size_t k = 0; k < signals_drawn_; ++k) draw_route(gencad_.routes[k], extent);
+      }
+    }
+    measuring_ = false;
+    writing_ = kGroups;
+  }
+
+  // One path element into group `g`: its tag (none when the attribute is empty), further
+  // attributes, and the geometry placed by `t`, whose extent, widened by `margin`, goes into
+  // `extent`. Written when the walk writes `g`; measured, when it measures, into `bytes_`.
+  void append_path(std::size_t g, const tag& of, std::string_view attributes,
                    const Geoarray& geometry, const transform& t, box& extent, double margin = 0) {
+    if (g != writing_) {
+      if (!measuring_) return;
+      path_builder measure(nullptr, extent);
+      measure.add(geometry, t, margin);
+      // "<path", " d=\"", "\"/>\n", and the tag: " attribute=\"name.sub\"".
+      bytes_ += 13 + attributes.size() + measure.most_bytes();
+      if (!of.attribute.empty()) {
+        bytes_ += 4 + of.attribute.size() + of.name_bytes;
+        if (!of.sub.empty()) bytes_ += 1 + text_bytes(of.sub);
+      }
+      return;
+    }
+    std::string& out = out_->text();
     out += "<path";
     if (!of.attribute.empty()) {
       out += ' ';
@@ -191,142 +276,181 @@ class board_drawing {
     }
     out += attributes;
     out += R"( d=")";
-    path_builder(out, extent).add(geometry, t, margin);
+    path_builder(&out, extent).add(geometry, t, margin);
     out += "\"/>\n";
+    out_->pass_on_when_full();
   }
 
-  void draw_board() {
+  void draw_board(box& extent) {
     const auto& board = gencad_.board;
-    if (!board.outline.empty()) append_path(board_, {}, {}, board.outline, {}, bounds_);
+    if (!board.outline.empty()) append_path(board_group, {}, {}, board.outline, {}, extent);
+    if (!wants(cutouts_group)) return;
     for (const auto& cutout : board.cutouts) {
-      append_path(cutouts_, {}, {}, cutout.geometry, {}, bounds_);
+      append_path(cutouts_group, {}, {}, cutout.geometry, {}, extent);
     }
   }
 
   // The pads of a padstack placed at `t`; a flipped padstack has its top and bottom swapped.
-  void draw_padstack(const CadTypes::PADstacktype& stack, const transform& t, bool flip,
-                     const tag& of, std::int32_t drill, box& extent) {
-    for (const auto& position : stack.pads) {
-      const auto* pad = find(pads_, position.pad);
-      if (pad == nullptr) continue;
-      const transform pad_t =
-          t * transform_of(placement_of(0, 0, position.rotation, position.mirror));
-      const auto on = sides_of(flip ? flipped(position.layer) : position.layer);
+  void draw_padstack(const drawn_stack& stack, const transform& t, bool flip, const tag& of,
+                     std::int32_t drill, box& extent) {
+    for (const stack_pad& pad : stack.pads) {
+      const side_set on = flip ? turned_over(pad.on) : pad.on;
+      if (!measuring_ && !(writes_part(pads_part) && on[(writing_ - first_layer_group) / kParts])) {
+        continue;
+      }
+      const transform pad_t = t * pad.where;
       for (std::size_t s = 0; s < kSides; ++s) {
-        if (on[s]) append_path(layers_[s].pads, of, {}, pad->geometry, pad_t, extent);
+        if (on[s]) append_path(layer_group(s, pads_part), of, {}, pad.pad->geometry, pad_t, extent);
       }
     }
-    if (drill > 0) {
+    if (drill > 0 && wants(drills_group)) {
       const point centre = t(0, 0);
       const Geoarray hole{{CadTypes::kCircle, 0, 0, drill / 2, 0, 0, 0}};
-      append_path(drills_, of, {}, hole, {1, 0, 0, 1, centre.x, centre.y}, extent);
+      append_path(drills_group, of, {}, hole, {1, 0, 0, 1, centre.x, centre.y}, extent);
     }
   }
 
-  void draw_component(const CadTypes::COMPONENTtype& component) {
+  // Draws component `k`, its extent into `extent`, and, in the group of its side's names, its
+  // name; returns where the name goes (known when measuring).
+  name_place draw_component(std::size_t k, box& extent) {
+    const CadTypes::COMPONENTtype& component = gencad_.components[k];
     const transform t =
         transform_of(placement_of(component.x, component.y, component.rotation, component.mirror));
     const bool flip = component.flip == CadTypes::flip::flipped;
-    const side on = flip ? bottom_side : top_side;
-    box extent;
-    if (const auto* shape = find(shapes_, component.shape)) {
-      if (!shape->geometry.empty()) {
-        append_path(layers_[on].outlines, {"data-ref", component.name, {}}, {}, shape->geometry, t,
-                    extent);
+    const board_side on = flip ? bottom_side : top_side;
+    const tag ref{"data-ref", component.name, {}, measuring_ ? text_bytes(component.name) : 0};
+    if (const drawn_shape* shape = design_.shape_of(k)) {
+      if (!shape->shape->geometry.empty()) {
+        append_path(layer_group(on, outlines_part), ref, {}, shape->shape->geometry, t, extent);
       }
-      for (const auto& pin : shape->pins) {
-        const auto* stack = find(padstacks_, pin.padstack);
-        if (stack == nullptr) continue;
-        // A pin on the bottom of its shape has its padstack turned over, as the whole shape
-        // has when the component is flipped.
-        const bool pin_flip = flip != (pin.layer == CadTypes::layer::bottom);
-        draw_padstack(*stack,
-                      t * transform_of(placement_of(pin.x, pin.y, pin.rotation, pin.mirror)),
-                      pin_flip, {"data-pin", component.name, pin.name}, stack->drill, extent);
-      }
-    }
-    bounds_.add(extent);
-    draw_name(component.name, t(0, 0), extent, on);
-  }
-
-  void draw_name(std::string_view name, point at, const box& extent, side on) {
-    double size = 1e6;  // nanometres
-    if (!extent.empty()) {
-      at = {(extent.min_x + extent.max_x) / 2, (extent.min_y + extent.max_y) / 2};
-      const double shorter = std::min(extent.max_x - extent.min_x, extent.max_y - extent.min_y);
-      size = std::clamp(shorter * 0.35, 0.3e6, 2.5e6);
-    }
-    std::string& out = names_[on == bottom_side ? 0 : 1];
-    out += R"(<text data-ref=")";
-    append_text(out, name);
-    out += R"(" x=")";
-    append_mm(out, at.x);
-    out += R"(" y=")";
-    append_mm(out, -at.y);
-    out += R"(" font-size=")";
-    append_mm(out, size);
-    out += "\">";
-    append_text(out, name);
-    out += "</text>\n";
-    bounds_.add(at);
-  }
-
-  void draw_route(const CadTypes::routnettype& route) {
-    for (const auto& run : route.routs) {
-      const auto* track = find(tracks_, run.track);
-      const double width = track != nullptr ? track->width : run.width;
-      std::string stroke = R"( class="hairline")";
-      if (width >= kThinnestRun) {
-        stroke = R"( stroke-width=")";
-        append_mm(stroke, width);
-        stroke += '"';
-      }
-      const auto on = sides_of(run.layer);
-      for (std::size_t s = 0; s < kSides; ++s) {
-        if (on[s]) {
-          append_path(layers_[s].runs, {"data-net", route.name, {}}, stroke, run.geometry, {},
-                      bounds_, std::max(width, 0.0) / 2);
+      if (measuring_ || writes_part(pads_part) || writing_ == drills_group) {
+        const auto& pins = shape->shape->pins;
+        for (std::size_t p = 0; p < pins.size(); ++p) {
+          ++bytes_;  // a pin that draws nothing is still work
+          const drawn_stack* stack = shape->stacks[p];
+          if (stack == nullptr) continue;
+          const auto& pin = pins[p];
+          // A pin on the bottom of its shape has its padstack turned over, as the whole shape
+          // has when the component is flipped.
+          const bool pin_flip = flip != (pin.layer == CadTypes::layer::bottom);
+          draw_padstack(*stack,
+                        t * transform_of(placement_of(pin.x, pin.y, pin.rotation, pin.mirror)),
+                        pin_flip, {"data-pin", component.name, pin.name, ref.name_bytes},
+                        stack->drill, extent);
         }
       }
     }
+    const name_place name = place_name(t(0, 0), extent);
+    if (measuring_) {
+      // "<text data-ref=\"", "\" x=\"", "\" y=\"", "\" font-size=\"", "\">", "</text>\n", the
+      // name twice and three lengths.
+      bytes_ += 49 + 2 * ref.name_bytes + most_mm_bytes(name.at.x) + most_mm_bytes(name.at.y) +
+                most_mm_bytes(name.size);
+    }
+    if (writing_ == (on == bottom_side ? bottom_names_group : top_names_group)) {
+      draw_name(component.name, name);
+    }
+    return name;
+  }
+
+  void draw_name(std::string_view name, const name_place& where) {
+    std::string& out = out_->text();
+    out += R"(<text data-ref=")";
+    append_text(out, name);
+    out += R"(" x=")";
+    append_mm(out, where.at.x);
+    out += R"(" y=")";
+    append_mm(out, -where.at.y);
+    out += R"(" font-size=")";
+    append_mm(out, where.size);
+    out += "\">";
+    append_text(out, name);
+    out += "</text>\n";
+    out_->pass_on_when_full();
+  }
+
+  void draw_route(const CadTypes::routnettype& route, box& extent) {
+    const tag net{"data-net", route.name, {}, measuring_ ? text_bytes(route.name) : 0};
+    if (measuring_ || writes_part(runs_part)) {
+      for (const auto& run : route.routs) {
+        const auto on = sides_of(run.layer);
+        if (!measuring_ && !on[(writing_ - first_layer_group) / kParts]) continue;
+        const auto* track = design_.track(run.track);
+        const double width = track != nullptr ? track->width : run.width;
+        std::string stroke = R"( class="hairline")";
+        if (width >= kThinnestRun) {
+          stroke = R"( stroke-width=")";
+          append_mm(stroke, width);
+          stroke += '"';
+        }
+        for (std::size_t s = 0; s < kSides; ++s) {
+          if (on[s]) {
+            append_path(layer_group(s, runs_part), net, stroke, run.geometry, {}, extent,
+                        std::max(width, 0.0) / 2);
+          }
+        }
+      }
+    }
+    if (!measuring_ && !writes_part(pads_part) && writing_ != drills_group) return;
     for (const auto& via : route.vias) {
-      const auto* stack = find(padstacks_, via.padstack);
+      ++bytes_;
+      const auto* stack = design_.stack(via.padstack);
       if (stack == nullptr) continue;
       draw_padstack(*stack, transform_of(placement_of(via.x, via.y, 0, 0)), false,
-                    {"data-via", via.via_name, {}}, via.drill > 0 ? via.drill : stack->drill,
-                    bounds_);
+                    {"data-via", via.via_name, {}, measuring_ ? text_bytes(via.via_name) : 0},
+                    via.drill > 0 ? via.drill : stack->drill, extent);
     }
   }
 
   const CadTypes::GencadType& gencad_;
-  std::unordered_map<std::string_view, const CadTypes::PADtype*> pads_;
-  std::unordered_map<std::string_view, const CadTypes::PADstacktype*> padstacks_;
-  std::unordered_map<std::string_view, const CadTypes::SHAPEtype*> shapes_;
-  std::unordered_map<std::string_view, const CadTypes::Trackdef*> tracks_;
+  const drawn_design design_;
+
   box bounds_;
-  std::string board_, cutouts_, drills_;
-  std::array<layer_text, kSides> layers_;
-  std::array<std::string, 2> names_;  // bottom, top
+  std::size_t signals_drawn_ = 0, components_drawn_ = 0;
+
+  // The walk under way: the group it writes (kGroups for none) and where to, whether it
+  // measures what it does not write, and the bytes measured.
+  std::size_t writing_ = kGroups;
+  text_out* out_ = nullptr;
+  bool measuring_ = false;
+  std::uint64_t bytes_ = 0;
 };
 
 }  // namespace
 
-std::string board_svg(const CadTypes::GencadType& gencad) {
+std::uint64_t picture_bound(std::uint64_t design_bytes) {
+  constexpr std::uint64_t kPerByte = 32, kAllowance = std::uint64_t{64} << 20;
+  const std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
+  return design_bytes > (most - kAllowance) / kPerByte ? most
+                                                       : kPerByte * design_bytes + kAllowance;
+}
+
+picture_cut draw_board_svg(const CadTypes::GencadType& gencad,
+                           const std::function<void(std::string_view)>& put,
+                           std::uint64_t most_bytes) {
   board_drawing drawing(gencad);
-  drawing.draw();
+  drawing.plan(most_bytes);
+  text_out out(put);
+  drawing.emit(out);
+  out.pass_on();
+  return drawing.cut();
+}
+
+std::string board_svg(const CadTypes::GencadType& gencad, std::uint64_t most_bytes) {
   std::string svg;
-  drawing.emit([&svg](std::string_view piece) { svg += piece; });
+  draw_board_svg(
+      gencad, [&svg](std::string_view piece) { svg += piece; }, most_bytes);
   return svg;
 }
 
-void write_board_svg(const CadTypes::GencadType& gencad, const std::string& path,
-                     temporary_files* temporaries) {
+picture_cut write_board_svg(const CadTypes::GencadType& gencad, const std::string& path,
+                            temporary_files* temporaries, std::uint64_t most_bytes) {
   // The output is created first, so that a path that cannot be written fails before the work.
   staged_file file(path, temporaries);
-  board_drawing drawing(gencad);
-  drawing.draw();
-  drawing.emit([&file](std::string_view piece) { file.write(piece); });
+  const picture_cut cut = draw_board_svg(
+      gencad, [&file](std::string_view piece) { file.write(piece); }, most_bytes);
   file.commit();
+  return cut;
 }
 
 }  // namespace gencad_IO

@@ -28,6 +28,35 @@ void turn(std::int32_t degrees, double& cosine, double& sine) {
   sine = std::sin(static_cast<double>(r) * kPi / 180);
 }
 
+// The XML text of one byte of a design text: itself, an entity, or a character reference.
+std::string_view byte_text(char ch, std::array<char, 12>& room) {
+  switch (ch) {
+    case '&':
+      return "&amp;";
+    case '<':
+      return "&lt;";
+    case '>':
+      return "&gt;";
+    case '"':
+      return "&quot;";
+    default:
+      break;
+  }
+  const auto byte = static_cast<unsigned char>(ch);
+  if (byte >= 0x20 && byte < 0x7F) {
+    room[0] = ch;
+    return {room.data(), 1};
+  }
+  const auto code = static_cast<unsigned>(byte >= 0x80 || byte == '\t' ? textstr::windows_1252(byte)
+                                                                       : char32_t{0xFFFD});
+  room[0] = '&';
+  room[1] = '#';
+  room[2] = 'x';
+  char* end = std::to_chars(room.data() + 3, room.data() + room.size() - 1, code, 16).ptr;
+  *end++ = ';';
+  return {room.data(), static_cast<std::size_t>(end - room.data())};
+}
+
 }  // namespace
 
 transform transform_of(const placement& where) {
@@ -72,37 +101,23 @@ void append_mm(std::string& out, double nm) {
   out += text.empty() ? std::string_view("0") : text;
 }
 
+std::size_t most_mm_bytes(double nm) {
+  double whole = std::fabs(nm * kMmPerNm) + 0.00005;  // rounding may add a digit
+  std::size_t digits = 1;
+  for (; whole >= 10 && digits < 400; whole /= 10) ++digits;
+  return 1 + digits + 5;
+}
+
 void append_text(std::string& out, std::string_view text) {
-  for (const char ch : text) {
-    const auto byte = static_cast<unsigned char>(ch);
-    switch (ch) {
-      case '&':
-        out += "&amp;";
-        continue;
-      case '<':
-        out += "&lt;";
-        continue;
-      case '>':
-        out += "&gt;";
-        continue;
-      case '"':
-        out += "&quot;";
-        continue;
-      default:
-        break;
-    }
-    if (byte >= 0x20 && byte < 0x7F) {
-      out += ch;
-      continue;
-    }
-    const auto code = static_cast<unsigned>(
-        byte >= 0x80 || byte == '\t' ? textstr::windows_1252(byte) : char32_t{0xFFFD});
-    std::array<char, 8> hex{};
-    const auto result = std::to_chars(hex.data(), hex.data() + hex.size(), code, 16);
-    out += "&#x";
-    out.append(hex.data(), result.ptr);
-    out += ';';
-  }
+  std::array<char, 12> room{};
+  for (const char ch : text) out += byte_text(ch, room);
+}
+
+std::size_t text_bytes(std::string_view text) {
+  std::array<char, 12> room{};
+  std::size_t bytes = 0;
+  for (const char ch : text) bytes += byte_text(ch, room).size();
+  return bytes;
 }
 
 void path_builder::add(const CadTypes::Geoarray& geometry, const transform& t, double margin) {
@@ -132,7 +147,7 @@ void path_builder::add(const CadTypes::Geoarray& geometry, const transform& t, d
         line(t(point{x + w, y}), margin);
         line(t(point{x + w, y + h}), margin);
         line(t(point{x, y + h}), margin);
-        out_ += 'Z';
+        close();
         joined = false;
         break;
       }
@@ -144,25 +159,45 @@ void path_builder::add(const CadTypes::Geoarray& geometry, const transform& t, d
 }
 
 void path_builder::step(char command, point p, double margin) {
-  out_ += command;
-  append_point(p);
   bounds_.add(p, margin);
+  if (out_ == nullptr) {
+    most_ += 1 + most_point_bytes(p);
+    return;
+  }
+  *out_ += command;
+  append_point(p);
+}
+
+void path_builder::close() {
+  if (out_ == nullptr) {
+    ++most_;
+    return;
+  }
+  *out_ += 'Z';
+}
+
+std::size_t path_builder::most_point_bytes(point p) {
+  return most_mm_bytes(p.x) + 1 + most_mm_bytes(p.y);
 }
 
 void path_builder::append_point(point p) {
-  append_mm(out_, p.x);
-  out_ += ' ';
-  append_mm(out_, -p.y);
+  append_mm(*out_, p.x);
+  *out_ += ' ';
+  append_mm(*out_, -p.y);
 }
 
 void path_builder::arc_to(double radius, bool large, bool counter_clockwise, point end) {
-  out_ += 'A';
-  append_mm(out_, radius);
-  out_ += ' ';
-  append_mm(out_, radius);
+  if (out_ == nullptr) {
+    most_ += 9 + 2 * most_mm_bytes(radius) + most_point_bytes(end);
+    return;
+  }
+  *out_ += 'A';
+  append_mm(*out_, radius);
+  *out_ += ' ';
+  append_mm(*out_, radius);
   // SVG's positive sweep runs from +x towards its +y, which is the board's -y: clockwise.
-  out_ += large ? " 0 1 " : " 0 0 ";
-  out_ += counter_clockwise ? "0 " : "1 ";
+  *out_ += large ? " 0 1 " : " 0 0 ";
+  *out_ += counter_clockwise ? "0 " : "1 ";
   append_point(end);
 }
 
@@ -193,7 +228,7 @@ void path_builder::circle(point centre, double radius, double margin) {
   move(right, margin);
   arc_to(radius, false, true, left);
   arc_to(radius, false, true, right);
-  out_ += 'Z';
+  close();
   bounds_.add(centre, radius + margin);
 }
 

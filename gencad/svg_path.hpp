@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -49,11 +50,15 @@ point place(const placement& where, point p);
 
 // Board nanometres to SVG millimetres: 0.1 micrometre steps, no trailing zeros.
 void append_mm(std::string& out, double nm);
+// The most bytes append_mm takes for `nm`: a sign, the whole millimetres and four decimals.
+std::size_t most_mm_bytes(double nm);
 
 // A text of the design (8-bit, in the Windows code page of the FreePCB file) as XML text in a
 // UTF-8 drawing: markup characters escaped, bytes above 127 as character references, bytes that
 // XML forbids as the replacement character.
 void append_text(std::string& out, std::string_view text);
+// The bytes append_text adds for `text`.
+std::size_t text_bytes(std::string_view text);
 
 // The extent of what is drawn, in board nanometres.
 struct box {
@@ -75,24 +80,31 @@ struct box {
 };
 
 // Builds the "d" text of one SVG path from GenCAD elements under a placement, joining each
-// element to the previous one when it starts where that one ended.
+// element to the previous one when it starts where that one ended. Every point drawn, widened by
+// the margin, goes into `bounds`. Without a text to append to (`out` null) it only measures:
+// the extent, and at most how many bytes the text would take.
 class path_builder {
  public:
-  path_builder(std::string& out, box& bounds) : out_(out), bounds_(bounds) {}
+  path_builder(std::string* out, box& bounds) : out_(out), bounds_(bounds) {}
 
   void add(const CadTypes::Geoarray& geometry, const transform& t, double margin = 0);
+  // When measuring: the most bytes the text of what was added takes.
+  std::size_t most_bytes() const { return most_; }
 
  private:
   void move(point p, double margin) { step('M', p, margin); }
   void line(point p, double margin) { step('L', p, margin); }
   void step(char command, point p, double margin);
   void append_point(point p);
+  static std::size_t most_point_bytes(point p);
   void arc_to(double radius, bool large, bool counter_clockwise, point end);
   void arc(const CadTypes::Geotype& g, const transform& t, double margin);
   void circle(point centre, double radius, double margin);
+  void close();
 
-  std::string& out_;
+  std::string* out_;
   box& bounds_;
+  std::size_t most_ = 0;
 };
 
 }  // namespace gencad_IO

@@ -14,7 +14,7 @@
 
 #include "gencad/CadTypes.hpp"
 #include "gencad/gencad_values.hpp"
-#include "text/storage.hpp"
+#include "memory/arena.hpp"
 
 namespace gencad_IO {
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs the whole test suite.
+# Builds everything, warnings as errors (CI runs this), and runs the whole test suite.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh build
+bash scripts/build.sh build -DMARVANE_WERROR=ON
 ctest --test-dir build --output-on-failure -j2

@@ -52,14 +52,17 @@ void append_utf8(std::string& out, char32_t c) {
   }
 }
 
-std::string to_utf8(std::string_view text) {
-  bool utf8 = true;
-  for (std::string_view rest = text; utf8 && !rest.empty();) {
-    const std::size_t n = utf8_length(rest);
-    utf8 = n > 0;
-    rest.remove_prefix(n);
+bool is_utf8(std::string_view text) {
+  while (!text.empty()) {
+    const std::size_t n = utf8_length(text);
+    if (n == 0) return false;
+    text.remove_prefix(n);
   }
-  if (utf8) return std::string(text);
+  return true;
+}
+
+std::string to_utf8(std::string_view text) {
+  if (is_utf8(text)) return std::string(text);
   std::string out;
   out.reserve(text.size() + text.size() / 2);
   for (const char ch : text) append_utf8(out, windows_1252(static_cast<unsigned char>(ch)));

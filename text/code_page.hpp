@@ -16,6 +16,9 @@ char32_t windows_1252(unsigned char byte);
 // when it begins with none (an empty text included).
 std::size_t utf8_length(std::string_view s);
 
+// True when `text` is well-formed UTF-8 throughout (the empty text is).
+bool is_utf8(std::string_view text);
+
 // `text` as UTF-8: kept as it is when it is UTF-8 already, else read as Windows-1252.
 std::string to_utf8(std::string_view text);
 

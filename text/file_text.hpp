@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "text/storage.hpp"
+#include "memory/pages.hpp"
 
 namespace textstr {
 

@@ -272,4 +272,12 @@ std::string int_to_text(std::int64_t value) {
   return out;
 }
 
+std::string counted(std::int64_t n, std::string_view noun) {
+  std::string out = int_to_text(n);
+  out += ' ';
+  out += noun;
+  if (n != 1) out += 's';
+  return out;
+}
+
 }  // namespace textstr

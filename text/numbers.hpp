@@ -70,6 +70,9 @@ long double round_half_even(long double value);
 
 std::string int_to_text(std::int64_t value);
 
+// `n` and the noun, with an s after it unless `n` is 1: "3 pins", "1 pin".
+std::string counted(std::int64_t n, std::string_view noun);
+
 // Appends the decimal text of `value` to `out`.
 void append_int(std::string& out, std::int64_t value);
 

@@ -1,7 +1,6 @@
 #include "text/textstr.hpp"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 
 namespace textstr {
@@ -139,18 +138,17 @@ void split_fields(std::string_view text, char separator, field_list& fields) {
   split_collapsed(fields.buffer, separator, fields, false);
 }
 
-std::string_view extract_line(std::string_view text, std::size_t position,
-                              std::size_t& next_position) {
-  if (text.empty() || position < 1 || position > text.size()) return {};
-  const std::size_t from = position - 1;
-  const void* cr = std::memchr(text.data() + from, CR, text.size() - from);
-  if (cr == nullptr) {
-    next_position = text.size() + 2;
-    return text.substr(from);
+std::string_view extract_line(std::string_view text, std::size_t line_start,
+                              std::size_t& next_line_start) {
+  if (line_start >= text.size()) return {};
+  const std::string_view rest = text.substr(line_start);
+  const std::size_t line_end = rest.find(CR);
+  if (line_end == std::string_view::npos) {
+    next_line_start = text.size() + 1;
+    return rest;
   }
-  const auto at = static_cast<std::size_t>(static_cast<const char*>(cr) - text.data());
-  next_position = at + 3;  // the CR's own position is at + 1
-  return text.substr(from, at - from);
+  next_line_start = line_start + line_end + 2;
+  return rest.substr(0, line_end);
 }
 
 std::string blanks_to_underscores(std::string_view text) {

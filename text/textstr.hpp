@@ -1,6 +1,7 @@
 // The small text routines every reader rests on: lines, blanks and fields. Texts are 8-bit;
-// positions handed in and out are counted from 1, and 0 means "not found". No routine reports
-// an error: bad input gives a defined result. Nothing here depends on the locale.
+// positions handed in and out are 0-based indexes, as std::string_view counts them, and
+// std::string_view::npos means "none". No routine reports an error: bad input gives a defined
+// result. Nothing here depends on the locale.
 #pragma once
 
 #include <array>
@@ -43,11 +44,12 @@ struct field_list {
 // of every stored field. `text` must not be a view into `fields` itself.
 void split_fields(std::string_view text, char separator, field_list& fields);
 
-// The line that starts at `position`, up to (not including) the next CR. Sets next_position to
-// that CR's position plus 2 (the text's length plus 2 when there is no CR). A position below 1
-// or beyond the text gives the empty line and leaves next_position unchanged.
-std::string_view extract_line(std::string_view text, std::size_t position,
-                              std::size_t& next_position);
+// The line that starts at index `line_start`, up to (not including) the next CR. Sets
+// `next_line_start` to that CR's index plus 2, where the line after a CR LF starts (the text's
+// length plus 1 when no CR follows: past the text's end either way). A start at or past the
+// text's end (npos among them) gives the empty line and leaves `next_line_start` unchanged.
+std::string_view extract_line(std::string_view text, std::size_t line_start,
+                              std::size_t& next_line_start);
 
 // Every blank becomes an underscore.
 std::string blanks_to_underscores(std::string_view text);

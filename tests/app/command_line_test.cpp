@@ -39,7 +39,7 @@ TEST(ParseCommandLine, Table) {
       {{"board.fpc", "--quiet", "out.cad"}, "quiet [board.fpc][out.cad]"},
       {{"--svg", "pic.svg", "board.fpc"}, "svg=pic.svg [board.fpc]"},
       {{"--svg=pic.svg", "board.fpc"}, "svg=pic.svg [board.fpc]"},
-      {{"--svg", "board.fpc"}, "svg=board.fpc "},
+      {{"-q", "--svg", "new.fpc", "board.fpc"}, "quiet svg=new.fpc [board.fpc]"},
       {{"-h"}, "help "},
       {{"--help", "board.fpc"}, "help [board.fpc]"},
       {{"--version"}, "version "},
@@ -52,12 +52,31 @@ TEST(ParseCommandLine, Table) {
       {{""}, "[]"},
       // Errors.
       {{"--bogus", "board.fpc"}, " error: unknown option '--bogus'"},
-      {{"-q"}, " error: unknown option '-q'"},
+      {{"-x"}, " error: unknown option '-x'"},
       {{"board.fpc", "--svg"}, "[board.fpc] error: option '--svg' needs a file name"},
       {{"--svg="}, " error: option '--svg' needs a file name"},
       {{"--report"}, " error: option '--report' needs a file name"},
       {{"--report="}, " error: option '--report' needs a file name"},
       {{"--svgx"}, " error: unknown option '--svgx'"},
+      // A file option's name given apart is no option: "--svg=NAME" gives any name.
+      {{"--svg", "--report", "r.json", "board.fpc"},
+       " error: option '--svg' needs a file name, not the option '--report'"},
+      {{"--report", "-x.json", "board.fpc"},
+       " error: option '--report' needs a file name, not the option '-x.json'"},
+      {{"--svg", "--strict", "board.fpc"}, "svg=--strict [board.fpc]", true},
+      {{"--svg", "-", "board.fpc"}, "svg=- [board.fpc]"},
+      {{"--svg=--report", "board.fpc"}, "svg=--report [board.fpc]"},
+      {{"--svg", "", "board.fpc"}, " error: option '--svg' needs a file name"},
+      // An existing design after a file option is the option's name left out.
+      {{"--svg", "board.fpc"},
+       "svg=board.fpc  error: option '--svg' needs a file name of its own, not the FreePCB "
+       "design 'board.fpc' (was its file name left out?)"},
+      {{"board.fpc", "--report=old.FPC"},
+       "report=old.FPC [board.fpc] error: option '--report' needs a file name of its own, not "
+       "the FreePCB design 'old.FPC' (was its file name left out?)"},
+      {{"board.fpc", ""},
+       "[board.fpc] error: empty OUTPUT: name the GenCAD file, or leave OUTPUT out for "
+       "FILE.CAD"},
       {{"board.fpc", "out.cad", "third", "fourth"},
        "[board.fpc][out.cad] error: too many arguments: 'third' after FILE.fpc and OUTPUT"},
       {{"--", "a", "b", "-c"}, "[a][b] error: too many arguments: '-c' after FILE.fpc and OUTPUT"},
@@ -67,7 +86,8 @@ TEST(ParseCommandLine, Table) {
     for (const auto& a : c.args) trace += "'" + a + "' ";
     SCOPED_TRACE(trace);
     const auto exists = [&](const std::string& p) {
-      return p == "board.fpc" || p == "-odd.fpc" || (c.strict_is_a_file && p == "--strict");
+      return p == "board.fpc" || p == "-odd.fpc" || p == "old.FPC" ||
+             (c.strict_is_a_file && p == "--strict");
     };
     EXPECT_EQ(dump(parse_command_line(c.args, exists)), c.expected);
   }

@@ -1,16 +1,17 @@
 // The three places that describe the program to its users, --help, the man page and the
 // README, must tell the same story: every option, every exit status, and when --strict is
 // needed.
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "app/command_line.hpp"
-#include "convert/finding_text.hpp"
-#include "convert/report.hpp"
+#include "convert/finding_kinds.hpp"
 #include "gencad/check_findings.hpp"
 #include "process.hpp"
 
@@ -61,9 +62,9 @@ TEST(Documentation, HelpManPageAndReadmeAgree) {
   ASSERT_FALSE(man.empty());
   ASSERT_FALSE(readme.empty());
   const std::vector<std::string> options = options_in_help();
-  for (const char* expected :
-       {"--quiet", "--no-color", "--strict", "--svg", "--report", "--fail-on-findings", "--check",
-        "-h", "--help", "--version", "--"}) {
+  for (const char* expected : {"-q", "--quiet", "--no-color", "--strict", "--svg", "--report",
+                               "--fail-on-findings", "--check", "-h", "--help", "--version",
+                               "--"}) {
     EXPECT_NE(std::find(options.begin(), options.end(), expected), options.end()) << expected;
   }
   struct Source {
@@ -85,28 +86,86 @@ TEST(Documentation, HelpManPageAndReadmeAgree) {
   EXPECT_NE(man.find("\n.B 3\n"), std::string::npos);
 }
 
-// Scripts read the JSON report by its kinds and roles: the man page and the README name every
-// one.
-TEST(Documentation, EveryKindAndRoleOfTheReportIsNamed) {
+// The words a list of the documentation names, in order, from the first `from` on to the `to`
+// after it: in the README each word between backticks, in the man page each bold word of a
+// line of its own (".BR word ," or ".RB ( word ,").
+std::vector<std::string> listed(const std::string& text, const std::string& from,
+                                const std::string& to, bool man) {
+  const std::size_t start = text.find(from);
+  if (start == std::string::npos) return {};
+  const std::string span = text.substr(start, text.find(to, start) - start);
+  std::vector<std::string> words;
+  if (!man) {
+    for (std::size_t at = span.find('`'); at != std::string::npos;
+         at = span.find('`', span.find('`', at + 1) + 1)) {
+      words.push_back(span.substr(at + 1, span.find('`', at + 1) - at - 1));
+    }
+    return words;
+  }
+  std::istringstream lines(span);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string macro, word;
+    fields >> macro >> word;
+    if (word == "(") fields >> word;
+    if (macro == ".BR" || macro == ".RB") words.push_back(word);
+  }
+  return words;
+}
+
+// Scripts read the JSON report by its kinds, severities and roles: the man page and the README
+// list every one the table of kinds gives, and no other.
+TEST(Documentation, ReportKindsSeveritiesAndRolesFollowTheTable) {
+  std::vector<std::string> kinds, roles;
+  for (const Marvane::finding_kind_row& row : Marvane::kFindingKinds) {
+    kinds.emplace_back(row.json_name);
+    for (std::size_t k = 0; k < row.names; ++k) {
+      if (!row.roles[k].empty()) roles.emplace_back(row.roles[k]);
+    }
+  }
+  std::sort(roles.begin(), roles.end());
+  roles.erase(std::unique(roles.begin(), roles.end()), roles.end());
+  const std::vector<std::string> severities = {"error", "warning", "note"};
+  for (const auto level :
+       {Marvane::severity::error, Marvane::severity::warning, Marvane::severity::note}) {
+    EXPECT_EQ(Marvane::severity_text(level), severities[static_cast<std::size_t>(level)]);
+  }
+
   const std::string man = man_text();
   const std::string readme = read_file(MARVANE_SOURCE_DIR "/README.md");
-  const std::size_t roles_at = man.find("an object from each role");
-  ASSERT_NE(roles_at, std::string::npos);
-  const std::string roles = man.substr(roles_at, man.find("to the name.", roles_at) - roles_at);
-  using Marvane::finding_kind;
-  for (auto k = static_cast<unsigned>(finding_kind::missing_marker);
-       k <= static_cast<unsigned>(finding_kind::replaced_name); ++k) {
-    const auto kind = static_cast<finding_kind>(k);
-    const std::string text(Marvane::kind_text(kind));
-    EXPECT_NE(man.find(" " + text + " "), std::string::npos) << text;
-    EXPECT_NE(readme.find("`" + text + "`"), std::string::npos) << text;
-    for (std::size_t name = 0; name < 4; ++name) {
-      const std::string role(Marvane::name_role(kind, name));
-      if (!role.empty()) {
-        EXPECT_NE(roles.find(" " + role + " "), std::string::npos) << role;
-        EXPECT_NE(readme.find("`" + role + "`"), std::string::npos) << role;
-      }
-    }
+  struct Source {
+    const char* name;
+    const std::string& text;
+    bool man;
+    const char* kinds[2];  // where the list of kinds begins and ends
+    const char* severities[2];
+    const char* roles[2];
+  } sources[] = {
+      {"man page",
+       man,
+       true,
+       {".B kind\n", "\nits\n"},
+       {".B severity\n", "\nits\n"},
+       {"an object from each role", "to the name."}},
+      {"README",
+       readme,
+       false,
+       {"The kinds are", "; `names`"},
+       {"`severity`,", ";"},
+       {"under its role (", ")"}},
+  };
+  for (const auto& source : sources) {
+    SCOPED_TRACE(source.name);
+    EXPECT_EQ(listed(source.text, source.kinds[0], source.kinds[1], source.man), kinds);
+    std::vector<std::string> listed_severities =
+        listed(source.text, source.severities[0], source.severities[1], source.man);
+    if (!source.man && !listed_severities.empty())
+      listed_severities.erase(listed_severities.begin());
+    EXPECT_EQ(listed_severities, severities);
+    std::vector<std::string> listed_roles =
+        listed(source.text, source.roles[0], source.roles[1], source.man);
+    std::sort(listed_roles.begin(), listed_roles.end());
+    EXPECT_EQ(listed_roles, roles);
   }
 }
 

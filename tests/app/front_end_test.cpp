@@ -130,7 +130,7 @@ TEST(FrontEnd, DialogRun) {
     std::string answer;
     std::string expected_after_opening, expected_err;
   } cases[] = {
-      {"cancelled", {}, "", kPromptBlock + "<07>", ""},
+      {"cancelled", {}, "", kPromptBlock + " Cancelled: no design converted.\n<07>", ""},
       {"chosen",
        {},
        chosen,
@@ -145,7 +145,7 @@ TEST(FrontEnd, DialogRun) {
       {"folder as first argument",
        {dir.path()},
        "",
-       "<07>" + kPromptBlock + "<07>",
+       "<07>" + kPromptBlock + " Cancelled: no design converted.\n<07>",
        "marvane: is a directory: " + dir.path() + "\n"},
   };
   for (const auto& c : cases) {
@@ -172,6 +172,7 @@ TEST(FrontEnd, RunsThatConvertNothing) {
   scratch_dir dir;
   const std::string board = dir.write("board.fpc");
   const std::string cad_input = dir.write("board.CAD");
+  const std::string txt_input = dir.write("board.txt");  // a design not refused as a file name
   struct Case {
     const char* name;
     std::vector<std::string> args;
@@ -188,12 +189,18 @@ TEST(FrontEnd, RunsThatConvertNothing) {
        {cad_input, dir.path() + "/./board.cad"},
        1,
        "marvane: the output file " + dir.path() + "/./board.CAD"},
-      {"picture replaces the input", {"--svg", board, board}, 1, "marvane: the picture file"},
+      {"picture replaces the input",
+       {"--svg", txt_input, txt_input},
+       1,
+       "marvane: the picture file"},
       {"picture replaces the output",
        {"--svg", dir.path() + "/board.CAD", board},
        1,
        "marvane: the picture file"},
-      {"report replaces the input", {"--report", board, board}, 1, "marvane: the report file"},
+      {"report replaces the input",
+       {"--report", txt_input, txt_input},
+       1,
+       "marvane: the report file"},
       {"picture and report in one file",
        {"--svg", dir.path() + "/both", "--report", dir.path() + "/./both", board},
        1,
@@ -269,7 +276,7 @@ TEST(FrontEnd, AfterTheFileIsWritten) {
   const std::string board = dir.write("board.fpc");
   const std::string report = dir.path() + "/report.json";
   Marvane::consistency_report found;
-  found.findings.push_back(Marvane::finding(Marvane::finding_kind::cut_short, 0, {"E"}));
+  found.add(Marvane::finding_kind::cut_short, 0, {"E"});
   const auto failed = [](const char* step, std::exception_ptr e) {
     return std::vector<Marvane::step_failure>{{step, std::move(e)}};
   };

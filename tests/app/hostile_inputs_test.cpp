@@ -13,6 +13,7 @@
 
 #include "fuzz/fuzz_inputs.hpp"
 #include "process.hpp"
+#include "tests/fpcb/fixture.hpp"
 
 namespace {
 
@@ -81,6 +82,18 @@ TEST(HostileInputs, Table) {
         "[footprints], [board], [parts], [nets]; nothing written"},
        {}},
       {"a picture is refused", source::file, png, {}, 1, {}, {"not a FreePCB design"}, {}},
+      {"an empty file is refused", source::file, "", {}, 1, {}, {"not a FreePCB design"}, {}},
+      {"a design that lost all its section markers converts with findings",
+       source::file,
+       FpcbIO::testing::without_section_markers(
+           read_file(MARVANE_SOURCE_DIR "/examples/demo_board.fpc")),
+       {},
+       0,
+       {"  the file has no [options] section\n", "  the file has no [footprints] section\n",
+        "  the file has no [board] section\n", "  the file has no [parts] section\n",
+        "  the file has no [nets] section\n"},
+       {},
+       {"COMPONENT U1\r\n", "SIGNAL GND\r\n"}},
       {"a design lacking markers and cut off converts with findings",
        source::file,
        "[options]\r\n[parts]\r\n" + part("U1", "F"),

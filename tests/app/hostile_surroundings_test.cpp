@@ -75,6 +75,19 @@ TEST(HostileSurroundings, TheProgramHoldsUp) {
   const auto design = [](const std::string& name, const std::string& text) {
     return [name, text](const scratch_dir& dir) { dir.write(name, text); };
   };
+  // The small design beside a link L to its folder; its GenCAD file is still to be written, so
+  // that only the names tell where each output goes.
+  const auto beside_link = [](const scratch_dir& dir) {
+    dir.write("board.fpc", kSmall);
+    std::filesystem::create_directory_symlink(".", dir.path() + "/L");
+  };
+  const auto nothing_written = [](const scratch_dir& dir) {
+    for (const char* name : {"board.CAD", "both"}) {
+      EXPECT_FALSE(std::filesystem::exists(dir.path() + "/" + name)) << name;
+    }
+  };
+  const mode_t umask = ::umask(022);
+  ::umask(umask);
   const auto no_leftovers = [](const scratch_dir& dir) {
     EXPECT_EQ(leftovers(dir.path()), std::vector<std::string>{});
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "/big.CAD"));
@@ -85,6 +98,19 @@ TEST(HostileSurroundings, TheProgramHoldsUp) {
     c.settings.signal = sig;
     c.settings.signal_on_file = ".big.CAD.tmp";
     return c;
+  };
+  // The big design killed once its GenCAD file is being written over one only its owner reads.
+  Case killed = signalled("KILL while writing over a private file", SIGKILL);
+  killed.setup = [](const scratch_dir& dir) {
+    dir.write("big.fpc", big_design());
+    std::filesystem::permissions(
+        dir.write("big.CAD", "old"),
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  };
+  killed.then = [](const scratch_dir& dir) {
+    const std::vector<std::string> left = leftovers(dir.path());
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(mode_of(dir.path() + "/" + left[0]), 0600u) << left[0];
   };
   const Case cases[] = {
       // Names and paths reach the console with their control bytes escaped, on every path.
@@ -119,7 +145,7 @@ TEST(HostileSurroundings, TheProgramHoldsUp) {
       {"file-size limit",
        design("big.fpc", big_design()),
        {"big.fpc"},
-       {.file_size_limit = 1 << 20, .signal = 0, .signal_on_file = ""},
+       {.file_size_limit = 1 << 20, .signal = 0, .signal_on_file = "", .out_file = ""},
        1,
        {},
        {"marvane: cannot write big.CAD: File too large\n"},
@@ -144,6 +170,65 @@ TEST(HostileSurroundings, TheProgramHoldsUp) {
          EXPECT_EQ(mode_of(dir.path() + "/board.svg"), 0640u);
          EXPECT_EQ(mode_of(dir.path() + "/board.json"), 0604u);
          EXPECT_NE(read_file(dir.path() + "/board.CAD"), "old");
+       }},
+      {"new outputs get the modes of any new file",
+       design("board.fpc", kSmall),
+       {"--svg", "board.svg", "--report", "board.json", "board.fpc"},
+       {},
+       0,
+       {},
+       {},
+       [umask](const scratch_dir& dir) {
+         for (const char* name : {"board.CAD", "board.svg", "board.json"}) {
+           EXPECT_EQ(mode_of(dir.path() + "/" + name), 0666u & ~umask) << name;
+         }
+       }},
+      // While it is written, the text can be read by its owner alone.
+      killed,
+      // No output replaces another file or the design, whatever way it is named.
+      {"picture named through a link to the folder",
+       beside_link,
+       {"--svg", "L/board.CAD", "board.fpc"},
+       {},
+       1,
+       {},
+       {"marvane: the picture file L/board.CAD is the input or the output file; not converting\n"},
+       nothing_written},
+      {"report named through a link to the folder",
+       beside_link,
+       {"--report", "./L/L/board.CAD", "board.fpc"},
+       {},
+       1,
+       {},
+       {"marvane: the report file ./L/L/board.CAD is the input or the output file; not "
+        "converting\n"},
+       nothing_written},
+      {"picture and report naming each other through a link",
+       beside_link,
+       {"--svg", "L/both", "--report", "both", "board.fpc"},
+       {},
+       1,
+       {},
+       {"marvane: the picture file L/both is also the report file; not converting\n"},
+       nothing_written},
+      // Standard output that cannot be written fails the run, and says so.
+      {"help to a full device",
+       {},
+       {"--help"},
+       {.file_size_limit = -1, .signal = 0, .signal_on_file = "", .out_file = "/dev/full"},
+       1,
+       {},
+       {"marvane: cannot write standard output: No space left on device\n"},
+       {}},
+      {"conversion printing to a full device",
+       design("board.fpc", kSmall),
+       {"board.fpc"},
+       {.file_size_limit = -1, .signal = 0, .signal_on_file = "", .out_file = "/dev/full"},
+       1,
+       {},
+       {"marvane: GenCAD file written; cannot write standard output: No space left on device\n"},
+       [](const scratch_dir& dir) {
+         EXPECT_TRUE(read_file(dir.path() + "/board.CAD").ends_with("$ENDMECH\r\n\r\n"));
        }},
       // A step that fails after the GenCAD file is written says that the file is there.
       {"drawing into a missing folder",
@@ -190,6 +275,53 @@ TEST(HostileSurroundings, TypedNameThatSteersTheTerminal) {
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_TRUE(contains(r.out, " x\\x1b[2Jy.fpc: file not found.")) << r.out;
   EXPECT_FALSE(contains(r.out, "\x1b[2J")) << r.out;
+}
+
+// Names completed at the prompt show their C1 control bytes escaped, both as single bytes and
+// as UTF-8 characters, in the list of completions and in the answer; the answer still names the
+// file itself.
+TEST(HostileSurroundings, CompletedNamesThatSteerTheTerminal) {
+  const scratch_dir dir;
+  for (const char* name : {"a\x9b"
+                           "2Jx.fpc",
+                           "a\xc2\x9b"
+                           "2Jy.fpc",
+                           "c\xc2\x9b"
+                           "2Jz.fpc",
+                           "a\x9b"
+                           "dir/in.fpc",
+                           "d\x9b/in.fpc"}) {
+    dir.write(name, kSmall);
+  }
+  struct Case {
+    const char* name;
+    std::string answer;
+    std::vector<std::string> shown;  // texts the terminal shows
+    std::string written;             // the GenCAD file the run leaves
+  } cases[] = {
+      {"list, then another name",
+       "a\t\t\x15"
+       "c\t\r",
+       {"a\\x9b2Jx.fpc", "a\\xc2\\x9b2Jy.fpc", "a\\x9bdir/"},
+       "c\xc2\x9b"
+       "2Jz.CAD"},
+      {"completed file",
+       "c\t\r",
+       {"]: c\\xc2\\x9b2Jz.fpc"},
+       "c\xc2\x9b"
+       "2Jz.CAD"},
+      {"completed folder", "d\t\t\r", {"]: d\\x9b/in.fpc"}, "d\x9b/in.CAD"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto r = testing_support::run_on_terminal({}, dir.path(), {c.answer}, "File name [");
+    ASSERT_FALSE(r.timed_out) << r.out;
+    EXPECT_EQ(r.status, 0) << r.out;
+    for (const auto& s : c.shown) EXPECT_TRUE(contains(r.out, s)) << s << "\n" << r.out;
+    EXPECT_FALSE(contains(r.out, "\x9b")) << r.out;
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() + "/" + c.written)) << r.out;
+    std::filesystem::remove(dir.path() + "/" + c.written);
+  }
 }
 
 }  // namespace

@@ -90,6 +90,10 @@ TEST(SameFile, ByIdentityOrByName) {
   const std::string other = dir.write("other.fpc");
   std::filesystem::create_symlink(file, dir.path() + "/link.fpc");
   std::filesystem::create_hard_link(file, dir.path() + "/hard.fpc");
+  // Links to the folder itself and to a folder deeper down, for files still to be written.
+  std::filesystem::create_directory_symlink(".", dir.path() + "/here");
+  dir.write("deep/er/keep");
+  std::filesystem::create_directory_symlink(dir.path() + "/deep/er", dir.path() + "/far");
   struct Case {
     std::string a, b;
     bool same;
@@ -101,6 +105,13 @@ TEST(SameFile, ByIdentityOrByName) {
       {file, other, false},
       {dir.path() + "/new.CAD", dir.path() + "/./new.CAD", true},
       {dir.path() + "/new.CAD", dir.path() + "/new.svg", false},
+      {dir.path() + "/new.CAD", dir.path() + "/here/new.CAD", true},
+      {dir.path() + "/here/here/new.CAD", dir.path() + "/deep/../new.CAD", true},
+      // ".." after a link leaves the folder the link leads to.
+      {dir.path() + "/far/../new.CAD", dir.path() + "/deep/new.CAD", true},
+      {dir.path() + "/far/../new.CAD", dir.path() + "/new.CAD", false},
+      {dir.path() + "/far/new.CAD", dir.path() + "/deep/er/new.CAD", true},
+      {dir.path() + "/new.CAD", dir.path() + "/missing/../new.CAD", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.a + " and " + c.b);

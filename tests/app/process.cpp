@@ -88,7 +88,8 @@ process_result run_program(const std::vector<std::string>& args, const std::stri
   if (pid == 0) {
     const int null_in = ::open("/dev/null", O_RDONLY);
     ::dup2(null_in, STDIN_FILENO);
-    ::dup2(out_pipe[1], STDOUT_FILENO);
+    ::dup2(settings.out_file.empty() ? out_pipe[1] : ::open(settings.out_file.c_str(), O_WRONLY),
+           STDOUT_FILENO);
     ::dup2(err_pipe[1], STDERR_FILENO);
     ::close(out_pipe[0]);
     ::close(err_pipe[0]);

@@ -21,6 +21,8 @@ struct run_settings {
   // run's folder with something in it; none when 0.
   int signal = 0;
   std::string signal_on_file;
+  // Standard output goes to this file (such as /dev/full) in place of `out` when not empty.
+  std::string out_file;
 };
 
 // Runs the program in `dir` with standard input from /dev/null, so not on a terminal.

@@ -100,6 +100,29 @@ TEST(Program, CommandLine) {
       {{"--help"}, 0, {"Usage: marvane", "--svg SVGFILE"}, {}, false, false, ""},
       {{"--version"}, 0, {"marvane " MARVANE_VERSION "\n"}, {}, false, false, ""},
       {{"--frobnicate"}, 2, {}, {"unknown option '--frobnicate'"}, false, false, ""},
+      {{"--svg", "--report", "r.json", "board.fpc"},
+       2,
+       {},
+       {"marvane: option '--svg' needs a file name, not the option '--report'\n"},
+       false,
+       false,
+       ""},
+      {{"board.fpc", ""},
+       2,
+       {},
+       {"marvane: empty OUTPUT: name the GenCAD file, or leave OUTPUT out for FILE.CAD\n"},
+       false,
+       false,
+       ""},
+      // A design after --svg or --report is a file name left out, not the picture's or report's.
+      {{"--svg", "board.fpc"},
+       2,
+       {},
+       {"marvane: option '--svg' needs a file name of its own, not the FreePCB design "
+        "'board.fpc' (was its file name left out?)\n"},
+       false,
+       false,
+       ""},
   };
   for (const auto& c : cases) {
     std::string trace;
@@ -123,9 +146,13 @@ TEST(Program, CommandLine) {
     // Standard output is no terminal: no colour sequences.
     EXPECT_FALSE(contains(r.out, "\x1b[")) << r.out;
   }
-  EXPECT_EQ(read_file(dir.path() + "/old.CAD"), kDesign);
-  const auto quiet = run_program({"--quiet", "board.fpc"}, dir.path());
-  EXPECT_FALSE(contains(quiet.out, "Marvane")) << quiet.out;
+  for (const char* design : {"/old.CAD", "/board.fpc"}) {
+    EXPECT_EQ(read_file(dir.path() + design), kDesign) << design;
+  }
+  for (const char* quiet_option : {"--quiet", "-q"}) {
+    const auto quiet = run_program({quiet_option, "board.fpc"}, dir.path());
+    EXPECT_FALSE(contains(quiet.out, "Marvane")) << quiet.out;
+  }
 }
 
 // What a script or CI job gets from a design with findings: each quiet finding after the design's
@@ -153,7 +180,8 @@ TEST(Program, FindingsForScripts) {
                                       "findings": 25})"));
   ASSERT_EQ(report["findings"].size(), 25u);
   // Names in the design's code page come out as UTF-8.
-  EXPECT_EQ(report["findings"][24], nlohmann::json::parse(R"({"kind": "missing_shape",
+  EXPECT_EQ(report["findings"][24],
+            nlohmann::json::parse(R"({"kind": "missing_shape", "severity": "error",
       "message": "component R25: no shape F_\u00e9",
       "names": {"component": "R25", "shape": "F_\u00e9"}})"));
 
@@ -205,7 +233,11 @@ TEST(Program, PromptOnATerminal) {
        {"marvane: file not found: missing.fpc", ">Written: kept.CAD\r\n"},
        "kept.CAD"},
       {"empty answer", {}, {"\r"}, {prompt_block}, ""},
-      {"end of input", {}, {"\x04"}, {prompt_block}, ""},
+      {"end of input",
+       {},
+       {"\x04"},
+       {prompt_block, "\r\n Cancelled: no design converted.\r\n"},
+       ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -219,6 +251,7 @@ TEST(Program, PromptOnATerminal) {
     const bool converted = !c.written.empty();
     EXPECT_EQ(contains(r.out, ">Starting\r\n"), converted) << r.out;
     EXPECT_EQ(contains(r.out, ">Finished\r\n"), converted) << r.out;
+    EXPECT_EQ(contains(r.out, "\n Cancelled: no design converted.\r\n"), !converted) << r.out;
     if (converted) {
       EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() + "/" + c.written));
     }

@@ -269,7 +269,7 @@ TEST(GenerateDesign, TheReaderTakesInEverything) {
   std::ostringstream printed;
   progress::stream_sink console(printed, true);
   const FPCBTypes::designtype design = FpcbIO::read_freepcb_text(std::move(text), console);
-  EXPECT_EQ(design.read_errors, "");
+  EXPECT_TRUE(design.error_log.empty());
   EXPECT_EQ(printed.str(), "");
 
   design_summary read;

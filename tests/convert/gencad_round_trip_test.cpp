@@ -93,7 +93,7 @@ std::string key_records(const GencadType& g) {
 std::multiset<std::string> conversion_faults(const Marvane::consistency_report& report) {
   std::multiset<std::string> faults;
   for (const Marvane::finding& f : report.findings) {
-    const auto name = [&](std::size_t k) { return std::string(f.name(k)); };
+    const auto name = [&](std::size_t k) { return std::string(report.name(f, k)); };
     switch (f.kind()) {
       case Marvane::finding_kind::missing_shape:
         faults.insert("missing_shape " + name(0) + " " + name(1));
@@ -104,7 +104,7 @@ std::multiset<std::string> conversion_faults(const Marvane::consistency_report& 
       case Marvane::finding_kind::missing_pin:
         faults.insert("missing_pin " + name(0) + " " + name(1) + " " + name(2) + " " + name(3));
         break;
-      case Marvane::finding_kind::repeated_pin:
+      case Marvane::finding_kind::repeated_pin_name:
         // The check names each pin after the first.
         for (std::int64_t k = 1; k < f.count(); ++k) {
           faults.insert("duplicate_pin " + name(0) + " " + name(1));

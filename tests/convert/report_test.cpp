@@ -1,6 +1,7 @@
 #include "convert/report.hpp"
 
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,7 +32,7 @@ CadTypes::COMPONENTtype component(const char* name, const char* shape) {
 
 std::vector<std::string> texts(const consistency_report& report) {
   std::vector<std::string> out;
-  for (const finding& f : report.findings) out.push_back(finding_text(f));
+  for (const finding& f : report.findings) out.push_back(finding_text(report, f));
   return out;
 }
 
@@ -193,14 +194,17 @@ TEST(ConsistencyReport, EachFinding) {
 // The part index a net pin carries from reading points the node to its component when it
 // names a component of the node's name; any other index must not change the findings.
 TEST(ConsistencyReport, PartIndicesOfNetPinsDoNotChangeFindings) {
-  fixture base;
-  CadTypes::SHAPEtype one;
-  one.name = "ONE";
-  one.pins = {pin("9")};
-  base.gencad.shapes.push_back(one);
-  base.gencad.components = {component("U1", "DIP_2"), component("U2", "ONE"),
-                            component("U1", "ONE")};
-  base.gencad.signals[0].nodes = {{"U1", "1"}, {"U2", "9"}, {"U9", "1"}};
+  const auto base = [] {
+    fixture f;
+    CadTypes::SHAPEtype one;
+    one.name = "ONE";
+    one.pins = {pin("9")};
+    f.gencad.shapes.push_back(one);
+    f.gencad.components = {component("U1", "DIP_2"), component("U2", "ONE"),
+                           component("U1", "ONE")};
+    f.gencad.signals[0].nodes = {{"U1", "1"}, {"U2", "9"}, {"U9", "1"}};
+    return f;
+  };
   const std::vector<std::string> expected = {"signal N1, node U9.1: no component U9"};
   const std::vector<std::vector<std::int32_t>> hints = {
       {0, 1, -1},           // as read
@@ -210,10 +214,10 @@ TEST(ConsistencyReport, PartIndicesOfNetPinsDoNotChangeFindings) {
       {7, -5, 2147483647},  // outside the components
       {0},                  // fewer net pins than nodes
   };
-  EXPECT_EQ(base.findings(), expected);
+  EXPECT_EQ(base().findings(), expected);
   for (const auto& indices : hints) {
     SCOPED_TRACE(::testing::PrintToString(indices));
-    fixture f = base;
+    fixture f = base();
     f.design.nets.emplace_back();
     for (const std::int32_t index : indices) {
       FPCBTypes::pintype p;
@@ -222,6 +226,29 @@ TEST(ConsistencyReport, PartIndicesOfNetPinsDoNotChangeFindings) {
     }
     EXPECT_EQ(f.findings(), expected);
   }
+}
+
+// The report holds its names itself, each once however many findings carry it: its texts read
+// the same once the designs are gone, and in a copy once the report is gone too.
+TEST(ConsistencyReport, HoldsEachNameOnceBeyondTheDesigns) {
+  const std::string net(1000, 'N');
+  std::optional<consistency_report> report;
+  {
+    fixture f;
+    f.gencad.signals[0].name = net;
+    auto& nodes = f.gencad.signals[0].nodes;
+    for (int i = 0; i < 100; ++i) nodes.push_back({"U9", "1"});
+    for (int i = 0; i < 100; ++i) nodes.push_back({"U1", "7"});
+    report = check_consistency(f.design, f.gencad);
+  }
+  ASSERT_EQ(report->findings.size(), 200u);
+  EXPECT_EQ(report->names.size(), 6u);  // the net, U9, 1, U1, 7 and DIP_2
+  const consistency_report copy = *report;
+  report.reset();
+  EXPECT_EQ(finding_text(copy, copy.findings.front()),
+            "signal " + net + ", node U9.1: no component U9");
+  EXPECT_EQ(finding_text(copy, copy.findings.back()),
+            "signal " + net + ", node U1.7: shape DIP_2 has no pin 7");
 }
 
 TEST(ConsistencyReport, CountsLineAndFindings) {
@@ -243,9 +270,7 @@ TEST(ConsistencyReport, CountsLineAndFindings) {
 TEST(ConsistencyReport, ShowsTwentyFindingsThenCountsTheRestAlsoWhenQuiet) {
   consistency_report report;
   for (int i = 1; i <= 23; ++i) {
-    report.findings.emplace_back(
-        finding_kind::missing_shape, 0,
-        std::initializer_list<std::string_view>{report.keep("U" + std::to_string(i)), "S"});
+    report.add(finding_kind::missing_shape, 0, {"U" + std::to_string(i), "S"});
   }
   std::string expected;
   for (int i = 1; i <= 20; ++i) expected += "  component U" + std::to_string(i) + ": no shape S\n";

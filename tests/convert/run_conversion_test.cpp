@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,44 @@ TEST_F(RunConversion, DrawingThatCannotBeWrittenComesBackAfterTheFile) {
   EXPECT_EQ(result.report.findings[0].kind(), finding_kind::missing_shape);
   EXPECT_TRUE(std::filesystem::exists(output_));
   EXPECT_NE(out.str().find(">Written: " + output_ + "\n"), std::string::npos) << out.str();
+}
+
+// What the picture leaves out is a finding of its own kind, printed as the check's are.
+TEST(AddPictureCut, AFindingForEachKindLeftOut) {
+  const std::string bound = " on: more than a picture of a design of this size holds\n";
+  struct Expected {
+    finding_kind kind;
+    std::int64_t count;
+    std::string_view name;
+  };
+  struct Case {
+    gencad_IO::picture_cut cut;
+    std::vector<Expected> findings;
+    std::string printed;
+  } cases[] = {
+      {{}, {}, ""},
+      {{0, 3, {}, "U7"},
+       {{finding_kind::undrawn_components, 3, "U7"}},
+       "  the picture leaves out 3 components, from U7" + bound},
+      {{1, 2, "N 1", "R1"},
+       {{finding_kind::undrawn_signals, 1, "N 1"}, {finding_kind::undrawn_components, 2, "R1"}},
+       "  the picture leaves out the runs and vias of 1 signal, from \"N 1\"" + bound +
+           "  the picture leaves out 2 components, from R1" + bound},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.printed);
+    consistency_report report;
+    std::ostringstream out;
+    progress::stream_sink quiet(out, true);
+    add_picture_cut(report, c.cut, quiet);
+    EXPECT_EQ(out.str(), c.printed);
+    ASSERT_EQ(report.findings.size(), c.findings.size());
+    for (std::size_t k = 0; k < c.findings.size(); ++k) {
+      EXPECT_EQ(report.findings[k].kind(), c.findings[k].kind);
+      EXPECT_EQ(report.findings[k].count(), c.findings[k].count);
+      EXPECT_EQ(report.name(report.findings[k], 0), c.findings[k].name);
+    }
+  }
 }
 
 // Notes the arrays that hold records but take their memory from no model's storage.

@@ -20,6 +20,17 @@ inline std::string crlf(std::string_view text) {
   return out;
 }
 
+// The design `text` with every one of its section markers taken out: a damaged design whose
+// lines are all still there.
+inline std::string without_section_markers(std::string text) {
+  for (const std::string_view marker : FPCBTypes::kSectionMarkers) {
+    for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at)) {
+      text.erase(at, marker.size());
+    }
+  }
+  return text;
+}
+
 // What one section reader made of a text, and what it printed.
 struct section_result {
   FPCBTypes::designtype design;

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "fpcb/dump.hpp"
 #include "fpcb/read_board.hpp"
 #include "tests/fpcb/fixture.hpp"
+#include "tests/support/dump.hpp"
 
 namespace FpcbIO {
 namespace {

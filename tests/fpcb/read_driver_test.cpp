@@ -7,10 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include "fpcb/dump.hpp"
 #include "fpcb/read_driver.hpp"
 #include "fpcb/read_options.hpp"
 #include "tests/fpcb/fixture.hpp"
+#include "tests/support/dump.hpp"
+#include "tests/support/read_file.hpp"
 #include "text/progress.hpp"
 
 namespace FpcbIO {
@@ -61,10 +62,9 @@ run_result read_text(std::string text, bool quiet = false,
                      std::size_t split_from = kSplitReadingFrom) {
   std::ostringstream out;
   progress::stream_sink console(out, quiet);
-  run_result result;
-  result.design = read_freepcb_text(std::move(text), console, "demo.fpc", split_from);
-  result.console = out.str();
-  return result;
+  FPCBTypes::designtype design =
+      read_freepcb_text(std::move(text), console, "demo.fpc", split_from);
+  return {std::move(design), out.str()};
 }
 
 TEST(ReadFreepcbText, SevenProgressLines) {
@@ -142,7 +142,43 @@ TEST(ReadFreepcbText, SectionsReadSideBySideAsInTurn) {
   EXPECT_EQ(faults.design.nets[0].pins[0].part_index, 1);  // the last R1
   EXPECT_EQ(faults.design.nets[0].pins[1].part_index, -1);
   EXPECT_EQ(faults.design.error_log.size(), 2u);
-  EXPECT_EQ(faults.design.current_net, "B");
+  // Of the errors in two nets, the last line names the later one only.
+  EXPECT_TRUE(faults.console.ends_with(
+      ">Error(s) found in file : Error reading nets: number of areas does not match in net :B\n"))
+      << faults.console;
+}
+
+// A text holds a design when it holds any of a design's lines: a section marker, or a line that a
+// reader finds by its own keyword. A design that lost all its markers still holds its lines, and
+// the readers find them as they find them anywhere; its markers are noted missing.
+TEST(ReadFreepcbText, DesignLinesWithoutMarkers) {
+  const std::string demo = read_data_file(MARVANE_SOURCE_DIR "/examples/demo_board.fpc");
+  std::string binary;
+  for (int i = 0; i < 4096; ++i) binary += static_cast<char>((i * 167 + i / 256) % 256);
+  struct Case {
+    std::string what, text;
+    bool holds;
+  } cases[] = {
+      {"the empty text", "", false},
+      {"notes", "just some notes\r\nnothing: here\r\n", false},
+      {"binary bytes", binary, false},
+      {"too few numbers for a net line", "net: \"N\" 1 0 0\r\n", false},
+      {"one net line", "net: \"N\" 1 0 0 0 0 0 1\r\n", true},
+      {"one part line", "part: U1\r\n", true},
+      {"one marker", "[parts]\r\n", true},
+      {"a design without its markers", testing::without_section_markers(demo), true},
+  };
+  progress::null_sink quiet;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(FPCBTypes::holds_design_lines(read_freepcb_text(c.text, quiet)), c.holds);
+  }
+  const FPCBTypes::designtype whole = read_freepcb_text(demo, quiet);
+  const FPCBTypes::designtype damaged = read_freepcb_text(cases[7].text, quiet);
+  EXPECT_EQ(damaged.missing_markers.size(), 5u);
+  EXPECT_EQ(damaged.parts.size(), whole.parts.size());
+  EXPECT_EQ(damaged.nets.size(), whole.nets.size());
+  EXPECT_GE(damaged.footprints.size(), whole.footprints.size());
 }
 
 // Files that went through other tools may end their lines with LF or CR alone, or mix them:
@@ -190,7 +226,7 @@ TEST(ReadFreepcbFile, MissingFileReadsAsEmpty) {
 }
 
 TEST(ReadOptions, OptionsTextRunsUpToFootprints) {
-  const std::string filler(500 - 1 - 10, 'x');  // "[footprints]" lands at position 500
+  const std::string filler(499 - 10, 'x');  // "[footprints]" starts at index 499
   struct Case {
     std::string name, text, expected;
   } cases[] = {
@@ -200,6 +236,7 @@ TEST(ReadOptions, OptionsTextRunsUpToFootprints) {
       {"without [options] everything before [footprints]", "key: 1\n[footprints]\n", "key: 1\n"},
       {"without [footprints] nothing", "[options]\nkey: 1\n", ""},
       {"[footprints] before [options]", "[footprints]\n[options]\nkey: 1\n", ""},
+      {"[footprints] at the very start", "[footprints]\nkey: 1\n", ""},
       {"[footprints] right after [options]", "[options][footprints]", "[options]"},
       {"empty text", "", ""},
   };

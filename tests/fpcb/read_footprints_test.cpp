@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "fpcb/dump.hpp"
 #include "tests/fpcb/fixture.hpp"
+#include "tests/support/dump.hpp"
 
 namespace FpcbIO {
 namespace {

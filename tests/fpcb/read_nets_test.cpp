@@ -6,6 +6,7 @@
 
 #include "fpcb/read_driver.hpp"
 #include "fpcb/read_nets.hpp"
+#include "tests/support/read_file.hpp"
 #include "text/progress.hpp"
 
 namespace FpcbIO {
@@ -61,7 +62,6 @@ TEST(ReadNets, WellFormedNet) {
   ASSERT_EQ(d.nets.size(), 1u);
   const auto& n = d.nets[0];
   EXPECT_EQ(n.name, "GND");
-  EXPECT_EQ(d.current_net, "GND");
   EXPECT_EQ((std::vector<int>{n.npins, n.nconnects, n.nareas, n.width, n.via_width, n.via_hole,
                               n.visible}),
             (std::vector<int>{2, 2, 1, 254000, 600000, 300000, 1}));
@@ -92,7 +92,6 @@ TEST(ReadNets, WellFormedNet) {
   EXPECT_EQ((std::vector<int>{a.corners[1].x, a.corners[1].y, a.corners[1].style,
                               a.corners[3].end_contour}),
             (std::vector<int>{10, 0, 1, 1}));
-  EXPECT_EQ(d.read_errors, "");
   EXPECT_TRUE(d.error_log.empty());
 }
 
@@ -125,7 +124,7 @@ TEST(ReadNets, NetLines) {
       EXPECT_EQ(d.nets[0].visible, 1);
     }
     EXPECT_EQ(progress, ">reading nets...done. " + std::to_string(d.nets.size()) + " nets found\n");
-    EXPECT_EQ(d.read_errors, "");
+    EXPECT_TRUE(d.error_log.empty());
   }
 }
 
@@ -181,34 +180,7 @@ TEST(ReadNets, DevelopmentLineNets) {
   EXPECT_EQ(n.connects[0].segments[0].width, 254000);
   EXPECT_EQ(n.connects[0].vertices[1].x, 12700000);
   EXPECT_EQ(n.connects[0].vertices[1].pad_layer, 11);
-  EXPECT_EQ(d.read_errors, "");
-}
-
-// Linking after reading gives each pin the last part of its ref, or -1, whether the pins are
-// few or so many that they are linked in two halves at once.
-TEST(ReadNets, LinkNetPinsAfterReading) {
-  for (const int pins : {10, 100'000}) {
-    SCOPED_TRACE(pins);
-    designtype design;
-    for (const char* ref : {"R1", "U1", "R1", "C7"}) design.parts.emplace_back().ref = ref;
-    const std::vector<std::pair<std::string, int>> refs = {{"R1", 2},  {"U1", 1},  {"C7", 3},
-                                                           {"C8", -1}, {"r1", -1}, {"", -1}};
-    for (int i = 0; i < pins; ++i) {
-      // Nets of 1 to 7 pins, so that the halves fall inside the list of nets.
-      if (i % 7 == 0 || design.nets.empty()) design.nets.emplace_back();
-      auto& pin = design.nets.back().pins.emplace_back();
-      pin.ref = refs[static_cast<std::size_t>(i) % refs.size()].first;
-      pin.part_index = 99;
-    }
-    link_net_pins(design);
-    int i = 0;
-    for (const auto& net : design.nets) {
-      for (const auto& pin : net.pins) {
-        ASSERT_EQ(pin.part_index, refs[static_cast<std::size_t>(i++) % refs.size()].second) << i;
-      }
-    }
-    EXPECT_EQ(i, pins);
-  }
+  EXPECT_TRUE(d.error_log.empty());
 }
 
 // Bodies of a net named N declaring the given counts, each read alone.
@@ -274,7 +246,6 @@ TEST(ReadNets, CountChecks) {
     ASSERT_EQ(d.nets.size(), 1u);
     EXPECT_EQ(shape_of(d.nets[0]), c.shape);
     EXPECT_EQ(error_texts(d), c.errors);
-    EXPECT_EQ(d.read_errors, c.errors.empty() ? "" : c.errors.back());
   }
 }
 
@@ -300,7 +271,7 @@ TEST(ReadNets, NetsWithoutBody) {
     EXPECT_TRUE(d.nets[0].bodyless);
     EXPECT_EQ(shape_of(d.nets[0]), "");
     EXPECT_TRUE(d.nets[0].pins.empty());
-    EXPECT_EQ(d.read_errors, "");
+    EXPECT_TRUE(d.error_log.empty());
   }
 }
 
@@ -324,18 +295,16 @@ TEST(ReadNets, NetsKeepTheirOwnLines) {
       ASSERT_EQ(d.nets[i].pins.size(), 1u);
       EXPECT_EQ(d.nets[i].pins[0].ref, "U" + std::to_string(i + 1));
     }
-    EXPECT_EQ(d.read_errors, "");
+    EXPECT_TRUE(d.error_log.empty());
   }
 }
 
-TEST(ReadNets, LastErrorWinsAndAllAreLogged) {
+TEST(ReadNets, EveryErrorIsLogged) {
   const designtype d = read(
       "[nets]\r\nnet: \"FIRST\" 0 1 0 0 0 0 1\r\npin: 1 U1.1\r\n\r\n"
       "net: \"OK\" 0 0 0 0 0 0 1\r\npin: 1 U1.2\r\n\r\n"
       "net: \"SECOND\" 0 0 1 0 0 0 1\r\npin: 1 U1.3\r\n\r\n[texts]\r\n");
-  EXPECT_EQ(d.read_errors, kAreas + "SECOND");
   EXPECT_EQ(error_texts(d), (std::vector<std::string>{kConnects + "FIRST", kAreas + "SECOND"}));
-  EXPECT_EQ(d.current_net, "SECOND");
 }
 
 TEST(ReadNets, ProgressLine) {
@@ -349,7 +318,7 @@ TEST(ReadNets, ProgressLine) {
 }
 
 // A long net name repeated in many faulty connections is logged once, with the count: the log
-// never grows with the square of the file; the last error stays exact.
+// never grows with the square of the file; the error's text stays exact.
 TEST(ReadNets, ErrorLogStaysProportionalToTheText) {
   const std::string name(4000, 'X');
   std::string text = "[nets]\r\nnet: \"" + name + "\" 0 1000 0 0 0 0 1\r\n";
@@ -357,7 +326,6 @@ TEST(ReadNets, ErrorLogStaysProportionalToTheText) {
   const designtype d = read(text + "\r\n[texts]\r\n");
   ASSERT_EQ(d.nets.size(), 1u);
   EXPECT_EQ(d.nets[0].connects.size(), 1000u);
-  EXPECT_EQ(d.read_errors, kVertices + name);
   ASSERT_EQ(d.error_log.size(), 1u);
   EXPECT_EQ(error_text(d, d.error_log[0]), kVertices + name);
   EXPECT_EQ(d.error_log[0].times, 1000);

@@ -8,8 +8,9 @@
 namespace FpcbIO {
 namespace {
 
-// find_from and find_last give what the plain searches of the standard library give, from every
-// start, whichever character of the key they look for first.
+// find_from, key_finder and find_last give what the plain searches of the standard library give,
+// from every start, whichever character of the key they look for first; key_finder also when its
+// starts go back.
 TEST(TextSearch, AgreesWithThePlainSearches) {
   const std::string texts[] = {
       "",
@@ -24,10 +25,11 @@ TEST(TextSearch, AgreesWithThePlainSearches) {
   for (const std::string_view text : texts) {
     for (const std::string_view key : keys) {
       SCOPED_TRACE(std::string(text) + " / " + std::string(key));
-      for (std::size_t start = 0; start <= text.size() + 2; ++start) {
-        const std::size_t at = text.find(key, start < 1 ? 0 : start - 1);
-        EXPECT_EQ(find_from(text, key, start), at == std::string_view::npos ? 0 : at + 1)
-            << "from " << start;
+      key_finder finder(text, key);
+      for (std::size_t from = 0; from <= text.size() + 2; ++from) {
+        EXPECT_EQ(find_from(text, key, from), text.find(key, from)) << "from " << from;
+        EXPECT_EQ(finder.find(from), text.find(key, from)) << "from " << from;
+        EXPECT_EQ(finder.find(from / 2), text.find(key, from / 2)) << "back to " << from / 2;
       }
       EXPECT_EQ(find_last(text, key), text.rfind(key));
     }

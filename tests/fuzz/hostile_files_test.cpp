@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -26,12 +27,10 @@ struct converted {
 converted convert(const std::string& input) {
   std::ostringstream out;
   progress::stream_sink console(out);
-  converted c;
-  c.design = FpcbIO::read_freepcb_text(input, console, "hostile.fpc");
-  c.gencad = Marvane::convert_design({"hostile.fpc", ""}, c.design, console);
-  c.text = gencad_IO::gencad_text(c.gencad);
-  c.console = out.str();
-  return c;
+  FPCBTypes::designtype design = FpcbIO::read_freepcb_text(input, console, "hostile.fpc");
+  CadTypes::GencadType gencad = Marvane::convert_design({"hostile.fpc", ""}, design, console);
+  std::string text = gencad_IO::gencad_text(gencad);
+  return {std::move(design), std::move(gencad), std::move(text), out.str()};
 }
 
 void expect_complete(const std::string& text) {
@@ -119,8 +118,9 @@ TEST(HostileFiles, CountsBeyondTheFileAreFindings) {
     SCOPED_TRACE(c.input.substr(0, 80));
     const converted result = convert(c.input);
     bool found = false;
-    for (const auto& f : Marvane::check_consistency(result.design, result.gencad).findings) {
-      found |= Marvane::finding_text(f).rfind(c.finding, 0) == 0;
+    const auto report = Marvane::check_consistency(result.design, result.gencad);
+    for (const auto& f : report.findings) {
+      found |= Marvane::finding_text(report, f).rfind(c.finding, 0) == 0;
     }
     EXPECT_TRUE(found);
   }

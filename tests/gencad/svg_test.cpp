@@ -1,9 +1,12 @@
 #include "gencad/svg.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -83,6 +86,38 @@ TEST(BoardSvg, PadsOfTopAndBottomComponentsAtZeroAndNinetyDegrees) {
   EXPECT_NE(group(svg, "drills").find(R"(data-pin="J1.1" d="M20.4 -5A0.4 0.4)"), std::string::npos);
 }
 
+std::size_t count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// A padstack repeats its inner pad on every inner layer (and could repeat any pad): each side
+// draws it once a pin, a flipped component's inner pads staying inner.
+TEST(BoardSvg, PadsRepeatedOnOneSideAreDrawnOnce) {
+  CadTypes::GencadType g = sample::board();
+  auto& pads = g.padstacks[1].pads;  // J1's pins and the via
+  for (std::int32_t layer = 11; layer <= 40; ++layer) pads.push_back({"r1524", layer, 0, 0});
+  pads.push_back({"r1524", CadTypes::layer::top, 0, 0});
+  pads.push_back({"r1524", CadTypes::layer::top, 90, 0});  // placed otherwise: drawn again
+  g.components[4].flip = CadTypes::flip::flipped;
+  const std::string svg = board_svg(g);
+  struct Case {
+    const char* group;
+    const char* element;
+    std::size_t times;
+  } cases[] = {
+      {"inner", R"(data-pin="J1.1")", 1},  {"inner", R"(data-via="via1")", 1},
+      {"bottom", R"(data-pin="J1.1")", 2}, {"top", R"(data-pin="J1.1")", 1},
+      {"top", R"(data-via="via1")", 2},    {"bottom", R"(data-via="via1")", 1},
+      {"drills", R"(data-pin="J1.1")", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.group) + " " + c.element);
+    EXPECT_EQ(count(group(svg, c.group), c.element), c.times);
+  }
+}
+
 TEST(BoardSvg, ArcsRunCounterClockwiseUnlessMirrored) {
   const std::string svg = board_svg(sample::board());
   // The board's rounded corner: (40, 25) to (35, 30) about (35, 25), bulging outwards.
@@ -135,6 +170,67 @@ TEST(BoardSvg, NamesAreEscapedAndViewBoxHoldsEverything) {
   EXPECT_NE(svg.find(R"(data-pin="R&amp;&#xe9;&#x20ac;&#xfffd;.1")"), std::string::npos);
   EXPECT_NE(svg.find(R"(viewBox="-1.2 -31.2 42.4 32.4")"), std::string::npos);
   EXPECT_NE(board_svg({}).find(R"(viewBox="-6 -6 12 12")"), std::string::npos);
+}
+
+// Within a bound the drawing takes the signals, then the components, in order while what they
+// draw, counted at its longest, fits; the rest is left out and named, and the picture is whole.
+TEST(BoardSvg, BoundLeavesOutTheLastSignalsThenTheLastComponents) {
+  const CadTypes::GencadType g = sample::board();
+  const auto drawing = [&g](std::uint64_t bound, picture_cut& cut) {
+    std::string svg;
+    cut = draw_board_svg(
+        g, [&svg](std::string_view piece) { svg += piece; }, bound);
+    return svg;
+  };
+  // What follows the head, whose view box may take a few more bytes as more is drawn.
+  const auto body = [](const std::string& svg) { return svg.substr(svg.find("</style>")); };
+  picture_cut cut;
+  const std::string empty = body(drawing(0, cut));
+  EXPECT_EQ(cut.signals, 2u);
+  EXPECT_EQ(cut.first_signal, "N1");
+  EXPECT_EQ(cut.components, 5u);
+  EXPECT_EQ(cut.first_component, "U1");
+  EXPECT_EQ(count(empty, "data-"), 0u);
+  EXPECT_NE(empty.find("<g id=\"board\""), std::string::npos);
+
+  std::size_t signals = 2, components = 0;
+  for (std::uint64_t bound = 0; cut.components > 0; bound += 25) {
+    const std::string svg = drawing(bound, cut);
+    SCOPED_TRACE(bound);
+    EXPECT_TRUE(svg.ends_with("</g>\n</g>\n</svg>\n"));
+    EXPECT_LE(body(svg).size(), empty.size() + bound);
+    EXPECT_LE(cut.signals, signals);
+    signals = cut.signals;
+    components = cut.components;
+    const std::string kept[] = {"N1", "GND"}, refs[] = {"U1", "U2", "U3", "U4", "J1"};
+    for (std::size_t k = 0; k < 2; ++k) {
+      EXPECT_EQ(svg.find("data-net=\"" + kept[k] + "\"") != std::string::npos, k < 2 - signals);
+    }
+    for (std::size_t k = 0; k < 5; ++k) {
+      EXPECT_EQ(svg.find("data-ref=\"" + refs[k] + "\"") != std::string::npos, k < 5 - components);
+    }
+    if (components > 0) {
+      EXPECT_EQ(cut.first_component, refs[5 - components]);
+    }
+  }
+  EXPECT_EQ(drawing(std::numeric_limits<std::uint64_t>::max(), cut), board_svg(g));
+  EXPECT_EQ(cut.signals + cut.components, 0u);
+}
+
+// The drawing leaves in pieces of some kilobytes, however large it is.
+TEST(BoardSvg, HandedOutInPieces) {
+  CadTypes::GencadType g = sample::board();
+  for (int k = 0; k < 3000; ++k) g.components.push_back(g.components[k % 5]);
+  std::string svg;
+  std::size_t pieces = 0, largest = 0;
+  draw_board_svg(g, [&](std::string_view piece) {
+    svg += piece;
+    ++pieces;
+    largest = std::max(largest, piece.size());
+  });
+  EXPECT_EQ(svg, board_svg(g));
+  EXPECT_GT(pieces, 10u);
+  EXPECT_LT(largest, std::size_t{70000});
 }
 
 TEST(WriteBoardSvg, WritesWholeFileOrThrowsWithPath) {

@@ -62,21 +62,23 @@ TEST(SplitFields, Table) {
 
 TEST(ExtractLine, Table) {
   const std::string text = "ab\r\ncd";
+  constexpr std::size_t kNone = std::string_view::npos;
   struct Case {
-    std::size_t position;
+    std::size_t line_start;
     std::string line;
-    std::size_t next;
+    std::size_t next_line_start;  // 99: left unchanged
   } cases[] = {
-      {1, "ab", 5}, {5, "cd", 8}, {8, "", 99}, {0, "", 99}, {7, "", 99}, {3, "", 5}, {4, "\ncd", 8},
+      {0, "ab", 4},    {4, "cd", 7}, {6, "", 99},    {7, "", 99},
+      {kNone, "", 99}, {2, "", 4},   {3, "\ncd", 7},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.position);
+    SCOPED_TRACE(c.line_start);
     std::size_t next = 99;
-    EXPECT_EQ(extract_line(text, c.position, next), c.line);
-    EXPECT_EQ(next, c.next);
+    EXPECT_EQ(extract_line(text, c.line_start, next), c.line);
+    EXPECT_EQ(next, c.next_line_start);
   }
   std::size_t next = 42;
-  EXPECT_EQ(extract_line("", 1, next), "");
+  EXPECT_EQ(extract_line("", 0, next), "");
   EXPECT_EQ(next, 42u);
 }
 

@@ -1,9 +1,10 @@
-#include "fpcb/dump.hpp"
+#include "tests/support/dump.hpp"
 
 #include <cstdint>
 #include <initializer_list>
 #include <utility>
 
+#include "text/control_bytes.hpp"
 #include "text/numbers.hpp"
 
 namespace FpcbIO {
@@ -157,7 +158,6 @@ void append_nets(std::string& out, const FPCBTypes::netsarray& nets) {
 }  // namespace
 
 std::string quoted_text(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out = "\"";
   for (const char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
@@ -179,9 +179,7 @@ std::string quoted_text(std::string_view text) {
         break;
       default:
         if (c < 0x20 || c >= 0x7F) {
-          out += "\\x";
-          out += kHex[c >> 4];
-          out += kHex[c & 0xF];
+          textstr::append_hex_escape(out, c);
         } else {
           out += ch;
         }
@@ -223,7 +221,6 @@ std::string dump_design(const FPCBTypes::designtype& design) {
   append_board_outlines(out, design.board_outlines);
   append_parts(out, design.parts);
   append_nets(out, design.nets);
-  append_record(out, 0, "read_errors", {}, &design.read_errors);
   append_count(out, 0, "error_log", design.error_log.size());
   for (const auto& e : design.error_log) {
     const std::string text = FPCBTypes::error_text(design, e);
@@ -234,7 +231,6 @@ std::string dump_design(const FPCBTypes::designtype& design) {
     append_record(out, 1, "finding", {{"about", static_cast<std::int64_t>(n.subject)}}, &n.name);
     append_record(out, 2, "detail", {}, &n.detail);
   }
-  append_record(out, 0, "current_net", {}, &design.current_net);
   for (const std::string_view marker : design.missing_markers) {
     const std::string text(marker);
     append_record(out, 0, "missing_marker", {}, &text);

@@ -1,10 +1,11 @@
-#include "text/storage.hpp"
+#include "memory/arena.hpp"
 
 #include <sys/mman.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -103,56 +104,33 @@ TEST(Allocator, ArraysKeepTheirArenaWhenMovedAndCopiesGoToTheHeap) {
   EXPECT_EQ(attached.get_allocator().from(), &memory);
 }
 
-struct model {
-  model_storage memory;
-  vector<vector<record>> rows{memory.get()};
+struct row {
+  std::int32_t key = 0;
+  vector<record> records;
+  vector<record> more;
+  auto arrays() { return std::tie(records, more); }
 };
 
-// A model's storage outlives its arrays; records filled in another model's storage stay valid
-// once it is adopted, after the other model is gone; a model moved or assigned keeps its records.
-TEST(ModelStorage, AdoptedRecordsOutliveTheirFirstModel) {
-  model kept;
-  {
-    model other;
-    other.memory.set_advice(pages::plain);
-    for (std::int32_t k = 0; k < 100; ++k) {
-      vector<record>& row = other.rows.emplace_back();
-      attach(other.memory.get(), row);
-      row.assign(static_cast<std::size_t>(k), record{k, k});
-    }
-    kept.memory.adopt(std::move(other.memory));
-    kept.rows = std::move(other.rows);
+// A record made empty in an array (emplace_back(), resize) has the arrays it names take their
+// memory from the array's arena, and keeps them there as the array grows; a record moved in
+// keeps its arrays where they were.
+TEST(Allocator, RecordsMadeInAnArrayHaveTheirArraysInItsArena) {
+  arena memory(pages::plain);
+  vector<row> rows{allocator<row>(&memory)};
+  for (std::int32_t k = 0; k < 100; ++k) rows.emplace_back().records.push_back({k, k});
+  rows.resize(150);
+  row built;
+  built.records.push_back({7, 7});
+  rows.push_back(std::move(built));
+  std::size_t in_arena = 0;
+  for (const row& r : rows) {
+    in_arena += r.records.get_allocator().from() == &memory &&
+                r.more.get_allocator() == r.records.get_allocator();
   }
-  model moved = std::move(kept);
-  model assigned;
-  assigned = std::move(moved);
-  ASSERT_EQ(assigned.rows.size(), 100u);
-  std::int64_t sum = 0;
-  for (const vector<record>& row : assigned.rows) {
-    for (const record& r : row) sum += r.b;
-  }
-  EXPECT_EQ(sum, 328350);  // the sum of k * k for k below 100
-  EXPECT_NE(assigned.memory.get().from(), nullptr);
-  EXPECT_EQ(moved.memory.get().from(), nullptr);  // moved from: new arrays go to the heap
-}
-
-// Pages provided ahead are the block's own: what is written stays, whatever was asked ahead.
-TEST(PageProvider, BlocksFilledWithPagesProvidedAheadHoldWhatIsWritten) {
-  for (const pages advice : {pages::plain, pages::advised}) {
-    block room(std::size_t{20} << 20, advice);
-    ASSERT_TRUE(room.mapped());
-    {
-      page_provider ahead(advice);
-      for (std::size_t at = 0; at < room.size(); at += page_provider::kStep) {
-        ahead.provide_ahead(room.data() + at + page_provider::kStep, room.data() + room.size());
-        std::memset(room.data() + at, static_cast<int>(at >> 21), page_provider::kStep);
-      }
-      ahead.provide(room.data(), room.data() + room.size());  // all again: already there
-    }
-    for (std::size_t at = 0; at < room.size(); at += page_provider::kStep) {
-      EXPECT_EQ(room.data()[at + page_provider::kStep - 1], static_cast<char>(at >> 21));
-    }
-  }
+  EXPECT_EQ(in_arena, 150u);
+  EXPECT_EQ(rows.back().records.get_allocator().from(), nullptr);
+  EXPECT_EQ(rows[99].records[0].b, 99);
+  EXPECT_EQ(rows.back().records[0].b, 7);
 }
 
 }  // namespace

@@ -1,0 +1,28 @@
+# Fails when a file of a floor includes a header of the project that is not of its own floor or
+# of one below it (see floors.cmake). Every include of the project's own headers names the
+# folder it is in: #include "floor/name.hpp".
+#   cmake -DMARVANE_ROOT=<source folder> -P cmake/check_includes.cmake
+cmake_minimum_required(VERSION 3.24)
+include(${CMAKE_CURRENT_LIST_DIR}/floors.cmake)
+set(failed FALSE)
+foreach(floor ${MARVANE_FLOORS})
+  file(GLOB files ${MARVANE_ROOT}/${floor}/*.hpp ${MARVANE_ROOT}/${floor}/*.cpp)
+  foreach(file ${files})
+    file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(line ${includes})
+      string(REGEX MATCH "\"([^\"/]*)/" named "${line}")
+      set(used "${CMAKE_MATCH_1}")
+      if(NOT named OR (NOT used STREQUAL floor AND NOT used IN_LIST MARVANE_BELOW_${floor}))
+        file(RELATIVE_PATH shown ${MARVANE_ROOT} ${file})
+        set(allowed ${floor} ${MARVANE_BELOW_${floor}})
+        list(TRANSFORM allowed APPEND "/")
+        list(JOIN allowed ", " allowed)
+        message(SEND_ERROR "${shown}: ${line}: the ${floor} floor includes only from ${allowed}")
+        set(failed TRUE)
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(failed)
+  message(FATAL_ERROR "A floor includes a header it may not use")
+endif()
