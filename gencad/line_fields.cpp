@@ -282,7 +282,13 @@ class field_reader {
     if (!token(f)) return false;
     const layer_word l = f.quoted ? layer_word{} : read_layer(f.text);
     if (!l.valid) return bad_word('L', f);
-    if (l.index_not_positive) findings_.add(check_kind::layer_index, number_, {f.text});
+    // The strict parser checks the index only in the layers of pads; elsewhere every reader
+    // takes it as it stands.
+    const bool pad_layer =
+        word() == keyword::pin || word() == keyword::fid || word() == keyword::pad;
+    if (l.index_not_positive && pad_layer) {
+      findings_.add(check_kind::layer_index, number_, {f.text});
+    }
     if (!l.has_code) findings_.add(check_kind::no_layer_code, number_, {f.text});
     f.code = l.code;
     return true;

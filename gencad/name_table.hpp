@@ -69,7 +69,7 @@ class name_table {
 
   // Fills `key` for `name`, and gives the name's hash.
   static std::uint64_t key_of(std::string_view name, slot& key) {
-    std::memcpy(&key.prefix, name.data(), name.size() < 8 ? name.size() : 8);
+    if (!name.empty()) std::memcpy(&key.prefix, name.data(), name.size() < 8 ? name.size() : 8);
     key.size = static_cast<std::uint16_t>(name.size() < 0xFFFF ? name.size() : 0xFFFF);
     std::uint64_t h = 0x9E3779B97F4A7C15u ^ name.size();
     h = (h ^ key.prefix) * 0xBF58476D1CE4E5B9u;

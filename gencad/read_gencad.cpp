@@ -142,12 +142,12 @@ class ready_signal {
 
 // How much the reading held when the side's section was passed: the side's records go there.
 struct passed {
-  std::size_t routes = 0;
+  std::size_t routes = 0, kept = 0;
   std::array<std::size_t, 19> lines{};
 };
 
 passed mark(gencad_reading& r) {
-  passed at{r.design.routes.size(), {}};
+  passed at{r.design.routes.size(), r.kept.size(), {}};
   const auto arrays = r.lines.all();
   for (std::size_t k = 0; k < arrays.size(); ++k) at.lines[k] = arrays[k]->size();
   return at;
@@ -169,10 +169,9 @@ void put_in(storage::vector<T>& records, std::size_t at, storage::vector<T>& add
 void merge(gencad_reading& r, side_reading& side, const passed& at, std::uint32_t offset) {
   gencad_reading& s = side.reading;
   r.findings.absorb(s.findings, offset);
-  for (kept_line k : s.kept) {
-    k.line += offset;
-    r.kept.push_back(k);
-  }
+  for (kept_line& k : s.kept) k.line += offset;
+  r.kept.insert(r.kept.begin() + static_cast<std::ptrdiff_t>(at.kept), s.kept.begin(),
+                s.kept.end());
   r.design.memory.adopt(std::move(s.design.memory));
   r.side_routes = {at.routes, s.design.routes.size()};
   put_in(r.design.routes, at.routes, s.design.routes);
