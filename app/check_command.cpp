@@ -2,23 +2,24 @@
 
 #include <exception>
 #include <ostream>
+#include <stdexcept>
 
 #include "app/check_report_file.hpp"
 #include "app/command_line.hpp"
 #include "app/console.hpp"
 #include "app/front_end.hpp"
 #include "app/paths.hpp"
+#include "app/report_file.hpp"
 #include "gencad/check_gencad.hpp"
 #include "text/file_text.hpp"
+#include "text/numbers.hpp"
 
 namespace front_end {
 
 namespace {
 
 std::string counted(std::size_t n, std::string_view noun) {
-  std::string s = std::to_string(n) + " " + std::string(noun);
-  if (n != 1) s += 's';
-  return s;
+  return textstr::counted(static_cast<std::int64_t>(n), noun);
 }
 
 void print_findings(console::Console& con, const std::string& path,
@@ -42,7 +43,9 @@ void print_findings(console::Console& con, const std::string& path,
 
 int run_check(const check_request& request, std::ostream& out, std::ostream& err,
               gencad_IO::temporary_files* temporaries) {
-  console::Console con(out, false, request.quiet);
+  // A report on standard output has it to itself: the findings go to standard error.
+  const bool data_out = request.report_path == kStandardOutput;
+  console::Console con(data_out ? err : out, false, request.quiet);
   console::Console errors(err);
   const std::string& path = request.path;
   if (!file_exists(path)) {
@@ -68,7 +71,10 @@ int run_check(const check_request& request, std::ostream& out, std::ostream& err
              counted(found.count(severity::note), "note"));
     con.flush();
     error_found = found.count(severity::error) > 0;
-    if (!request.report_path.empty()) {
+    if (data_out) {
+      write_standard_output(out, check_report_json(path, reading, counts));
+      if (!out.flush()) throw std::runtime_error("cannot write standard output");
+    } else if (!request.report_path.empty()) {
       gencad_IO::staged_file report(request.report_path, temporaries);
       report.write(check_report_json(path, reading, counts));
       report.commit();

@@ -35,10 +35,11 @@ enum class finding_kind : std::uint8_t {
   missing_pin,
   replaced_name,
   undrawn_signals,
-  undrawn_components,  // the last kind
+  undrawn_components,
+  undrawn_shapeless,  // the last kind
 };
 inline constexpr std::size_t kFindingKindCount =
-    static_cast<std::size_t>(finding_kind::undrawn_components) + 1;
+    static_cast<std::size_t>(finding_kind::undrawn_shapeless) + 1;
 
 // How much a finding matters to a tool that reads the GenCAD file: an error (the file misleads a
 // tool: something it refers to, or a part of it, is missing), a warning (something is carried
@@ -93,8 +94,9 @@ inline constexpr auto kFindingKinds = std::to_array<finding_kind_row>({
     // The count is of the times the error came in a row.
     {finding_kind::read_error, "read_error", severity::error, {"net", ""}, 2,
      "{1 text}{0}{times}"},
-    // What a FreePCB 2 design holds that GenCAD has no place for: board texts, graphics, solder
-    // mask cut-outs (also parts not given their footprint's package, which is a change).
+    // What a design holds that GenCAD has no place for: board texts, graphics, solder mask
+    // cut-outs (also parts of a FreePCB 2 design not given their footprint's package, which is
+    // a change).
     {finding_kind::not_carried, "not_carried", severity::note, {""}, 1, "{0 text}"},
     // Footprint texts, and pads of shapes FreePCB 1 does not know, carried over as rectangles:
     // a change, which decides the kind's severity.
@@ -136,6 +138,10 @@ inline constexpr auto kFindingKinds = std::to_array<finding_kind_row>({
     {finding_kind::undrawn_components, "undrawn_components", severity::note, {"component"}, 1,
      "the picture leaves out {count component}, from {0} on: more than a picture of a design of "
      "this size holds"},
+    // The components the picture leaves out as they have no shape to draw (each also a
+    // missing_shape): the first of them, and how many.
+    {finding_kind::undrawn_shapeless, "undrawn_shapeless", severity::note, {"component"}, 1,
+     "the picture leaves out {count component} without a shape, the first {0}"},
 });
 // clang-format on
 

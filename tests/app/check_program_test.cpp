@@ -80,6 +80,11 @@ TEST(CheckProgram, Report) {
       "message": "signal N1 has a node on pin 2 of component U1, whose shape SH1 has no such pin"
       })"));
   EXPECT_EQ(report["not_listed"], nlohmann::json::object());
+  // On standard output the report is alone there; the findings go to standard error.
+  const auto piped = run_program({"--check", "--report", "-", "broken.CAD"}, dir.path());
+  EXPECT_EQ(piped.status, 3);
+  EXPECT_EQ(nlohmann::json::parse(piped.out), report);
+  EXPECT_TRUE(contains(piped.err, "broken.CAD:39: error: ")) << piped.err;
 }
 
 }  // namespace

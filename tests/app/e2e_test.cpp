@@ -35,9 +35,12 @@ TEST(EndToEnd, ShippedExampleGivesTheReviewedFile) {
   ASSERT_FALSE(r.timed_out);
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(r.err, "");
-  // The example holds together: no read error, and every node names a pin of a placed shape.
+  // The example holds together: no read error, and every node names a pin of a placed shape. Its
+  // board text has no place in GenCAD.
   EXPECT_NE(r.out.find(">File loaded, no errors found.\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find(" 25 nodes: 0 findings\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" 25 nodes: 1 finding\n  board: 1 text not carried over\n"),
+            std::string::npos)
+      << r.out;
 
   const std::string expected = read_file(MARVANE_SOURCE_DIR "/tests/data/demo_board.CAD");
   ASSERT_NE(expected.find("\r\nREVISION \"*\"\r\n"), std::string::npos);
