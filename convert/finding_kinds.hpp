@@ -99,7 +99,7 @@ inline constexpr auto kFindingKinds = std::to_array<finding_kind_row>({
     // The count is of the times the error came in a row.
     {finding_kind::read_error, "read_error", severity::error, {"net", ""}, 2,
      "{1 text}{0}{times}"},
-    // What a FreePCB 2 board holds that GenCAD has no place for: texts, graphic lines, solder
+    // What a board holds that GenCAD has no place for: texts, graphic lines, solder
     // mask cut-outs. The board is named by its project name; the count is of the things, which
     // name 1 names.
     {finding_kind::not_carried, "not_carried", severity::note, {"board", ""}, 2,

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "convert/shape_names.hpp"
 #include "memory/arena.hpp"
 #include "text/control_bytes.hpp"
 #include "text/numbers.hpp"
@@ -16,16 +17,14 @@ namespace Marvane {
 namespace {
 
 bool has_pad(const FPCBTypes::padtype& pad) {
-  return pad.shape >= 1 && pad.shape <= 6;
+  return FPCBTypes::is_pad_shape(pad.shape);
 }
 
 // True when `shape` is the name shape_name gives `footprint`, made without building it.
 bool named_after(std::string_view shape, std::string_view footprint) {
   if (shape.size() != footprint.size()) return false;
   for (std::size_t i = 0; i < shape.size(); ++i) {
-    const auto c = static_cast<unsigned char>(footprint[i]);
-    const char made = c == ' ' ? '_' : textstr::is_control_byte(c) ? '?' : footprint[i];
-    if (shape[i] != made) return false;
+    if (shape[i] != shape_name_byte(footprint[i])) return false;
   }
   return true;
 }

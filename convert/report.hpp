@@ -81,7 +81,7 @@ class finding {
 };
 
 // The findings of one conversion, in this order: missing markers, footprints and parts not read,
-// read errors, what a FreePCB 2 design holds that is not carried over as it is, footprints (pins
+// read errors, what the design holds that is not carried over as it is, footprints (pins
 // missing, pins without any pad, a shape renamed), nets without a body, shapes with a pin name
 // given twice, components without their shape, nodes without their component, nodes whose pin
 // is not a pin of their component's shape, the names the writer had to change, and what the

@@ -33,6 +33,11 @@ struct padtype {
   std::int32_t len2 = 0;   // extent from the pin origin towards +x
   std::int32_t radius = 0;
 };
+// The pad shapes FreePCB 1 knows are 1 to 6; 0, and any other number, is no pad.
+inline constexpr std::int32_t kLastPadShape = 6;
+constexpr bool is_pad_shape(std::int32_t shape) {
+  return shape >= 1 && shape <= kLastPadShape;
+}
 
 // One footprint pin. The name is held whole: nets and parts refer to pins by their whole names.
 struct padstacktype {
@@ -135,8 +140,8 @@ struct nettype {
 };
 using netsarray = storage::vector<nettype>;
 
-// One thing a FreePCB 2 design holds that the conversion cannot carry over as it is: left out,
-// or carried over changed.
+// One thing a design holds that the conversion cannot carry over as it is: left out, or carried
+// over changed.
 struct omission {
   enum class about : std::uint8_t {
     board_items,      // `count` of `what` on the board (texts, graphic lines, solder mask cut-outs)
@@ -192,7 +197,8 @@ struct designtype {
   optionstype options;
   std::vector<read_error> error_log;  // every read error, in the order found
   // What the design holds that the conversion cannot carry over as it is, one finding each,
-  // section by section (FreePCB 2 designs only: a FreePCB 1 run reports what it always has).
+  // section by section: footprint and board texts, graphics and solder mask cut-outs of either
+  // dialect, and what settling a FreePCB 2 design changes or leaves out.
   std::vector<omission> not_carried;
   // Footprints and parts beyond what the text's size can hold (markers back to back) are
   // counted, not read: no file the editor writes comes near.

@@ -65,7 +65,7 @@ void settle_pads(footprintsarray& footprints, std::vector<omission>& findings) {
     unknown.clear();
     for (padstacktype& pin : f.pins) {
       for (padtype* pad : {&pin.top_pad, &pin.inner_pad, &pin.bottom_pad}) {
-        if (pad->shape <= 6 || pad->width <= 0) continue;
+        if (pad->shape <= kLastPadShape || pad->width <= 0) continue;
         unknown.insert(pad->shape);
         const bool long_pad = static_cast<std::int64_t>(pad->len1) + pad->len2 > 0;
         pad->shape = !long_pad ? 2 : pad->radius > 0 ? 4 : 3;
@@ -105,6 +105,16 @@ void note_board_items(std::string_view text, std::string_view marker,
                       std::vector<omission>& findings) {
   const std::int64_t n = count_key_lines(section(text, marker), keys);
   if (n > 0) findings.push_back({omission::about::board_items, {}, noun, n});
+}
+
+// The solder mask cut-outs and the graphic lines of the board, which GenCAD has no place for.
+void note_cutouts_and_graphics(std::string_view text, std::vector<omission>& findings) {
+  note_board_items(text, "[solder_mask_cutouts]", {"sm_cutout"}, "solder mask cut-out", findings);
+  note_board_items(text, "[graphics]", {"line", "polyline"}, "graphic line", findings);
+}
+
+void note_board_texts(std::string_view text, std::vector<omission>& findings) {
+  note_board_items(text, "[texts]", {"text"}, "text", findings);
 }
 
 // Gives every part without a package line of its own the package of its footprint (the first
@@ -189,11 +199,17 @@ void settle_freepcb2(std::string_view text, designtype& design) {
   std::vector<omission>& findings = design.not_carried;
   settle_pads(design.footprints, findings);
   note_footprint_texts(text, findings);
-  note_board_items(text, "[solder_mask_cutouts]", {"sm_cutout"}, "solder mask cut-out", findings);
-  note_board_items(text, "[graphics]", {"line", "polyline"}, "graphic line", findings);
+  note_cutouts_and_graphics(text, findings);
   take_packages(text, design);
   settle_net_layers(design.nets, findings);
-  note_board_items(text, "[texts]", {"text"}, "text", findings);
+  note_board_texts(text, findings);
+}
+
+void note_freepcb1(std::string_view text, FPCBTypes::designtype& design) {
+  std::vector<omission>& findings = design.not_carried;
+  note_footprint_texts(text, findings);
+  note_cutouts_and_graphics(text, findings);
+  note_board_texts(text, findings);
 }
 
 }  // namespace FpcbIO

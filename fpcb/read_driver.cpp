@@ -88,6 +88,8 @@ FPCBTypes::designtype read_loaded(std::string_view text, progress::sink& sink,
   if (design.options.format == FPCBTypes::dialect::freepcb2) {
     settle_freepcb2(text, design);
     sink.line(">FreePCB 2 design, file version " + design.options.file_version);
+  } else {
+    note_freepcb1(text, design);
   }
   // The errors themselves are findings, printed with the others once the file is written.
   if (design.error_log.empty()) {

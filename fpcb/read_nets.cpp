@@ -248,7 +248,6 @@ connectarray read_connects(std::string_view text, std::size_t body_start, std::i
     if (lines.key() != "connect") continue;
     const textstr::key_numbers& n = lines.numbers();
     connecttype& c = connects.emplace_back();
-    storage::attach(where, c.segments, c.vertices);
     c.start_pin = n[2];
     c.end_pin = n[3];
     c.nsegs = n[4];
@@ -299,7 +298,6 @@ area_array read_areas(std::string_view text, std::size_t body_start, error_recor
     if (lines.key() != "area") continue;
     const textstr::key_numbers& n = lines.numbers();
     areatype& a = areas.emplace_back();
-    storage::attach(where, a.corners);
     a.ncorners = n[2];
     a.layer = n[3];
     a.hatch = n[4];
@@ -377,7 +375,6 @@ void read_nets(std::string_view text, designtype& design, progress::sink& sink) 
 
     ++count;
     nettype& net = design.nets.emplace_back();
-    storage::attach(where, net.connects, net.areas, net.pins);
     net.name = std::string(name);
     net.npins = values[1];
     net.nconnects = values[2];

@@ -29,7 +29,8 @@ struct picture_cut {
 // Draws the board, handing the text out in pieces of about 64 KB to `put`, in order. The
 // drawing: board outline and cut-outs, then inner, bottom and top layers (each later one drawn
 // over the earlier), drill holes, and the reference names of the components. Elements carry
-// data-net, data-pin ("REF.PIN"), data-via and data-ref attributes. A pad that a padstack puts on
+// data-net, data-pin ("REF.PIN"), data-via and data-ref attributes; a pad or hole of a pin or via
+// also the data-net of its signal. A pad that a padstack puts on
 // several layers of one side (the inner layers) is drawn once.
 //
 // The signals (in order), then the components, are drawn while the text they take, every

@@ -35,10 +35,11 @@ TEST(EndToEnd, ShippedExampleGivesTheReviewedFile) {
   ASSERT_FALSE(r.timed_out);
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(r.err, "");
-  // The example holds together: no read error, and every node names a pin of a placed shape; two
-  // of its connections are left to route.
+  // The example holds together: no read error, and every node names a pin of a placed shape.
+  // Its board text has no place in GenCAD, and two of its connections are left to route.
   EXPECT_NE(r.out.find(">File loaded, no errors found.\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find(" 25 nodes: 2 findings\n"
+  EXPECT_NE(r.out.find(" 25 nodes: 3 findings\n"
+                       "demo_board.fpc: note: board: 1 text not carried over\n"
                        "demo_board.fpc: warning: net GND: 1 of 4 connections not routed\n"
                        "demo_board.fpc: warning: net +5V: 1 of 4 connections not routed\n"),
             std::string::npos)

@@ -174,7 +174,8 @@ TEST(Dialect, UnknownPadShapesBecomeRectangles) {
                                   "their size"}));
 }
 
-// What has no GenCAD counterpart is counted from the file's sections, in their order.
+// What has no GenCAD counterpart is counted from the file's sections, in their order, the same
+// in a FreePCB 1 design as in a FreePCB 2 one.
 TEST(Dialect, WhatIsNotCarriedOverIsNamed) {
   struct Case {
     std::string name, text;
@@ -201,9 +202,11 @@ TEST(Dialect, WhatIsNotCarriedOverIsNamed) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    designtype design;
-    settle_freepcb2(crlf(c.text), design);
-    EXPECT_EQ(findings(design), c.findings);
+    designtype freepcb2, freepcb1;
+    settle_freepcb2(crlf(c.text), freepcb2);
+    EXPECT_EQ(findings(freepcb2), c.findings);
+    note_freepcb1(crlf(c.text), freepcb1);
+    EXPECT_EQ(findings(freepcb1), c.findings);
   }
 }
 
