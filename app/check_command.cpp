@@ -26,7 +26,7 @@ void print_findings(console::Console& con, const std::string& path,
                     const gencad_IO::check_findings& found) {
   for (const gencad_IO::check_finding& f : found.kept()) {
     const std::string_view severity =
-        diagnostics::severity_text(gencad_IO::row_of(f.kind).severity);
+        diagnostics::severity_name(gencad_IO::row_of(f.kind).severity);
     con.alert(path + ":" + std::to_string(f.line) + ": " + std::string(severity) + ": " +
               gencad_IO::check_text(f));
   }

@@ -15,7 +15,7 @@ std::string check_report_json(const std::string& path, const gencad_IO::gencad_r
   for (const gencad_IO::check_finding& f : found.kept()) {
     const gencad_IO::check_kind_row& row = gencad_IO::row_of(f.kind);
     findings.push_back({{"line", f.line},
-                        {"severity", diagnostics::severity_text(row.severity)},
+                        {"severity", diagnostics::severity_name(row.severity)},
                         {"kind", row.json_name},
                         {"message", textstr::to_utf8(gencad_IO::check_text(f))}});
   }

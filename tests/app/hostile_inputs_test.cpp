@@ -89,9 +89,10 @@ TEST(HostileInputs, Table) {
            read_file(MARVANE_SOURCE_DIR "/examples/demo_board.fpc")),
        {},
        0,
-       {"  the file has no [options] section\n", "  the file has no [footprints] section\n",
-        "  the file has no [board] section\n", "  the file has no [parts] section\n",
-        "  the file has no [nets] section\n"},
+       {": error: the file has no [options] section\n",
+        ": error: the file has no [footprints] section\n",
+        ": error: the file has no [board] section\n", ": error: the file has no [parts] section\n",
+        ": error: the file has no [nets] section\n"},
        {},
        {"COMPONENT U1\r\n", "SIGNAL GND\r\n"}},
       {"a design lacking markers and cut off converts with findings",
@@ -99,8 +100,9 @@ TEST(HostileInputs, Table) {
        "[options]\r\n[parts]\r\n" + part("U1", "F"),
        {},
        0,
-       {"  the file has no [footprints] section\n", "  the file has no [board] section\n",
-        "  the file has no [nets] section\n", "  the file ends before [end]: it may be cut off\n"},
+       {": error: the file has no [footprints] section\n",
+        ": error: the file has no [board] section\n", ": error: the file has no [nets] section\n",
+        ": error: the file ends before [end]: it may be cut off\n"},
        {},
        {"COMPONENT U1\r\n"}},
       {"names become valid GenCAD fields, each change reported once",
@@ -108,9 +110,10 @@ TEST(HostileInputs, Table) {
        kHostileNames,
        {},
        0,
-       {"  name \"R 1\\\" written as \"R 1?\": a backslash before the closing quote replaced",
-        "  name Q\\x01 written as Q?: control bytes replaced by '?'\n",
-        "  name N\\x7f written as N?: control bytes replaced by '?'\n"},
+       {": warning: name \"R 1\\\" written as \"R 1?\": a backslash before the closing quote "
+        "replaced",
+        ": warning: name Q\\x01 written as Q?: control bytes replaced by '?'\n",
+        ": warning: name N\\x7f written as N?: control bytes replaced by '?'\n"},
        {},
        {"CADID \"a\\\" \\\"b\"\r\n", "COMPONENT \"R 1?\"\r\n", "COMPONENT Q?\r\n",
         "COMPONENT \"\xc4\\\"2\\\"\"\r\n", "NODE Q? 1\r\n", "SIGNAL N?\r\n"}},
@@ -119,9 +122,9 @@ TEST(HostileInputs, Table) {
        kHostileNames,
        {"--strict"},
        0,
-       {"  name \xc4\"2\" written as ?'2': bytes from 128 up replaced by '?', double quotes by "
-        "single quotes\n",
-        "  name \"R 1\\\" written as R_1\\: blanks replaced by '_'\n"},
+       {": warning: name \xc4\"2\" written as ?'2': bytes from 128 up replaced by '?', double "
+        "quotes by single quotes\n",
+        ": warning: name \"R 1\\\" written as R_1\\: blanks replaced by '_'\n"},
        {},
        {"COMPONENT ?'2'\r\n", "COMPONENT R_1\\\r\n"},
        true},
@@ -133,9 +136,11 @@ TEST(HostileInputs, Table) {
            "[texts]\r\n[end]\r\n",
        {"--strict"},
        0,
-       {"  name U\xe9 written as U?_2: bytes from 128 up replaced by '?', and suffixed as another "
+       {": warning: name U\xe9 written as U?_2: bytes from 128 up replaced by '?', and suffixed as "
+        "another "
         "name is written so\n",
-        "  name U\xe8 written as U?_3: bytes from 128 up replaced by '?', and suffixed as another "
+        ": warning: name U\xe8 written as U?_3: bytes from 128 up replaced by '?', and suffixed as "
+        "another "
         "name is written so\n"},
        {},
        {"COMPONENT U?\r\n", "COMPONENT U?_2\r\n", "COMPONENT U?_3\r\n",
@@ -146,7 +151,7 @@ TEST(HostileInputs, Table) {
            part("U1", "X Y") + part("U2", "X_Y") + "[nets]\r\n[texts]\r\n[end]\r\n",
        {},
        0,
-       {"  footprint X_Y: shape named X_Y_2, as another shape has its name\n"},
+       {": warning: footprint X_Y: shape named X_Y_2, as another shape has its name\n"},
        {},
        {"SHAPE X_Y\r\n", "SHAPE X_Y_2\r\n", "SHAPE X_Y 0 0\r\nCOMPONENT U2\r\n",
         "SHAPE X_Y_2 0 0\r\n$ENDCOMPONENTS\r\n"}},
