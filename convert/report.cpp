@@ -83,6 +83,53 @@ void find_footprint_faults(const FPCBTypes::designtype& design, const CadTypes::
   }
 }
 
+// The number of the name of net `index` in the report's names, taken at the first use.
+std::uint32_t net_name(const FPCBTypes::designtype& design, std::size_t index,
+                       std::unordered_map<std::size_t, std::uint32_t>& numbers, name_table& names) {
+  auto [net, added] = numbers.try_emplace(index);
+  if (added) {
+    net->second = names.add(index < design.nets.size() ? std::string_view(design.nets[index].name)
+                                                       : std::string_view());
+  }
+  return net->second;
+}
+
+void add_read_faults(const FPCBTypes::designtype& design,
+                     std::unordered_map<std::size_t, std::uint32_t>& net_names,
+                     consistency_report& report) {
+  using what = FPCBTypes::read_fault::what;
+  for (const FPCBTypes::read_fault& fault : design.faults) {
+    finding_kind kind = finding_kind::short_net_line;
+    switch (fault.kind) {
+      case what::unread_net_lines:
+      case what::unread_nets:
+        report.findings.emplace_back(fault.kind == what::unread_nets
+                                         ? finding_kind::unread_nets
+                                         : finding_kind::unread_net_lines,
+                                     fault.count, std::initializer_list<std::uint32_t>{});
+        continue;
+      case what::short_net_line:
+        kind = finding_kind::short_net_line;
+        break;
+      case what::quoted_net_name:
+        kind = finding_kind::quoted_net_name;
+        break;
+      case what::unnamed_net:
+        kind = finding_kind::unnamed_net;
+        break;
+      case what::extra_pin_fields:
+        kind = finding_kind::extra_pin_fields;
+        break;
+      case what::unread_pin_lines:
+        kind = finding_kind::unread_pin_lines;
+        break;
+    }
+    report.findings.emplace_back(kind, fault.count,
+                                 std::initializer_list<std::uint32_t>{
+                                     net_name(design, fault.item, net_names, report.names)});
+  }
+}
+
 void find_bodyless_nets(const FPCBTypes::designtype& design, consistency_report& report) {
   for (const auto& net : design.nets) {
     if (!net.bodyless || (net.nconnects <= 0 && net.nareas <= 0)) continue;
@@ -222,16 +269,12 @@ consistency_report check_consistency(const FPCBTypes::designtype& design,
   // Many errors may name one net: each net's name is read once.
   std::unordered_map<std::size_t, std::uint32_t> net_names;
   for (const FPCBTypes::read_error& error : design.error_log) {
-    auto [net, added] = net_names.try_emplace(error.net);
-    if (added) {
-      net->second = report.names.add(error.net < design.nets.size()
-                                         ? std::string_view(design.nets[error.net].name)
-                                         : std::string_view());
-    }
     findings.emplace_back(
         finding_kind::read_error, error.times,
-        std::initializer_list<std::uint32_t>{net->second, report.names.add(error.message)});
+        std::initializer_list<std::uint32_t>{net_name(design, error.net, net_names, report.names),
+                                             report.names.add(error.message)});
   }
+  add_read_faults(design, net_names, report);
   for (const FPCBTypes::omission& o : design.not_carried) {
     switch (o.subject) {
       case FPCBTypes::omission::about::design:
