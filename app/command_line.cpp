@@ -92,6 +92,9 @@ command_line parse_command_line(const std::vector<std::string>& args,
       cl.error = "unknown option '" + arg + "'";
     }
   }
+  if (cl.error.empty() && cl.svg_path == kStandardOutput && cl.report_path == kStandardOutput) {
+    cl.error = "the picture and the report cannot both go to standard output ('-')";
+  }
   return cl;
 }
 
@@ -122,7 +125,8 @@ std::string_view help_text() {
       "  --                  take every argument after it as a file name\n"
       "\n"
       "An argument that names an existing file is always taken as a file name. SVGFILE and\n"
-      "JSONFILE may not be an existing FreePCB design (.fpc).\n"
+      "JSONFILE may not be an existing FreePCB design (.fpc). SVGFILE or JSONFILE - is\n"
+      "standard output, which then carries that alone: everything else goes to standard error.\n"
       "Exit status: 0 converted (or the choice was cancelled), 1 the conversion failed or\n"
       "was refused (also when the GenCAD file was written but the check, the drawing or the\n"
       "report failed: the message then begins \"GenCAD file written;\"), 2 wrong arguments or\n"

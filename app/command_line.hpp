@@ -13,13 +13,16 @@ struct command_line {
   bool version = false;
   bool quiet = false;  // only errors and findings
   bool no_colour = false;
-  bool strict = false;             // GenCAD 1.4 to the letter
-  bool fail_on_findings = false;   // exit status 3 when the file is written with findings
-  std::string svg_path;            // draw the converted board there when not empty
-  std::string report_path;         // write the check's findings there as JSON when not empty
+  bool strict = false;            // GenCAD 1.4 to the letter
+  bool fail_on_findings = false;  // exit status 3 when the file is written with findings
+  std::string svg_path;     // draw the converted board there when not empty ("-": standard output)
+  std::string report_path;  // write the check's findings there as JSON when not empty (or "-")
   std::vector<std::string> files;  // the arguments that are no options, in order: two at most
   std::string error;               // why the arguments cannot be used; empty when they can
 };
+
+// The picture's or report's file name that stands for standard output.
+inline constexpr std::string_view kStandardOutput = "-";
 
 // The exit statuses of the program.
 namespace exit_status {

@@ -150,7 +150,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     return exit_status::done;
   }
 
-  console::Console con(out, env.colours && !cl.no_colour, cl.quiet);
+  // A picture or report on standard output leaves it to that alone: the dialogue goes to
+  // standard error, without colours.
+  const bool data_out = cl.svg_path == kStandardOutput || cl.report_path == kStandardOutput;
+  console::Console con(data_out ? err : out, env.colours && !cl.no_colour && !data_out, cl.quiet);
   write_banner(con);
 
   std::string input;
@@ -183,7 +186,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   }
   for (const auto& [what, path] :
        {std::pair{"picture", &cl.svg_path}, std::pair{"report", &cl.report_path}}) {
-    if (!path->empty() && (same_file(*path, input) || same_file(*path, output))) {
+    if (!path->empty() && *path != kStandardOutput &&
+        (same_file(*path, input) || same_file(*path, output))) {
       report(con, errors,
              std::string("the ") + what + " file " + *path +
                  " is the input or the output file; not converting");
@@ -206,6 +210,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   options.strict = cl.strict;
   options.svg_path = cl.svg_path;
   options.temporaries = env.temporaries;
+  if (cl.svg_path == kStandardOutput) {
+    options.svg_path = "standard output";
+    options.svg_output = [&out](std::string_view piece) { write_standard_output(out, piece); };
+  }
   Marvane::conversion_result result;
   try {
     result = env.convert(input, output, con, options);
@@ -219,11 +227,18 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   for (const auto& f : result.failures) {
     failed += "; " + std::string(f.step) + " failed: " + error_text(f.error);
   }
+  if (cl.svg_path == kStandardOutput && result.failures.empty() && !out.flush()) {
+    failed += "; the drawing failed: " + write_error_text(errno != 0 ? errno : EIO);
+  }
   if (!cl.report_path.empty() && !result.checked) {
     failed += "; the report was not written";
   } else if (!cl.report_path.empty()) {
     try {
-      write_report(cl.report_path, input, output, result.report, env.temporaries);
+      if (cl.report_path == kStandardOutput) {
+        write_report(out, input, output, result.report);
+      } else {
+        write_report(cl.report_path, input, output, result.report, env.temporaries);
+      }
     } catch (...) {
       failed += "; the report failed: " + error_text(std::current_exception());
     }

@@ -40,10 +40,11 @@ enum class finding_kind : std::uint8_t {
   missing_pin,
   replaced_name,
   undrawn_signals,
-  undrawn_components,  // the last kind
+  undrawn_components,
+  undrawn_shapeless,  // the last kind
 };
 inline constexpr std::size_t kFindingKindCount =
-    static_cast<std::size_t>(finding_kind::undrawn_components) + 1;
+    static_cast<std::size_t>(finding_kind::undrawn_shapeless) + 1;
 
 // How much a finding matters to a tool that reads the GenCAD file.
 enum class severity : std::uint8_t {
@@ -165,6 +166,10 @@ inline constexpr auto kFindingKinds = std::to_array<finding_kind_row>({
     {finding_kind::undrawn_components, "undrawn_components", severity::note, {"component"}, 1,
      "the picture leaves out {count component}, from {0} on: more than a picture of a design of "
      "this size holds"},
+    // The components the picture leaves out as they have no shape to draw (each also a
+    // missing_shape): the first of them, and how many.
+    {finding_kind::undrawn_shapeless, "undrawn_shapeless", severity::note, {"component"}, 1,
+     "the picture leaves out {count component} without a shape, the first {0}"},
 });
 // clang-format on
 

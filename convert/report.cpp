@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "convert/shape_names.hpp"
 #include "memory/arena.hpp"
 #include "text/control_bytes.hpp"
 
@@ -15,16 +16,14 @@ namespace Marvane {
 namespace {
 
 bool has_pad(const FPCBTypes::padtype& pad) {
-  return pad.shape >= 1 && pad.shape <= 6;
+  return FPCBTypes::is_pad_shape(pad.shape);
 }
 
 // True when `shape` is the name shape_name gives `footprint`, made without building it.
 bool named_after(std::string_view shape, std::string_view footprint) {
   if (shape.size() != footprint.size()) return false;
   for (std::size_t i = 0; i < shape.size(); ++i) {
-    const auto c = static_cast<unsigned char>(footprint[i]);
-    const char made = c == ' ' ? '_' : textstr::is_control_byte(c) ? '?' : footprint[i];
-    if (shape[i] != made) return false;
+    if (shape[i] != shape_name_byte(footprint[i])) return false;
   }
   return true;
 }
@@ -94,39 +93,25 @@ std::uint32_t net_name(const FPCBTypes::designtype& design, std::size_t index,
   return net->second;
 }
 
+// The kind of the finding of each fault the readers read past, by read_fault::what.
+constexpr finding_kind kFaultKinds[] = {
+    finding_kind::short_net_line,   finding_kind::quoted_net_name,  finding_kind::unnamed_net,
+    finding_kind::extra_pin_fields, finding_kind::unread_pin_lines, finding_kind::unread_net_lines,
+    finding_kind::unread_nets,
+};
+
 void add_read_faults(const FPCBTypes::designtype& design,
                      std::unordered_map<std::size_t, std::uint32_t>& net_names,
                      consistency_report& report) {
-  using what = FPCBTypes::read_fault::what;
   for (const FPCBTypes::read_fault& fault : design.faults) {
-    finding_kind kind = finding_kind::short_net_line;
-    switch (fault.kind) {
-      case what::unread_net_lines:
-      case what::unread_nets:
-        report.findings.emplace_back(fault.kind == what::unread_nets
-                                         ? finding_kind::unread_nets
-                                         : finding_kind::unread_net_lines,
-                                     fault.count, std::initializer_list<std::uint32_t>{});
-        continue;
-      case what::short_net_line:
-        kind = finding_kind::short_net_line;
-        break;
-      case what::quoted_net_name:
-        kind = finding_kind::quoted_net_name;
-        break;
-      case what::unnamed_net:
-        kind = finding_kind::unnamed_net;
-        break;
-      case what::extra_pin_fields:
-        kind = finding_kind::extra_pin_fields;
-        break;
-      case what::unread_pin_lines:
-        kind = finding_kind::unread_pin_lines;
-        break;
+    const finding_kind kind = kFaultKinds[static_cast<std::size_t>(fault.kind)];
+    if (row_of(kind).names == 0) {
+      report.findings.emplace_back(kind, fault.count, std::initializer_list<std::uint32_t>{});
+    } else {
+      report.findings.emplace_back(kind, fault.count,
+                                   std::initializer_list<std::uint32_t>{
+                                       net_name(design, fault.item, net_names, report.names)});
     }
-    report.findings.emplace_back(kind, fault.count,
-                                 std::initializer_list<std::uint32_t>{
-                                     net_name(design, fault.item, net_names, report.names)});
   }
 }
 

@@ -33,6 +33,11 @@ struct padtype {
   std::int32_t len2 = 0;   // extent from the pin origin towards +x
   std::int32_t radius = 0;
 };
+// The pad shapes FreePCB 1 knows are 1 to 6; 0, and any other number, is no pad.
+inline constexpr std::int32_t kLastPadShape = 6;
+constexpr bool is_pad_shape(std::int32_t shape) {
+  return shape >= 1 && shape <= kLastPadShape;
+}
 
 // One footprint pin. The name is held whole: nets and parts refer to pins by their whole names.
 struct padstacktype {
@@ -169,6 +174,7 @@ struct read_error {
 // A fault of a damaged design that a reader read past, in the net or footprint it is in: what
 // could soundly be read was read, and the finding says what was wrong.
 struct read_fault {
+  // In this order: the report finds each one's kind by its number.
   enum class what : std::uint8_t {
     short_net_line,    // a net line with fewer than its seven numbers; count: those it holds
     quoted_net_name,   // a double quote inside a net's name

@@ -65,7 +65,7 @@ void settle_pads(footprintsarray& footprints, std::vector<omission>& findings) {
     unknown.clear();
     for (padstacktype& pin : f.pins) {
       for (padtype* pad : {&pin.top_pad, &pin.inner_pad, &pin.bottom_pad}) {
-        if (pad->shape <= 6 || pad->width <= 0) continue;
+        if (pad->shape <= kLastPadShape || pad->width <= 0) continue;
         unknown.insert(pad->shape);
         const bool long_pad = static_cast<std::int64_t>(pad->len1) + pad->len2 > 0;
         pad->shape = !long_pad ? 2 : pad->radius > 0 ? 4 : 3;

@@ -158,31 +158,17 @@ void append_nets(std::string& out, const FPCBTypes::netsarray& nets) {
 }  // namespace
 
 std::string quoted_text(std::string_view text) {
+  static constexpr textstr::named_escape kEscapes[] = {
+      {'\\', "\\\\"}, {'"', "\\\""}, {'\r', "\\r"}, {'\n', "\\n"}, {'\t', "\\t"}};
   std::string out = "\"";
   for (const char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
-    switch (c) {
-      case '\\':
-        out += "\\\\";
-        break;
-      case '"':
-        out += "\\\"";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (c < 0x20 || c >= 0x7F) {
-          textstr::append_hex_escape(out, c);
-        } else {
-          out += ch;
-        }
+    if (const std::string_view escape = textstr::escape_of(ch, kEscapes); !escape.empty()) {
+      out += escape;
+    } else if (textstr::is_printable_ascii(c)) {
+      out += ch;
+    } else {
+      textstr::append_hex_escape(out, c);
     }
   }
   out += '"';
