@@ -204,8 +204,9 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   con.set_attribute(console::kMessages);
   con.line(">Starting");
   con.flush();
-  // A quiet run's log may hold many designs: each finding names its own.
-  if (cl.quiet) con.label_alerts(input);
+  // Findings read as compilers print them, after the design's name: a log of many runs says
+  // which design each is of.
+  con.label_alerts(input);
   Marvane::run_options options;
   options.strict = cl.strict;
   options.svg_path = cl.svg_path;

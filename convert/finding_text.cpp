@@ -62,8 +62,21 @@ std::string finding_text(const consistency_report& report, const finding& f) {
     at = close + 1;
     if (placeholder == "times") {
       if (f.count() > 1) out += " (" + textstr::int_to_text(f.count()) + " times)";
+    } else if (placeholder.starts_with("count_of ")) {
+      textstr::append_int(out, f.count());
+      out += " of ";
+      out += textstr::counted(f.total(), placeholder.substr(9));
     } else if (placeholder.starts_with("count ")) {
-      out += textstr::counted(f.count(), placeholder.substr(6));
+      const std::string_view noun = placeholder.substr(6);
+      const bool named = noun.size() == 1 && noun[0] >= '0' && noun[0] <= '9';
+      out +=
+          textstr::counted(f.count(), named ? name(static_cast<std::size_t>(noun[0] - '0')) : noun);
+    } else if (placeholder == "names") {
+      for (std::size_t k = 0; k < f.name_count(); ++k) {
+        if (k > 0) out += ", ";
+        append_shown(out, name(k));
+      }
+      if (f.count() > static_cast<std::int64_t>(f.name_count())) out += ", ...";
     } else if (placeholder == "reasons") {
       append_reasons(out, f.count());
     } else if (placeholder == "written") {
@@ -84,6 +97,14 @@ std::string finding_text(const consistency_report& report, const finding& f) {
   return out;
 }
 
+std::string finding_line(const consistency_report& report, const finding& f) {
+  std::string line = "  ";
+  line += severity_name(f.level());
+  line += ": ";
+  line += finding_text(report, f);
+  return line;
+}
+
 void print_report(const consistency_report& report, progress::sink& sink) {
   using textstr::counted;
   const auto total = static_cast<std::int64_t>(report.findings.size());
@@ -93,9 +114,8 @@ void print_report(const consistency_report& report, progress::sink& sink) {
             counted(static_cast<std::int64_t>(report.nodes), "node") + ": " +
             counted(total, "finding"));
   const std::size_t shown_count = std::min(report.findings.size(), kFindingsShown);
-  for (std::size_t i = 0; i < shown_count; ++i) {
-    sink.alert("  " + finding_text(report, report.findings[i]));
-  }
+  for (std::size_t i = 0; i < shown_count; ++i)
+    sink.alert(finding_line(report, report.findings[i]));
   if (report.findings.size() > shown_count) {
     sink.alert(
         "  ... and " +

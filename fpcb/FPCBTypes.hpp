@@ -140,13 +140,21 @@ struct nettype {
 };
 using netsarray = storage::vector<nettype>;
 
-// One thing a design holds that the conversion cannot carry over as it is: said of a footprint
-// or a net as "footprint NAME: DETAIL", of the design as a whole as DETAIL alone.
+// One thing a design holds that the conversion cannot carry over as it is: left out, or carried
+// over changed.
 struct omission {
-  enum class about : std::uint8_t { design, footprint, net };
-  about subject = about::design;
-  std::string name;    // the footprint's or the net's
-  std::string detail;  // what is not carried over, or how it is carried instead
+  enum class about : std::uint8_t {
+    board_items,      // `count` of `what` on the board (texts, graphic lines, solder mask cut-outs)
+    packages,         // `count` parts not given their footprint's package
+    footprint_texts,  // `count` texts of footprint `name`
+    pad_shapes,       // pads of shape `code` of footprint `name`, made rectangles of their size
+    net_layers,       // `count` of `what` (segments, copper areas) of net `name` on layer `code`
+  };
+  about subject = about::board_items;
+  std::string name;       // the footprint's or the net's
+  std::string_view what;  // the noun of what is counted: one of the reader's texts
+  std::int64_t count = 0;
+  std::int32_t code = 0;  // the FreePCB 2 pad shape or layer
 };
 
 // The editor line that wrote a design, told by its "file_version:" option.

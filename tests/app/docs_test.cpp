@@ -126,7 +126,7 @@ TEST(Documentation, ReportKindsSeveritiesAndRolesFollowTheTable) {
   const std::vector<std::string> severities = {"error", "warning", "note"};
   for (const auto level :
        {Marvane::severity::error, Marvane::severity::warning, Marvane::severity::note}) {
-    EXPECT_EQ(Marvane::severity_text(level), severities[static_cast<std::size_t>(level)]);
+    EXPECT_EQ(diagnostics::severity_name(level), severities[static_cast<std::size_t>(level)]);
   }
 
   const std::string man = man_text();
@@ -148,7 +148,7 @@ TEST(Documentation, ReportKindsSeveritiesAndRolesFollowTheTable) {
       {"README",
        readme,
        false,
-       {"The kinds are", "; `names`"},
+       {"The kinds, each with its severity, are", "; `names`"},
        {"`severity`,", ";"},
        {"under its role (", ")"}},
   };
@@ -160,6 +160,14 @@ TEST(Documentation, ReportKindsSeveritiesAndRolesFollowTheTable) {
     if (!source.man && !listed_severities.empty())
       listed_severities.erase(listed_severities.begin());
     EXPECT_EQ(listed_severities, severities);
+    // Each kind with its severity after it, however the lines are broken.
+    std::string flat = source.text;
+    std::replace(flat.begin(), flat.end(), '\n', ' ');
+    for (const Marvane::finding_kind_row& row : Marvane::kFindingKinds) {
+      const std::string told = std::string(row.json_name) + (source.man ? " \" (" : "` (") +
+                               std::string(diagnostics::severity_name(row.level));
+      EXPECT_NE(flat.find(told), std::string::npos) << told;
+    }
     std::vector<std::string> listed_roles =
         listed(source.text, source.roles[0], source.roles[1], source.man);
     std::sort(listed_roles.begin(), listed_roles.end());
