@@ -67,6 +67,8 @@ command_line parse_command_line(const std::vector<std::string>& args,
       cl.strict = true;
     } else if (arg == "--fail-on-findings") {
       cl.fail_on_findings = true;
+    } else if (arg == "--check") {
+      cl.check = true;
     } else if (with_file != nullptr) {
       std::string& path = cl.*(with_file->path);
       // A name given apart must not be the next option, taken by mistake ("--svg --report").
@@ -92,6 +94,9 @@ command_line parse_command_line(const std::vector<std::string>& args,
       cl.error = "unknown option '" + arg + "'";
     }
   }
+  if (cl.error.empty() && cl.svg_path == kStandardOutput && cl.report_path == kStandardOutput) {
+    cl.error = "the picture and the report cannot both go to standard output ('-')";
+  }
   return cl;
 }
 
@@ -108,8 +113,7 @@ std::string_view help_text() {
       "on the terminal. Prints the path written and what the check of the result found.\n"
       "\n"
       "Options:\n"
-      "  -q, --quiet         print only errors and findings, each finding after the design's\n"
-      "                      name (FILE.fpc: finding)\n"
+      "  -q, --quiet         print only errors and findings\n"
       "  --no-color          print without colours (so does NO_COLOR=1 in the environment)\n"
       "  --strict            write GenCAD 1.4 to the letter: no CADID line, free texts always\n"
       "                      between double quotes; needed by strict readers (OpenBoardView's,\n"
@@ -117,16 +121,21 @@ std::string_view help_text() {
       "  --svg SVGFILE       also draw the converted board as an SVG picture in SVGFILE\n"
       "  --report JSONFILE   also write every finding and the check's counts as JSON\n"
       "  --fail-on-findings  exit with status 3 when the file was written with findings\n"
+      "  --check             check FILE as a GenCAD 1.4 file from any tool, converting\n"
+      "                      nothing: each finding as FILE:LINE: error|warning|note: ...,\n"
+      "                      then the counts; --report writes the findings as JSON\n"
       "  -h, --help          print this help and exit\n"
       "  --version           print the version and exit\n"
       "  --                  take every argument after it as a file name\n"
       "\n"
       "An argument that names an existing file is always taken as a file name. SVGFILE and\n"
-      "JSONFILE may not be an existing FreePCB design (.fpc).\n"
+      "JSONFILE may not be an existing FreePCB design (.fpc). SVGFILE or JSONFILE - is\n"
+      "standard output, which then carries that alone: everything else goes to standard error.\n"
       "Exit status: 0 converted (or the choice was cancelled), 1 the conversion failed or\n"
       "was refused (also when the GenCAD file was written but the check, the drawing or the\n"
       "report failed: the message then begins \"GenCAD file written;\"), 2 wrong arguments or\n"
-      "no design to convert, 3 written with findings under --fail-on-findings.\n";
+      "no design to convert, 3 written with findings under --fail-on-findings, or errors\n"
+      "found by --check.\n";
   return text;
 }
 
