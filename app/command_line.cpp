@@ -129,6 +129,8 @@ command_line parse_command_line(const std::vector<std::string>& args,
       cl.fail_on_findings = true;
     } else if (arg.starts_with("-j") || option == "--jobs") {
       cl.jobs = jobs_value(args, i, cl.error);
+    } else if (arg == "--check") {
+      cl.check = true;
     } else if (with_file != nullptr) {
       std::string& path = cl.*(with_file->path);
       const std::string name = arg == with_file->short_name ? arg : std::string(option);
@@ -211,8 +213,7 @@ std::string_view help_text() {
       "would be one file are not both converted: the later one is refused.\n"
       "\n"
       "Options:\n"
-      "  -q, --quiet         print only errors and findings, each finding after the design's\n"
-      "                      name (FILE.fpc: finding)\n"
+      "  -q, --quiet         print only errors and findings\n"
       "  --no-color          print without colours (so does NO_COLOR=1 in the environment)\n"
       "  --strict            write GenCAD 1.4 to the letter: no CADID line, free texts always\n"
       "                      between double quotes; needed by strict readers (OpenBoardView's,\n"
@@ -225,6 +226,9 @@ std::string_view help_text() {
       "  -j, --jobs N        convert N designs of a batch at once (default: one for each\n"
       "                      processor available; at most 64)\n"
       "  --fail-on-findings  exit with status 3 when the file was written with findings\n"
+      "  --check             check FILE as a GenCAD 1.4 file from any tool, converting\n"
+      "                      nothing: each finding as FILE:LINE: error|warning|note: ...,\n"
+      "                      then the counts; --report writes the findings as JSON\n"
       "  -h, --help          print this help and exit\n"
       "  --version           print the version and exit\n"
       "  --                  take every argument after it as a file name\n"
@@ -235,8 +239,8 @@ std::string_view help_text() {
       "Exit status: 0 converted (or the choice was cancelled), 1 the conversion failed or\n"
       "was refused (also when the GenCAD file was written but the check, the drawing or the\n"
       "report failed: the message then begins \"GenCAD file written;\"), 2 wrong arguments or\n"
-      "no design to convert, 3 written with findings under --fail-on-findings. A batch exits\n"
-      "with the worst of its designs': 1 over 3 over 0.\n";
+      "no design to convert, 3 written with findings under --fail-on-findings, or errors\n"
+      "found by --check. A batch exits with the worst of its designs': 1 over 3 over 0.\n";
   return text;
 }
 

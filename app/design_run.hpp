@@ -42,9 +42,6 @@ struct design_run {
 design_run convert_design_files(const design_files& files, const command_line& cl,
                                 progress::sink& sink, const environment& env, std::ostream& out);
 
-// The text of an exception.
-std::string error_text(const std::exception_ptr& error);
-
 // The text of a failed write to standard output, from its errno value.
 std::string write_error_text(int error);
 

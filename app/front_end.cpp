@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "app/batch.hpp"
+#include "app/check_command.hpp"
 #include "app/command_line.hpp"
 #include "app/design_run.hpp"
 #include "app/file_choice.hpp"
@@ -127,6 +128,13 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
     return exit_status::done;
   }
+  if (cl.check) {
+    if (cl.files.size() != 1) {
+      errors.alert("marvane: option '--check' takes one GenCAD file");
+      return exit_status::unusable;
+    }
+    return run_check({cl.files[0], cl.report_path, cl.quiet}, out, err, env.temporaries);
+  }
 
   // A picture or report on standard output leaves it to that alone: the dialogue goes to
   // standard error, without colours.
@@ -169,8 +177,9 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   con.set_attribute(console::kMessages);
   con.line(">Starting");
   con.flush();
-  // A quiet run's log may hold many designs: each finding names its own.
-  if (cl.quiet) con.label_alerts(input);
+  // Findings read as compilers print them, after the design's name: a log of many runs says
+  // which design each is of.
+  con.label_alerts(input);
   const design_run run = convert_design_files(files, cl, con, env, out);
   if (!run.failure.empty()) {
     report(con, errors, run.failure);

@@ -103,6 +103,10 @@ class board_drawing {
     }
     bytes_ = 0;
     for (; components_drawn_ < gencad_.components.size(); ++components_drawn_) {
+      if (design_.shape_of(components_drawn_) == nullptr) {
+        if (shapeless_++ == 0) first_shapeless_ = gencad_.components[components_drawn_].name;
+        continue;
+      }
       box extent;
       const name_place name = draw_component(components_drawn_, extent);
       if (!take()) break;
@@ -118,6 +122,8 @@ class board_drawing {
     cut.components = gencad_.components.size() - components_drawn_;
     if (cut.signals > 0) cut.first_signal = gencad_.routes[signals_drawn_].name;
     if (cut.components > 0) cut.first_component = gencad_.components[components_drawn_].name;
+    cut.shapeless = shapeless_;
+    cut.first_shapeless = first_shapeless_;
     return cut;
   }
 
@@ -170,11 +176,13 @@ class board_drawing {
   }
 
  private:
-  // What a path element is of: a data attribute and its value, "name" or "name.sub", and (when
-  // measuring) the bytes the name takes as XML text.
+  // What a path element is of: a data attribute and its value, "name" or "name.sub", the net it
+  // belongs to when that is not the name (a pad's or a via's), and (when measuring) the bytes the
+  // name takes as XML text.
   struct tag {
     std::string_view attribute, name, sub;
     std::size_t name_bytes = 0;
+    std::string_view net = {};
   };
 
   // The start tags of group `g`, each on a line of its own.
@@ -257,6 +265,7 @@ class board_drawing {
         bytes_ += 4 + of.attribute.size() + of.name_bytes;
         if (!of.sub.empty()) bytes_ += 1 + text_bytes(of.sub);
       }
+      if (!of.net.empty()) bytes_ += 12 + text_bytes(of.net);  // " data-net=\"net\""
       return;
     }
     std::string& out = out_->text();
@@ -270,6 +279,11 @@ class board_drawing {
         out += '.';
         append_text(out, of.sub);
       }
+      out += '"';
+    }
+    if (!of.net.empty()) {
+      out += R"( data-net=")";
+      append_text(out, of.net);
       out += '"';
     }
     out += attributes;
@@ -323,28 +337,31 @@ class board_drawing {
     const CadTypes::COMPONENTtype& component = gencad_.components[k];
     const transform t =
         transform_of(placement_of(component.x, component.y, component.rotation, component.mirror));
+    const drawn_shape* shape = design_.shape_of(k);
+    if (shape == nullptr) return {t(0, 0)};  // left out
     const bool flip = component.flip == CadTypes::flip::flipped;
     const board_side on = flip ? bottom_side : top_side;
     const tag ref{"data-ref", component.name, {}, measuring_ ? text_bytes(component.name) : 0};
-    if (const drawn_shape* shape = design_.shape_of(k)) {
-      if (!shape->shape->geometry.empty()) {
-        append_path(layer_group(on, outlines_part), ref, {}, shape->shape->geometry, t, extent);
-      }
-      if (measuring_ || writes_part(pads_part) || writing_ == drills_group) {
-        const auto& pins = shape->shape->pins;
-        for (std::size_t p = 0; p < pins.size(); ++p) {
-          ++bytes_;  // a pin that draws nothing is still work
-          const drawn_stack* stack = shape->stacks[p];
-          if (stack == nullptr) continue;
-          const auto& pin = pins[p];
-          // A pin on the bottom of its shape has its padstack turned over, as the whole shape
-          // has when the component is flipped.
-          const bool pin_flip = flip != (pin.layer == CadTypes::layer::bottom);
-          draw_padstack(*stack,
-                        t * transform_of(placement_of(pin.x, pin.y, pin.rotation, pin.mirror)),
-                        pin_flip, {"data-pin", component.name, pin.name, ref.name_bytes},
-                        stack->drill, extent);
-        }
+    if (!shape->shape->geometry.empty()) {
+      append_path(layer_group(on, outlines_part), ref, {}, shape->shape->geometry, t, extent);
+    }
+    if (measuring_ || writes_part(pads_part) || writing_ == drills_group) {
+      const auto& pins = shape->shape->pins;
+      for (std::size_t p = 0; p < pins.size(); ++p) {
+        ++bytes_;  // a pin that draws nothing is still work
+        const drawn_stack* stack = shape->stacks[p];
+        if (stack == nullptr) continue;
+        const auto& pin = pins[p];
+        // A pin on the bottom of its shape has its padstack turned over, as the whole shape
+        // has when the component is flipped.
+        const bool pin_flip = flip != (pin.layer == CadTypes::layer::bottom);
+        const CadTypes::SIGNALtype* signal = design_.signal_of(k, p);
+        draw_padstack(*stack,
+                      t * transform_of(placement_of(pin.x, pin.y, pin.rotation, pin.mirror)),
+                      pin_flip,
+                      {"data-pin", component.name, pin.name, ref.name_bytes,
+                       signal != nullptr ? std::string_view(signal->name) : std::string_view()},
+                      stack->drill, extent);
       }
     }
     const name_place name = place_name(t(0, 0), extent);
@@ -403,9 +420,10 @@ class board_drawing {
       ++bytes_;
       const auto* stack = design_.stack(via.padstack);
       if (stack == nullptr) continue;
-      draw_padstack(*stack, transform_of(placement_of(via.x, via.y, 0, 0)), false,
-                    {"data-via", via.via_name, {}, measuring_ ? text_bytes(via.via_name) : 0},
-                    via.drill > 0 ? via.drill : stack->drill, extent);
+      draw_padstack(
+          *stack, transform_of(placement_of(via.x, via.y, 0, 0)), false,
+          {"data-via", via.via_name, {}, measuring_ ? text_bytes(via.via_name) : 0, route.name},
+          via.drill > 0 ? via.drill : stack->drill, extent);
     }
   }
 
@@ -413,7 +431,8 @@ class board_drawing {
   const drawn_design design_;
 
   box bounds_;
-  std::size_t signals_drawn_ = 0, components_drawn_ = 0;
+  std::size_t signals_drawn_ = 0, components_drawn_ = 0, shapeless_ = 0;
+  std::string_view first_shapeless_;
 
   // The walk under way: the group it writes (kGroups for none) and where to, whether it
   // measures what it does not write, and the bytes measured.

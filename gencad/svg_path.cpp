@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "text/code_page.hpp"
+#include "text/control_bytes.hpp"
 
 namespace gencad_IO {
 
@@ -29,22 +30,15 @@ void turn(std::int32_t degrees, double& cosine, double& sine) {
   sine = std::sin(static_cast<double>(r) * kPi / 180);
 }
 
+constexpr textstr::named_escape kEntities[] = {
+    {'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}, {'"', "&quot;"}};
+
 // The XML text of one byte of a design text: itself, an entity, or a character reference.
 std::string_view byte_text(char ch, std::array<char, 12>& room) {
-  switch (ch) {
-    case '&':
-      return "&amp;";
-    case '<':
-      return "&lt;";
-    case '>':
-      return "&gt;";
-    case '"':
-      return "&quot;";
-    default:
-      break;
-  }
+  const std::string_view entity = textstr::escape_of(ch, kEntities);
+  if (!entity.empty()) return entity;
   const auto byte = static_cast<unsigned char>(ch);
-  if (byte >= 0x20 && byte < 0x7F) {
+  if (textstr::is_printable_ascii(byte)) {
     room[0] = ch;
     return {room.data(), 1};
   }

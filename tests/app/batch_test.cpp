@@ -77,11 +77,11 @@ TEST(Batch, CommandLines) {
       {{"d/a.fpc", "e/a.fpc"},
        0,
        {"\n>Starting 2 designs, ",
-        "\nd/a.fpc: written d/a.CAD; 6 shapes, 10 components, 7 signals with 25 nodes; 1 note (T)\n"
-        "d/a.fpc: board: 1 text not carried over\n",
+        "\nd/a.fpc: written d/a.CAD; 6 shapes, 10 components, 7 signals with 25 nodes; 2 "
+        "warnings, 1 note (T)\nd/a.fpc: note: board: 1 text not carried over\n",
         "\ne/a.fpc: written e/a.CAD; 0 shapes, 0 components, 0 signals with 0 nodes; no findings "
         "(T)\n",
-        "\n>Converted 2 designs (T): 2 written; 1 note\n>Finished\n"},
+        "\n>Converted 2 designs (T): 2 written; 2 warnings, 1 note\n>Finished\n"},
        {},
        {"d/a.CAD", "e/a.CAD"},
        {}},
@@ -89,9 +89,9 @@ TEST(Batch, CommandLines) {
       {{"-o", "out/new", "--svg", "--report", "-j", "2", "d"},
        0,
        {"\nd/c.FPC: written out/new/c.CAD, out/new/c.svg, out/new/c.json; 0 shapes, 3 "
-        "components, 0 signals with 0 nodes; 3 errors (T)\n"
-        "d/c.FPC: component R1: no shape NONE\n",
-        "\n>Converted 3 designs (T): 3 written; 3 errors, 3 warnings, 4 notes\n"},
+        "components, 0 signals with 0 nodes; 3 errors, 1 note (T)\n"
+        "d/c.FPC: error: component R1: no shape NONE\n",
+        "\n>Converted 3 designs (T): 3 written; 3 errors, 5 warnings, 7 notes\n"},
        {},
        {"out/new/a.CAD", "out/new/a.svg", "out/new/a.json", "out/new/b.CAD", "out/new/b.json",
         "out/new/c.CAD"},
@@ -99,7 +99,8 @@ TEST(Batch, CommandLines) {
       // Two designs of one output: the later one is refused, the earlier converted.
       {{"--output-dir=out/same", "d/a.fpc", "e", "d/a.fpc"},
        1,
-       {"\ne/a.fpc: not converted\n", "\n>Converted 3 designs (T): 1 written, 2 failed; 1 note\n"},
+       {"\ne/a.fpc: not converted\n",
+        "\n>Converted 3 designs (T): 1 written, 2 failed; 2 warnings, 1 note\n"},
        {"marvane: e/a.fpc: not converted: its output out/same/a.CAD is that of d/a.fpc, named "
         "before it\n"},
        {"out/same/a.CAD"},
@@ -113,7 +114,12 @@ TEST(Batch, CommandLines) {
        {"e/a.CAD"},
        {"bad.CAD"}},
       // Quiet: the findings after their design's name, nothing else.
-      {{"-q", "d/c.FPC", "e/a.fpc"}, 0, {"d/c.FPC: component R1: no shape NONE\n"}, {}, {}, {}},
+      {{"-q", "d/c.FPC", "e/a.fpc"},
+       0,
+       {"d/c.FPC: error: component R1: no shape NONE\n"},
+       {},
+       {},
+       {}},
       // A folder without designs is said; no design at all is no batch.
       {{"empty", "e"}, 0, {}, {"marvane: no FreePCB designs (.fpc) in the folder empty\n"}, {}, {}},
       {{"empty"}, 2, {}, {"marvane: no designs to convert\n"}, {}, {}},
