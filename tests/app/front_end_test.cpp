@@ -221,12 +221,14 @@ TEST(FrontEnd, OptionsReachTheConversionAndTheConsole) {
   scratch_dir dir;
   const std::string board = dir.write("board.fpc");
   fake f;
-  const run_result quiet = run_with(f, {"--quiet", "--strict", "--svg", "pic.svg", board});
+  const run_result quiet =
+      run_with(f, {"--quiet", "--strict", "--svg", "pic.svg", "--svg-theme", "dark", board});
   EXPECT_EQ(quiet.status, 0);
   EXPECT_EQ(quiet.out, "<0E>" + board + ": note: a finding\n<07>");
   ASSERT_EQ(f.conversions.size(), 1u);
   EXPECT_TRUE(f.conversions[0].options.strict);
   EXPECT_EQ(f.conversions[0].options.svg_path, "pic.svg");
+  EXPECT_EQ(f.conversions[0].options.svg_theme, gencad_IO::svg_theme::dark);
 
   const run_result plain = run_with(f, {"--no-color", board});
   EXPECT_EQ(plain.out.find('<'), plain.out.find("<disclaimer>"));
@@ -234,6 +236,7 @@ TEST(FrontEnd, OptionsReachTheConversionAndTheConsole) {
   ASSERT_EQ(f.conversions.size(), 2u);
   EXPECT_FALSE(f.conversions[1].options.strict);
   EXPECT_EQ(f.conversions[1].options.svg_path, "");
+  EXPECT_EQ(f.conversions[1].options.svg_theme, gencad_IO::svg_theme::light);
 }
 
 TEST(FrontEnd, OptionsThatEndTheRunAtOnce) {
