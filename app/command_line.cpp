@@ -67,6 +67,8 @@ command_line parse_command_line(const std::vector<std::string>& args,
       cl.strict = true;
     } else if (arg == "--fail-on-findings") {
       cl.fail_on_findings = true;
+    } else if (arg == "--check") {
+      cl.check = true;
     } else if (with_file != nullptr) {
       std::string& path = cl.*(with_file->path);
       // A name given apart must not be the next option, taken by mistake ("--svg --report").
@@ -119,6 +121,9 @@ std::string_view help_text() {
       "  --svg SVGFILE       also draw the converted board as an SVG picture in SVGFILE\n"
       "  --report JSONFILE   also write every finding and the check's counts as JSON\n"
       "  --fail-on-findings  exit with status 3 when the file was written with findings\n"
+      "  --check             check FILE as a GenCAD 1.4 file from any tool, converting\n"
+      "                      nothing: each finding as FILE:LINE: error|warning|note: ...,\n"
+      "                      then the counts; --report writes the findings as JSON\n"
       "  -h, --help          print this help and exit\n"
       "  --version           print the version and exit\n"
       "  --                  take every argument after it as a file name\n"
@@ -129,7 +134,8 @@ std::string_view help_text() {
       "Exit status: 0 converted (or the choice was cancelled), 1 the conversion failed or\n"
       "was refused (also when the GenCAD file was written but the check, the drawing or the\n"
       "report failed: the message then begins \"GenCAD file written;\"), 2 wrong arguments or\n"
-      "no design to convert, 3 written with findings under --fail-on-findings.\n";
+      "no design to convert, 3 written with findings under --fail-on-findings, or errors\n"
+      "found by --check.\n";
   return text;
 }
 

@@ -15,6 +15,7 @@ struct command_line {
   bool no_colour = false;
   bool strict = false;            // GenCAD 1.4 to the letter
   bool fail_on_findings = false;  // exit status 3 when the file is written with findings
+  bool check = false;             // check FILE as a GenCAD file instead of converting
   std::string svg_path;     // draw the converted board there when not empty ("-": standard output)
   std::string report_path;  // write the check's findings there as JSON when not empty (or "-")
   std::vector<std::string> files;  // the arguments that are no options, in order: two at most
@@ -29,7 +30,8 @@ namespace exit_status {
 inline constexpr int done = 0;      // converted, or the choice of a design was cancelled
 inline constexpr int failed = 1;    // the conversion failed or was refused
 inline constexpr int unusable = 2;  // unusable arguments, or no design to convert
-inline constexpr int findings = 3;  // written with findings, under --fail-on-findings
+inline constexpr int findings = 3;  // written with findings under --fail-on-findings; errors
+                                    // found by --check
 }  // namespace exit_status
 
 // Sorts the arguments after the program name into options and file names. An argument that

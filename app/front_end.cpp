@@ -7,6 +7,7 @@
 #include <ostream>
 #include <system_error>
 
+#include "app/check_command.hpp"
 #include "app/command_line.hpp"
 #include "app/file_choice.hpp"
 #include "app/file_date.hpp"
@@ -81,7 +82,16 @@ int finish(console::Console& con, console::Console& errors, int status, bool wri
                                                                         : status;
 }
 
-// The text of an exception.
+std::string failure_message(std::string_view what, const std::string& input,
+                            const std::string& output) {
+  if (what.find(input) != std::string_view::npos || what.find(output) != std::string_view::npos) {
+    return std::string(what);
+  }
+  return "converting " + input + " to " + output + ": " + std::string(what);
+}
+
+}  // namespace
+
 std::string error_text(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
@@ -93,16 +103,6 @@ std::string error_text(const std::exception_ptr& error) {
     return "unknown error";
   }
 }
-
-std::string failure_message(std::string_view what, const std::string& input,
-                            const std::string& output) {
-  if (what.find(input) != std::string_view::npos || what.find(output) != std::string_view::npos) {
-    return std::string(what);
-  }
-  return "converting " + input + " to " + output + ": " + std::string(what);
-}
-
-}  // namespace
 
 std::string credit_text() {
   std::string credit = "   FreePCB to GenCAD 1.4, version " MARVANE_VERSION;
@@ -148,6 +148,13 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       return exit_status::failed;
     }
     return exit_status::done;
+  }
+  if (cl.check) {
+    if (cl.files.size() != 1) {
+      errors.alert("marvane: option '--check' takes one GenCAD file");
+      return exit_status::unusable;
+    }
+    return run_check({cl.files[0], cl.report_path, cl.quiet}, out, err, env.temporaries);
   }
 
   // A picture or report on standard output leaves it to that alone: the dialogue goes to

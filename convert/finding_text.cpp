@@ -13,10 +13,7 @@ namespace {
 // Names may be empty or hold blanks (FreePCB footprint names do); those are quoted so that the
 // finding still reads as one name. Control bytes are shown, never sent to the console.
 void append_shown(std::string& out, std::string_view name) {
-  const bool quoted = name.empty() || name.find(' ') != std::string_view::npos;
-  if (quoted) out += '"';
-  textstr::append_controls_escaped(out, name);
-  if (quoted) out += '"';
+  textstr::append_name_shown(out, name);
 }
 
 void append_reasons(std::string& out, std::int64_t why) {
@@ -37,7 +34,19 @@ void append_changes(std::string& out, unsigned changes) {
     out += text;
     first = false;
   }
-  out += " replaced by '?'";
+  if (!first) out += " replaced by '?'";
+  const std::pair<unsigned, std::string_view> others[] = {
+      {gencad_IO::name_change::double_quotes, "double quotes"},
+      {gencad_IO::name_change::blanks, "blanks"},
+  };
+  for (const auto& [bit, text] : others) {
+    if ((changes & bit) == 0) continue;
+    out += first ? "" : ", ";
+    out += text;
+    out += first ? " replaced by " : " by ";
+    out += bit == gencad_IO::name_change::blanks ? "'_'" : "single quotes";
+    first = false;
+  }
   if ((changes & gencad_IO::name_change::suffixed) != 0) {
     out += ", and suffixed as another name is written so";
   }
@@ -83,8 +92,10 @@ std::string finding_text(const consistency_report& report, const finding& f) {
       if (f.name_count() > 1) {
         out += name(1);
       } else {
+        using namespace gencad_IO::name_change;
         gencad_IO::append_field(out, name(0),
-                                {.strict = (changes & gencad_IO::name_change::high_bytes) != 0});
+                                {.strict = (changes & (high_bytes | double_quotes | blanks)) != 0,
+                                 .token = (changes & blanks) != 0});
       }
     } else if (placeholder == "changes") {
       append_changes(out, changes);

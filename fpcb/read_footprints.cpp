@@ -17,8 +17,8 @@
 namespace FpcbIO {
 namespace {
 
+using FPCBTypes::footprint_pin;
 using FPCBTypes::footprinttype;
-using FPCBTypes::padstacktype;
 using textstr::field_list;
 
 constexpr std::string_view kNameKey = "name: \"";
@@ -65,7 +65,7 @@ class line_cache {
 // the index just past the last character it looked at. `described` pin lines (FreePCB 2) end with a
 // quoted description, after which the pad lines follow on the lines below.
 std::size_t read_pin(std::string_view text, std::size_t pin_line, std::size_t lines_end,
-                     std::int32_t factor, bool described, padstacktype& pin) {
+                     std::int32_t factor, bool described, footprint_pin& pin) {
   field_list quoted, numbers;
   const std::string_view head = line_head(text, pin_line, '"', 3);
   textstr::split_fields(head, '"', quoted);
@@ -100,10 +100,10 @@ std::size_t read_pin(std::string_view text, std::size_t pin_line, std::size_t li
     block = text.substr(from, block_end - from);
     end = std::max(end, block_end);
   }
-  const std::pair<std::string_view, FPCBTypes::padtype padstacktype::*> pads[] = {
-      {"top_pad:", &padstacktype::top_pad},
-      {"inner_pad:", &padstacktype::inner_pad},
-      {"bottom_pad:", &padstacktype::bottom_pad},
+  const std::pair<std::string_view, FPCBTypes::padtype footprint_pin::*> pads[] = {
+      {"top_pad:", &footprint_pin::top_pad},
+      {"inner_pad:", &footprint_pin::inner_pad},
+      {"bottom_pad:", &footprint_pin::bottom_pad},
   };
   for (const auto& [key, member] : pads) {
     pin.*member = {};
@@ -268,7 +268,7 @@ class footprint_section_reader {
     // first) up to the last character it looked at.
     std::size_t previous_line = from;
     for (; pin_line < end && !budget_.exhausted(); pin_line = pin_lines_.find(pin_line + 1)) {
-      padstacktype pin;
+      footprint_pin pin;
       const std::size_t read_to = read_pin(text_, pin_line, end, factor, freepcb2_, pin);
       if (!budget_.take(read_to - previous_line) || !room_.take(bytes_of(pin))) {
         budget_.drain();
@@ -281,8 +281,8 @@ class footprint_section_reader {
   }
 
   // The memory a pin takes.
-  static std::size_t bytes_of(const padstacktype& pin) {
-    return sizeof(padstacktype) + pin.name.size();
+  static std::size_t bytes_of(const footprint_pin& pin) {
+    return sizeof(footprint_pin) + pin.name.size();
   }
 
   // A footprint that read the current shared region itself, with its units factor.
