@@ -12,7 +12,8 @@ struct file_option {
   std::string command_line::*path;
 };
 constexpr file_option kFileOptions[] = {{"--svg", &command_line::svg_path},
-                                        {"--report", &command_line::report_path}};
+                                        {"--report", &command_line::report_path},
+                                        {"--html", &command_line::html_path}};
 
 // True when `arg` is taken as an option: it begins with '-' and names no existing file; "-"
 // alone is an ordinary name, as in most programs.
@@ -116,17 +117,21 @@ std::string_view help_text() {
       "                      for one), which refuse the whole file at the CADID line\n"
       "  --svg SVGFILE       also draw the converted board as an SVG picture in SVGFILE\n"
       "  --report JSONFILE   also write every finding and the check's counts as JSON\n"
+      "  --html HTMLFILE     also write the board view in HTMLFILE: one page, whole in itself,\n"
+      "                      to explore the board in a browser (parts, nets, layers, sides,\n"
+      "                      findings)\n"
       "  --fail-on-findings  exit with status 3 when the file was written with findings\n"
       "  -h, --help          print this help and exit\n"
       "  --version           print the version and exit\n"
       "  --                  take every argument after it as a file name\n"
       "\n"
-      "An argument that names an existing file is always taken as a file name. SVGFILE and\n"
-      "JSONFILE may not be an existing FreePCB design (.fpc).\n"
+      "An argument that names an existing file is always taken as a file name. SVGFILE,\n"
+      "JSONFILE and HTMLFILE may not be an existing FreePCB design (.fpc).\n"
       "Exit status: 0 converted (or the choice was cancelled), 1 the conversion failed or\n"
-      "was refused (also when the GenCAD file was written but the check, the drawing or the\n"
-      "report failed: the message then begins \"GenCAD file written;\"), 2 wrong arguments or\n"
-      "no design to convert, 3 written with findings under --fail-on-findings.\n";
+      "was refused (also when the GenCAD file was written but the check, the drawing, the\n"
+      "board view or the report failed: the message then begins \"GenCAD file written;\"),\n"
+      "2 wrong arguments or no design to convert, 3 written with findings under\n"
+      "--fail-on-findings.\n";
   return text;
 }
 

@@ -17,6 +17,7 @@ struct command_line {
   bool fail_on_findings = false;   // exit status 3 when the file is written with findings
   std::string svg_path;            // draw the converted board there when not empty
   std::string report_path;         // write the check's findings there as JSON when not empty
+  std::string html_path;           // write the board view there when not empty
   std::vector<std::string> files;  // the arguments that are no options, in order: two at most
   std::string error;               // why the arguments cannot be used; empty when they can
 };
@@ -31,8 +32,9 @@ inline constexpr int findings = 3;  // written with findings, under --fail-on-fi
 
 // Sorts the arguments after the program name into options and file names. An argument that
 // names an existing file is a file name even when it looks like an option, and every argument
-// after "--" is a file name. The picture's or report's file may not be an existing FreePCB
-// design (a name ending in ".fpc"): that is mostly the option's own file name left out.
+// after "--" is a file name. The picture's, report's or board view's file may not be an
+// existing FreePCB design (a name ending in ".fpc"): that is mostly the option's own file name left
+// out.
 command_line parse_command_line(const std::vector<std::string>& args,
                                 const std::function<bool(const std::string&)>& file_exists);
 

@@ -3,9 +3,11 @@
 #include <unistd.h>
 #include <cerrno>
 #include <exception>
+#include <iterator>
 #include <new>
 #include <ostream>
 #include <system_error>
+#include <utility>
 
 #include "app/command_line.hpp"
 #include "app/file_choice.hpp"
@@ -181,19 +183,24 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     report(con, errors, "the output file " + output + " is the input file itself; not converting");
     return finish(con, errors, exit_status::failed);
   }
-  for (const auto& [what, path] :
-       {std::pair{"picture", &cl.svg_path}, std::pair{"report", &cl.report_path}}) {
-    if (!path->empty() && (same_file(*path, input) || same_file(*path, output))) {
+  // The further outputs may be neither the design, the GenCAD file nor one another.
+  const std::pair<std::string_view, const std::string*> extra[] = {
+      {"picture", &cl.svg_path}, {"report", &cl.report_path}, {"board view", &cl.html_path}};
+  for (std::size_t i = 0; i < std::size(extra); ++i) {
+    const auto& [what, path] = extra[i];
+    if (path->empty()) continue;
+    std::string clash;
+    if (same_file(*path, input) || same_file(*path, output)) clash = "the input or the output file";
+    for (std::size_t j = i + 1; j < std::size(extra) && clash.empty(); ++j) {
+      if (!extra[j].second->empty() && same_file(*path, *extra[j].second)) {
+        clash = "also the " + std::string(extra[j].first) + " file";
+      }
+    }
+    if (!clash.empty()) {
       report(con, errors,
-             std::string("the ") + what + " file " + *path +
-                 " is the input or the output file; not converting");
+             "the " + std::string(what) + " file " + *path + " is " + clash + "; not converting");
       return finish(con, errors, exit_status::failed);
     }
-  }
-  if (!cl.svg_path.empty() && !cl.report_path.empty() && same_file(cl.svg_path, cl.report_path)) {
-    report(con, errors,
-           "the picture file " + cl.svg_path + " is also the report file; not converting");
-    return finish(con, errors, exit_status::failed);
   }
 
   con.line(" ");
@@ -205,6 +212,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   Marvane::run_options options;
   options.strict = cl.strict;
   options.svg_path = cl.svg_path;
+  options.html_path = cl.html_path;
   options.temporaries = env.temporaries;
   Marvane::conversion_result result;
   try {

@@ -24,9 +24,11 @@ struct run_options {
   storage::pages pages = storage::pages::advised;
   // Told of the files being written while they are temporary; none when null.
   gencad_IO::temporary_files* temporaries = nullptr;
+  std::string html_path{};  // when not empty, also write the board view there
 };
 
-// A step after the GenCAD file was written that failed: "the check" or "the drawing", and why.
+// A step after the GenCAD file was written that failed: "the check", "the drawing" or "the board
+// view", and why.
 struct step_failure {
   std::string_view step;
   std::exception_ptr error;
@@ -40,7 +42,8 @@ struct conversion_result {
 };
 
 // Reads the design at `input_path`, converts it, writes the GenCAD file to `output_path`, checks
-// the two designs against each other and, when asked, draws the board. Progress goes to `sink`.
+// the two designs against each other and, when asked, draws the board and writes its board view
+// (with the findings, the picture's too). Progress goes to `sink`.
 // Failures up to the GenCAD file being complete propagate (input/output ones as
 // std::system_error; an input that is no design, holding none of its lines, or that cannot be
 // read as a file, see read_text_file, as textstr::input_refused before anything is written);
