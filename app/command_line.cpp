@@ -68,6 +68,8 @@ command_line parse_command_line(const std::vector<std::string>& args,
       cl.strict = true;
     } else if (arg == "--fail-on-findings") {
       cl.fail_on_findings = true;
+    } else if (arg == "--check") {
+      cl.check = true;
     } else if (with_file != nullptr) {
       std::string& path = cl.*(with_file->path);
       // A name given apart must not be the next option, taken by mistake ("--svg --report").
@@ -93,6 +95,15 @@ command_line parse_command_line(const std::vector<std::string>& args,
       cl.error = "unknown option '" + arg + "'";
     }
   }
+  if (cl.error.empty() && cl.svg_path == kStandardOutput && cl.report_path == kStandardOutput) {
+    cl.error = "the picture and the report cannot both go to standard output ('-')";
+  }
+  if (cl.error.empty() && cl.html_path == kStandardOutput &&
+      (cl.svg_path == kStandardOutput || cl.report_path == kStandardOutput)) {
+    cl.error = std::string("the board view and the ") +
+               (cl.svg_path == kStandardOutput ? "picture" : "report") +
+               " cannot both go to standard output ('-')";
+  }
   return cl;
 }
 
@@ -109,8 +120,7 @@ std::string_view help_text() {
       "on the terminal. Prints the path written and what the check of the result found.\n"
       "\n"
       "Options:\n"
-      "  -q, --quiet         print only errors and findings, each finding after the design's\n"
-      "                      name (FILE.fpc: finding)\n"
+      "  -q, --quiet         print only errors and findings\n"
       "  --no-color          print without colours (so does NO_COLOR=1 in the environment)\n"
       "  --strict            write GenCAD 1.4 to the letter: no CADID line, free texts always\n"
       "                      between double quotes; needed by strict readers (OpenBoardView's,\n"
@@ -121,17 +131,22 @@ std::string_view help_text() {
       "                      to explore the board in a browser (parts, nets, layers, sides,\n"
       "                      findings)\n"
       "  --fail-on-findings  exit with status 3 when the file was written with findings\n"
+      "  --check             check FILE as a GenCAD 1.4 file from any tool, converting\n"
+      "                      nothing: each finding as FILE:LINE: error|warning|note: ...,\n"
+      "                      then the counts; --report writes the findings as JSON\n"
       "  -h, --help          print this help and exit\n"
       "  --version           print the version and exit\n"
       "  --                  take every argument after it as a file name\n"
       "\n"
       "An argument that names an existing file is always taken as a file name. SVGFILE,\n"
-      "JSONFILE and HTMLFILE may not be an existing FreePCB design (.fpc).\n"
+      "JSONFILE and HTMLFILE may not be an existing FreePCB design (.fpc). Any one of them\n"
+      "may be - for standard output, which then carries that alone: everything else goes to\n"
+      "standard error.\n"
       "Exit status: 0 converted (or the choice was cancelled), 1 the conversion failed or\n"
       "was refused (also when the GenCAD file was written but the check, the drawing, the\n"
       "board view or the report failed: the message then begins \"GenCAD file written;\"),\n"
       "2 wrong arguments or no design to convert, 3 written with findings under\n"
-      "--fail-on-findings.\n";
+      "--fail-on-findings, or errors found by --check.\n";
   return text;
 }
 

@@ -13,21 +13,26 @@ struct command_line {
   bool version = false;
   bool quiet = false;  // only errors and findings
   bool no_colour = false;
-  bool strict = false;             // GenCAD 1.4 to the letter
-  bool fail_on_findings = false;   // exit status 3 when the file is written with findings
-  std::string svg_path;            // draw the converted board there when not empty
-  std::string report_path;         // write the check's findings there as JSON when not empty
-  std::string html_path;           // write the board view there when not empty
+  bool strict = false;            // GenCAD 1.4 to the letter
+  bool fail_on_findings = false;  // exit status 3 when the file is written with findings
+  bool check = false;             // check FILE as a GenCAD file instead of converting
+  std::string svg_path;     // draw the converted board there when not empty ("-": standard output)
+  std::string report_path;  // write the check's findings there as JSON when not empty (or "-")
+  std::string html_path;    // write the board view there when not empty (or "-")
   std::vector<std::string> files;  // the arguments that are no options, in order: two at most
   std::string error;               // why the arguments cannot be used; empty when they can
 };
+
+// The picture's or report's file name that stands for standard output.
+inline constexpr std::string_view kStandardOutput = "-";
 
 // The exit statuses of the program.
 namespace exit_status {
 inline constexpr int done = 0;      // converted, or the choice of a design was cancelled
 inline constexpr int failed = 1;    // the conversion failed or was refused
 inline constexpr int unusable = 2;  // unusable arguments, or no design to convert
-inline constexpr int findings = 3;  // written with findings, under --fail-on-findings
+inline constexpr int findings = 3;  // written with findings under --fail-on-findings; errors
+                                    // found by --check
 }  // namespace exit_status
 
 // Sorts the arguments after the program name into options and file names. An argument that

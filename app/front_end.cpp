@@ -9,6 +9,7 @@
 #include <system_error>
 #include <utility>
 
+#include "app/check_command.hpp"
 #include "app/command_line.hpp"
 #include "app/file_choice.hpp"
 #include "app/file_date.hpp"
@@ -83,7 +84,16 @@ int finish(console::Console& con, console::Console& errors, int status, bool wri
                                                                         : status;
 }
 
-// The text of an exception.
+std::string failure_message(std::string_view what, const std::string& input,
+                            const std::string& output) {
+  if (what.find(input) != std::string_view::npos || what.find(output) != std::string_view::npos) {
+    return std::string(what);
+  }
+  return "converting " + input + " to " + output + ": " + std::string(what);
+}
+
+}  // namespace
+
 std::string error_text(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
@@ -95,16 +105,6 @@ std::string error_text(const std::exception_ptr& error) {
     return "unknown error";
   }
 }
-
-std::string failure_message(std::string_view what, const std::string& input,
-                            const std::string& output) {
-  if (what.find(input) != std::string_view::npos || what.find(output) != std::string_view::npos) {
-    return std::string(what);
-  }
-  return "converting " + input + " to " + output + ": " + std::string(what);
-}
-
-}  // namespace
 
 std::string credit_text() {
   std::string credit = "   FreePCB to GenCAD 1.4, version " MARVANE_VERSION;
@@ -151,8 +151,19 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
     return exit_status::done;
   }
+  if (cl.check) {
+    if (cl.files.size() != 1) {
+      errors.alert("marvane: option '--check' takes one GenCAD file");
+      return exit_status::unusable;
+    }
+    return run_check({cl.files[0], cl.report_path, cl.quiet}, out, err, env.temporaries);
+  }
 
-  console::Console con(out, env.colours && !cl.no_colour, cl.quiet);
+  // A picture or report on standard output leaves it to that alone: the dialogue goes to
+  // standard error, without colours.
+  const bool data_out = cl.svg_path == kStandardOutput || cl.report_path == kStandardOutput ||
+                        cl.html_path == kStandardOutput;
+  console::Console con(data_out ? err : out, env.colours && !cl.no_colour && !data_out, cl.quiet);
   write_banner(con);
 
   std::string input;
@@ -188,7 +199,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       {"picture", &cl.svg_path}, {"report", &cl.report_path}, {"board view", &cl.html_path}};
   for (std::size_t i = 0; i < std::size(extra); ++i) {
     const auto& [what, path] = extra[i];
-    if (path->empty()) continue;
+    if (path->empty() || *path == kStandardOutput) continue;
     std::string clash;
     if (same_file(*path, input) || same_file(*path, output)) clash = "the input or the output file";
     for (std::size_t j = i + 1; j < std::size(extra) && clash.empty(); ++j) {
@@ -207,13 +218,22 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   con.set_attribute(console::kMessages);
   con.line(">Starting");
   con.flush();
-  // A quiet run's log may hold many designs: each finding names its own.
-  if (cl.quiet) con.label_alerts(input);
+  // Findings read as compilers print them, after the design's name: a log of many runs says
+  // which design each is of.
+  con.label_alerts(input);
   Marvane::run_options options;
   options.strict = cl.strict;
   options.svg_path = cl.svg_path;
   options.html_path = cl.html_path;
   options.temporaries = env.temporaries;
+  if (cl.svg_path == kStandardOutput) {
+    options.svg_path = "standard output";
+    options.svg_output = [&out](std::string_view piece) { write_standard_output(out, piece); };
+  }
+  if (cl.html_path == kStandardOutput) {
+    options.html_path = "standard output";
+    options.html_output = [&out](std::string_view piece) { write_standard_output(out, piece); };
+  }
   Marvane::conversion_result result;
   try {
     result = env.convert(input, output, con, options);
@@ -227,11 +247,21 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   for (const auto& f : result.failures) {
     failed += "; " + std::string(f.step) + " failed: " + error_text(f.error);
   }
+  if (cl.svg_path == kStandardOutput && result.failures.empty() && !out.flush()) {
+    failed += "; the drawing failed: " + write_error_text(errno != 0 ? errno : EIO);
+  }
+  if (cl.html_path == kStandardOutput && result.failures.empty() && !out.flush()) {
+    failed += "; the board view failed: " + write_error_text(errno != 0 ? errno : EIO);
+  }
   if (!cl.report_path.empty() && !result.checked) {
     failed += "; the report was not written";
   } else if (!cl.report_path.empty()) {
     try {
-      write_report(cl.report_path, input, output, result.report, env.temporaries);
+      if (cl.report_path == kStandardOutput) {
+        write_report(out, input, output, result.report);
+      } else {
+        write_report(cl.report_path, input, output, result.report, env.temporaries);
+      }
     } catch (...) {
       failed += "; the report failed: " + error_text(std::current_exception());
     }

@@ -2,6 +2,7 @@
 // one conversion.
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -36,6 +37,9 @@ environment system_environment();
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
         const environment& env);
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// The text of an exception, for a message: "out of memory" for a failed allocation.
+std::string error_text(const std::exception_ptr& error);
 
 // The banner's credit segment: 46 characters.
 std::string credit_text();

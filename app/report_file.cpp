@@ -1,6 +1,10 @@
 #include "app/report_file.hpp"
 
+#include <cerrno>
+#include <functional>
+#include <ostream>
 #include <string_view>
+#include <system_error>
 
 #include "convert/finding_text.hpp"
 #include "text/json_text.hpp"
@@ -10,10 +14,15 @@ namespace front_end {
 
 namespace {
 
-// JSON text into a staged file, in pieces of about kPiece bytes: what is written is not kept.
+[[noreturn]] void throw_standard_output_error() {
+  throw std::system_error(errno != 0 ? errno : EIO, std::generic_category(),
+                          "cannot write standard output");
+}
+
+// JSON text handed on in pieces of about kPiece bytes: what is written is not kept.
 class json_out {
  public:
-  explicit json_out(gencad_IO::staged_file& file) : file_(file) {}
+  explicit json_out(std::function<void(std::string_view)> put) : put_(std::move(put)) {}
 
   json_out& operator<<(std::string_view text) {
     out_ += text;
@@ -34,23 +43,18 @@ class json_out {
     if (out_.size() >= kPiece) finish();
   }
   void finish() {
-    file_.write(out_);
+    put_(out_);
     out_.clear();
   }
 
  private:
   static constexpr std::size_t kPiece = std::size_t{1} << 16;
-  gencad_IO::staged_file& file_;
+  std::function<void(std::string_view)> put_;
   std::string out_;
 };
 
-}  // namespace
-
-void write_report(const std::string& path, const std::string& design, const std::string& gencad,
-                  const Marvane::consistency_report& report,
-                  gencad_IO::temporary_files* temporaries) {
-  gencad_IO::staged_file file(path, temporaries);
-  json_out out(file);
+void write_json(json_out& out, const std::string& design, const std::string& gencad,
+                const Marvane::consistency_report& report) {
   out << "{\n  \"design\": ";
   out.string(design) << ",\n  \"gencad\": ";
   out.string(gencad) << ",\n  \"checked\": {\n    \"shapes\": ";
@@ -64,7 +68,7 @@ void write_report(const std::string& path, const std::string& design, const std:
     const Marvane::finding_kind_row& row = Marvane::row_of(f.kind());
     out << (first ? "\n" : ",\n") << "    {\n      \"kind\": ";
     out.string(row.json_name) << ",\n      \"severity\": ";
-    out.string(Marvane::severity_text(row.level)) << ",\n      \"message\": ";
+    out.string(diagnostics::severity_name(row.level)) << ",\n      \"message\": ";
     out.string(Marvane::finding_text(report, f)) << ",\n      \"names\": {";
     bool named = false;
     for (std::size_t k = 0; k < f.name_count(); ++k) {
@@ -80,7 +84,31 @@ void write_report(const std::string& path, const std::string& design, const std:
   }
   out << (first ? "]\n}\n" : "\n  ]\n}\n");
   out.finish();
+}
+
+}  // namespace
+
+void write_report(const std::string& path, const std::string& design, const std::string& gencad,
+                  const Marvane::consistency_report& report,
+                  gencad_IO::temporary_files* temporaries) {
+  gencad_IO::staged_file file(path, temporaries);
+  json_out out([&file](std::string_view piece) { file.write(piece); });
+  write_json(out, design, gencad, report);
   file.commit();
+}
+
+void write_standard_output(std::ostream& to, std::string_view piece) {
+  if (!to.write(piece.data(), static_cast<std::streamsize>(piece.size()))) {
+    throw_standard_output_error();
+  }
+}
+
+void write_report(std::ostream& to, const std::string& design, const std::string& gencad,
+                  const Marvane::consistency_report& report) {
+  json_out out([&to](std::string_view piece) { write_standard_output(to, piece); });
+  write_json(out, design, gencad, report);
+  to.flush();
+  if (!to) throw_standard_output_error();
 }
 
 }  // namespace front_end

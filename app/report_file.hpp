@@ -1,7 +1,9 @@
 // The check's findings as a JSON file, for scripts and CI jobs.
 #pragma once
 
+#include <iosfwd>
 #include <string>
+#include <string_view>
 
 #include "convert/report.hpp"
 #include "gencad/staged_file.hpp"
@@ -18,5 +20,14 @@ namespace front_end {
 void write_report(const std::string& path, const std::string& design, const std::string& gencad,
                   const Marvane::consistency_report& report,
                   gencad_IO::temporary_files* temporaries);
+
+// The same report written to `to`, standard output, as it is made. Failures throw
+// std::system_error reading "cannot write standard output".
+void write_report(std::ostream& to, const std::string& design, const std::string& gencad,
+                  const Marvane::consistency_report& report);
+
+// Writes `piece` to `to`, standard output; throws std::system_error reading "cannot write
+// standard output" when the stream fails.
+void write_standard_output(std::ostream& to, std::string_view piece);
 
 }  // namespace front_end

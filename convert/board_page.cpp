@@ -25,7 +25,7 @@ void write_findings(const consistency_report& report, bool checked,
     first = false;
     textstr::append_json_string(out, row.json_name, true);
     out += ",\"severity\":";
-    textstr::append_json_string(out, severity_text(row.level), true);
+    textstr::append_json_string(out, diagnostics::severity_name(row.level), true);
     out += ",\"message\":";
     textstr::append_json_string(out, finding_text(report, f), true);
     out += ",\"names\":{";

@@ -13,17 +13,13 @@ namespace Marvane {
 
 namespace {
 
-bool is_pad_shape(std::int32_t shape) {
-  return shape >= 1 && shape <= 6;
-}
-
 // Enters the pads of one pin (top, inner, bottom) and gives the pin's padstack.
 std::string pin_padstack(const FPCBTypes::padstacktype& pin, std::int32_t copper_layers,
                          catalogue& pads) {
   std::array<std::string, 3> names;
   const FPCBTypes::padtype* layers[3] = {&pin.top_pad, &pin.inner_pad, &pin.bottom_pad};
   for (std::size_t k = 0; k < 3; ++k) {
-    if (!is_pad_shape(layers[k]->shape)) continue;
+    if (!FPCBTypes::is_pad_shape(layers[k]->shape)) continue;
     made_pad pad = make_pad(*layers[k]);
     pads.add_pad(pad);
     names[k] = std::move(pad.name);

@@ -54,11 +54,12 @@ void add_picture_cut(consistency_report& report, const gencad_IO::picture_cut& c
   } left_out[] = {
       {finding_kind::undrawn_signals, cut.signals, cut.first_signal},
       {finding_kind::undrawn_components, cut.components, cut.first_component},
+      {finding_kind::undrawn_shapeless, cut.shapeless, cut.first_shapeless},
   };
   for (const auto& what : left_out) {
     if (what.count == 0) continue;
     report.add(what.kind, static_cast<std::int64_t>(what.count), {what.first});
-    sink.alert("  " + finding_text(report, report.findings.back()));
+    sink.alert(finding_line(report, report.findings.back()));
   }
   sink.flush();
 }
@@ -104,8 +105,11 @@ conversion_result run_conversion(const std::string& input_path, const std::strin
     try {
       sink.text(">drawing board to " + options.svg_path + "...");
       sink.flush();
-      const gencad_IO::picture_cut cut = gencad_IO::write_board_svg(
-          *gencad, options.svg_path, options.temporaries, gencad_IO::picture_bound(design_bytes));
+      const std::uint64_t bound = gencad_IO::picture_bound(design_bytes);
+      const gencad_IO::picture_cut cut =
+          options.svg_output
+              ? gencad_IO::draw_board_svg(*gencad, options.svg_output, bound)
+              : gencad_IO::write_board_svg(*gencad, options.svg_path, options.temporaries, bound);
       sink.line("done.");
       add_picture_cut(result.report, cut, sink);
     } catch (...) {
@@ -116,8 +120,12 @@ conversion_result run_conversion(const std::string& input_path, const std::strin
     try {
       sink.text(">writing board view to " + options.html_path + "...");
       sink.flush();
-      write_board_page(*gencad, result.report, result.checked, options.html_path,
-                       options.temporaries);
+      if (options.html_output) {
+        draw_board_page(*gencad, result.report, result.checked, options.html_output);
+      } else {
+        write_board_page(*gencad, result.report, result.checked, options.html_path,
+                         options.temporaries);
+      }
       sink.line("done.");
     } catch (...) {
       result.failures.push_back({"the board view", std::current_exception()});

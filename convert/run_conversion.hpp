@@ -2,6 +2,7 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,7 +25,12 @@ struct run_options {
   storage::pages pages = storage::pages::advised;
   // Told of the files being written while they are temporary; none when null.
   gencad_IO::temporary_files* temporaries = nullptr;
+  // When set, the picture is handed to it in pieces, in order, in place of a file; svg_path
+  // then only names it in the progress text.
+  std::function<void(std::string_view)> svg_output = nullptr;
   std::string html_path{};  // when not empty, also write the board view there
+  // When set, the board view is handed to it in pieces in place of a file, as the picture is.
+  std::function<void(std::string_view)> html_output = nullptr;
 };
 
 // A step after the GenCAD file was written that failed: "the check", "the drawing" or "the board

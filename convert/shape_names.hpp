@@ -8,6 +8,8 @@
 
 #include "fpcb/FPCBTypes.hpp"
 #include "gencad/CadTypes.hpp"
+#include "gencad/suffixed_names.hpp"
+#include "text/control_bytes.hpp"
 
 namespace Marvane {
 
@@ -15,17 +17,10 @@ namespace Marvane {
 // and control bytes '?' as the writer writes them, so that names distinct here stay distinct in
 // the file.
 std::string shape_name(std::string_view footprint);
-
-// `base` followed by "_2", "_3", ...: the first for which `taken` is false.
-template <class Taken>
-std::string suffixed_name(std::string_view base, Taken taken) {
-  std::string name;
-  for (std::size_t k = 2;; ++k) {
-    name.assign(base);
-    name += '_';
-    name += std::to_string(k);
-    if (!taken(name)) return name;
-  }
+// The byte of a shape name made from byte `c` of its footprint's name.
+constexpr char shape_name_byte(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u == ' ' ? '_' : textstr::is_control_byte(u) ? '?' : c;
 }
 
 // Renames each shape whose name an earlier shape has to the first suffixed name that no shape
@@ -44,7 +39,7 @@ class part_shapes {
  private:
   const CadTypes::SHAPEStype& shapes_;
   std::unordered_map<std::string_view, std::size_t> footprints_;  // name to its first index
-  std::unordered_map<std::string_view, std::size_t> shape_names_;
+  gencad_IO::suffixed_names shape_names_;
   std::unordered_map<std::string, std::string> missing_;  // footprints the design lacks
 };
 

@@ -33,6 +33,11 @@ struct padtype {
   std::int32_t len2 = 0;   // extent from the pin origin towards +x
   std::int32_t radius = 0;
 };
+// The pad shapes FreePCB 1 knows are 1 to 6; 0, and any other number, is no pad.
+inline constexpr std::int32_t kLastPadShape = 6;
+constexpr bool is_pad_shape(std::int32_t shape) {
+  return shape >= 1 && shape <= kLastPadShape;
+}
 
 // One footprint pin. The name is held whole: nets and parts refer to pins by their whole names.
 struct padstacktype {
@@ -135,13 +140,21 @@ struct nettype {
 };
 using netsarray = storage::vector<nettype>;
 
-// One thing a design holds that the conversion cannot carry over as it is: said of a footprint
-// or a net as "footprint NAME: DETAIL", of the design as a whole as DETAIL alone.
+// One thing a design holds that the conversion cannot carry over as it is: left out, or carried
+// over changed.
 struct omission {
-  enum class about : std::uint8_t { design, footprint, net };
-  about subject = about::design;
-  std::string name;    // the footprint's or the net's
-  std::string detail;  // what is not carried over, or how it is carried instead
+  enum class about : std::uint8_t {
+    board_items,      // `count` of `what` on the board (texts, graphic lines, solder mask cut-outs)
+    packages,         // `count` parts not given their footprint's package
+    footprint_texts,  // `count` texts of footprint `name`
+    pad_shapes,       // pads of shape `code` of footprint `name`, made rectangles of their size
+    net_layers,       // `count` of `what` (segments, copper areas) of net `name` on layer `code`
+  };
+  about subject = about::board_items;
+  std::string name;       // the footprint's or the net's
+  std::string_view what;  // the noun of what is counted: one of the reader's texts
+  std::int64_t count = 0;
+  std::int32_t code = 0;  // the FreePCB 2 pad shape or layer
 };
 
 // The editor line that wrote a design, told by its "file_version:" option.
@@ -166,6 +179,24 @@ struct read_error {
   std::int64_t times = 1;
 };
 
+// A fault of a damaged design that a reader read past, in the net or footprint it is in: what
+// could soundly be read was read, and the finding says what was wrong.
+struct read_fault {
+  // In this order: the report finds each one's kind by its number.
+  enum class what : std::uint8_t {
+    short_net_line,    // a net line with fewer than its seven numbers; count: those it holds
+    quoted_net_name,   // a double quote inside a net's name
+    unnamed_net,       // a net line with nothing between its double quotes
+    extra_pin_fields,  // count: the net's pin lines with fields after REF.PIN
+    unread_pin_lines,  // count: the net's pin lines without a REF.PIN after their number
+    unread_net_lines,  // of the design; count: the net lines whose name has no closing quote
+    unread_nets,       // of the design; count: the nets beyond what the text's size can hold
+  };
+  what kind = what::short_net_line;
+  std::size_t item = 0;  // index of the net in the nets (unused for the design's own)
+  std::int64_t count = 0;
+};
+
 // The section markers a design file has, in the order the editor writes them.
 inline constexpr std::string_view kSectionMarkers[] = {"[options]", "[footprints]", "[board]",
                                                        "[parts]", "[nets]"};
@@ -183,8 +214,10 @@ struct designtype {
   std::string options_text;
   optionstype options;
   std::vector<read_error> error_log;  // every read error, in the order found
+  std::vector<read_fault> faults;     // every fault read past, in the order found
   // What the design holds that the conversion cannot carry over as it is, one finding each,
-  // section by section (FreePCB 2 designs only: a FreePCB 1 run reports what it always has).
+  // section by section: footprint and board texts, graphics and solder mask cut-outs of either
+  // dialect, and what settling a FreePCB 2 design changes or leaves out.
   std::vector<omission> not_carried;
   // Footprints and parts beyond what the text's size can hold (markers back to back) are
   // counted, not read: no file the editor writes comes near.
@@ -204,18 +237,19 @@ inline std::string error_text(const designtype& design, const read_error& error)
 // Joins nets read apart to the rest of their design. `nets_side` is a design of which only the
 // net reader wrote (on a thread of its own, into a storage of its own), `design` one of which
 // every other reader wrote. `design` takes the storage of `nets_side`, with it its nets, which
-// stay where they were read, and its read errors, after its own (the other sections come before
-// the nets in the file).
+// stay where they were read, and its read errors and faults, after its own (the other sections come
+// before the nets in the file).
 inline void adopt_nets(designtype& design, designtype&& nets_side) {
   // Every field of the model, named in order: a field added to designtype stops the build here
   // until it is named too, and this function takes it when the net reader writes it.
   [[maybe_unused]] auto& [memory, footprints, parts, nets, board_outlines, options_text, options,
-                          error_log, not_carried, unread_footprints, unread_parts, cut_short,
-                          missing_markers, missing_end] = nets_side;
+                          error_log, faults, not_carried, unread_footprints, unread_parts,
+                          cut_short, missing_markers, missing_end] = nets_side;
   design.memory.adopt(std::move(memory));
   design.nets = std::move(nets);
   design.error_log.insert(design.error_log.end(), std::make_move_iterator(error_log.begin()),
                           std::make_move_iterator(error_log.end()));
+  design.faults.insert(design.faults.end(), faults.begin(), faults.end());
   // The net reader writes none of the other fields: the other readers and the driver fill them
   // in `design`, and the FreePCB 2 findings are made after the join.
 }
@@ -226,7 +260,7 @@ inline void adopt_nets(designtype& design, designtype&& nets_side) {
 inline bool holds_design_lines(const designtype& design) {
   return design.missing_markers.size() < std::size(kSectionMarkers) || !design.footprints.empty() ||
          design.unread_footprints > 0 || !design.board_outlines.empty() || !design.parts.empty() ||
-         design.unread_parts > 0 || !design.nets.empty();
+         design.unread_parts > 0 || !design.nets.empty() || !design.faults.empty();
 }
 
 }  // namespace FPCBTypes

@@ -65,17 +65,14 @@ void settle_pads(footprintsarray& footprints, std::vector<omission>& findings) {
     unknown.clear();
     for (padstacktype& pin : f.pins) {
       for (padtype* pad : {&pin.top_pad, &pin.inner_pad, &pin.bottom_pad}) {
-        if (pad->shape <= 6 || pad->width <= 0) continue;
+        if (pad->shape <= kLastPadShape || pad->width <= 0) continue;
         unknown.insert(pad->shape);
         const bool long_pad = static_cast<std::int64_t>(pad->len1) + pad->len2 > 0;
         pad->shape = !long_pad ? 2 : pad->radius > 0 ? 4 : 3;
       }
     }
     for (const std::int32_t shape : unknown) {
-      std::string detail = "pads of shape ";
-      textstr::append_int(detail, shape);
-      detail += " carried over as rectangles of their size";
-      findings.push_back({omission::about::footprint, f.name, std::move(detail)});
+      findings.push_back({omission::about::pad_shapes, f.name, {}, 0, shape});
     }
   }
 }
@@ -87,10 +84,7 @@ void note_footprint_texts(std::string_view text, std::vector<omission>& findings
   std::int64_t texts = 0;
   textstr::field_list quoted;
   const auto flush = [&] {
-    if (texts > 0) {
-      findings.push_back({omission::about::footprint, name,
-                          textstr::counted(texts, "text") + " not carried over"});
-    }
+    if (texts > 0) findings.push_back({omission::about::footprint_texts, name, "text", texts});
     texts = 0;
   };
   for_each_key_line(section(text, "[footprints]"),
@@ -110,9 +104,17 @@ void note_board_items(std::string_view text, std::string_view marker,
                       std::initializer_list<std::string_view> keys, std::string_view noun,
                       std::vector<omission>& findings) {
   const std::int64_t n = count_key_lines(section(text, marker), keys);
-  if (n > 0)
-    findings.push_back(
-        {omission::about::design, {}, "board: " + textstr::counted(n, noun) + " not carried over"});
+  if (n > 0) findings.push_back({omission::about::board_items, {}, noun, n});
+}
+
+// The solder mask cut-outs and the graphic lines of the board, which GenCAD has no place for.
+void note_cutouts_and_graphics(std::string_view text, std::vector<omission>& findings) {
+  note_board_items(text, "[solder_mask_cutouts]", {"sm_cutout"}, "solder mask cut-out", findings);
+  note_board_items(text, "[graphics]", {"line", "polyline"}, "graphic line", findings);
+}
+
+void note_board_texts(std::string_view text, std::vector<omission>& findings) {
+  note_board_items(text, "[texts]", {"text"}, "text", findings);
 }
 
 // Gives every part without a package line of its own the package of its footprint (the first
@@ -134,12 +136,7 @@ void take_packages(std::string_view text, designtype& design) {
       ++left_out;
     }
   }
-  if (left_out > 0) {
-    design.not_carried.push_back({omission::about::design,
-                                  {},
-                                  "parts: " + textstr::counted(left_out, "part") +
-                                      " not given their footprint's package (too many copies)"});
-  }
+  if (left_out > 0) design.not_carried.push_back({omission::about::packages, {}, {}, left_out});
 }
 
 // Renumbers the layers of the nets and notes, per net and FreePCB 2 layer, the drawn segments
@@ -167,12 +164,8 @@ void settle_net_layers(netsarray& nets, std::vector<omission>& findings) {
     for (const auto& [layer, n] : stray) {
       for (int k = 0; k < 2; ++k) {
         if (n[k] == 0) continue;
-        std::string detail =
-            k == 0 ? textstr::counted(n[k], "segment") : textstr::counted(n[k], "copper area");
-        detail += " on FreePCB 2 layer ";
-        textstr::append_int(detail, layer);
-        detail += " not carried over (no GenCAD layer)";
-        findings.push_back({omission::about::net, net.name, std::move(detail)});
+        findings.push_back({omission::about::net_layers, net.name,
+                            k == 0 ? "segment" : "copper area", n[k], layer});
       }
     }
   }
@@ -206,11 +199,17 @@ void settle_freepcb2(std::string_view text, designtype& design) {
   std::vector<omission>& findings = design.not_carried;
   settle_pads(design.footprints, findings);
   note_footprint_texts(text, findings);
-  note_board_items(text, "[solder_mask_cutouts]", {"sm_cutout"}, "solder mask cut-out", findings);
-  note_board_items(text, "[graphics]", {"line", "polyline"}, "graphic line", findings);
+  note_cutouts_and_graphics(text, findings);
   take_packages(text, design);
   settle_net_layers(design.nets, findings);
-  note_board_items(text, "[texts]", {"text"}, "text", findings);
+  note_board_texts(text, findings);
+}
+
+void note_freepcb1(std::string_view text, FPCBTypes::designtype& design) {
+  std::vector<omission>& findings = design.not_carried;
+  note_footprint_texts(text, findings);
+  note_cutouts_and_graphics(text, findings);
+  note_board_texts(text, findings);
 }
 
 }  // namespace FpcbIO

@@ -54,7 +54,6 @@ void split_contours(FPCBTypes::area_array& outlines, const std::vector<std::int3
     if (i > 0 && contours[i] != contours[i - 1]) {
       if (contour < std::numeric_limits<std::int32_t>::max()) ++contour;
       FPCBTypes::areatype& cut_out = outlines.emplace_back();
-      storage::attach(outlines.get_allocator(), cut_out.corners);
       cut_out.contour = contour;
     }
     outlines.back().corners.push_back(corners[i]);
@@ -83,7 +82,6 @@ void read_board(std::string_view text, FPCBTypes::designtype& design, progress::
     if (outline_line >= section_end) break;
     ++count;
     FPCBTypes::areatype& outline = design.board_outlines.emplace_back();
-    storage::attach(design.memory.get(), outline.corners);
     // The corner search is not bounded by the next outline line: an outline without corners
     // takes those of the outline after it, and the next search starts at its first corner.
     const std::size_t first_corner = find_from(text, "corner:", outline_line);

@@ -389,8 +389,7 @@ void read_footprints(std::string_view text, FPCBTypes::designtype& design, progr
       ++design.unread_footprints;
       continue;
     }
-    footprinttype& f = design.footprints.emplace_back();
-    storage::attach(design.memory.get(), f.strokes, f.pins);
+    design.footprints.emplace_back();
     reader.read(name_line, design.footprints, cut);
   }
   cut.record(design);

@@ -16,7 +16,6 @@ using CadTypes::Geoarray;
 // The groups of the drawing in the order they are drawn, each later one over the earlier.
 enum group : std::size_t {
   board_group,
-  cutouts_group,
   first_layer_group,  // runs, pads and outlines of the inner, bottom and top sides, in this order
   drills_group = first_layer_group + 3 * kSides,
   bottom_names_group,
@@ -47,7 +46,7 @@ name_place place_name(point origin, const box& extent) {
 // units looks the same in every renderer, where a stroke that does not scale with the view is
 // left out by some (librsvg, Inkscape), which then draw it a millimetre wide.
 constexpr double kHairlineShare = 1.0 / 1000;
-constexpr std::string_view kHairlines = ".hairline,#board path,#cutouts path,.outlines path";
+constexpr std::string_view kHairlines = ".hairline,#board path,.outlines path";
 constexpr std::string_view kBackground = "#1e1e1e";
 // Runs narrower than this (copper-area outlines use 10 micrometres) are drawn as hairlines.
 constexpr double kThinnestRun = 50000;
@@ -104,6 +103,10 @@ class board_drawing {
     }
     bytes_ = 0;
     for (; components_drawn_ < gencad_.components.size(); ++components_drawn_) {
+      if (design_.shape_of(components_drawn_) == nullptr) {
+        if (shapeless_++ == 0) first_shapeless_ = gencad_.components[components_drawn_].name;
+        continue;
+      }
       box extent;
       const name_place name = draw_component(components_drawn_, extent);
       if (!take()) break;
@@ -119,6 +122,8 @@ class board_drawing {
     cut.components = gencad_.components.size() - components_drawn_;
     if (cut.signals > 0) cut.first_signal = gencad_.routes[signals_drawn_].name;
     if (cut.components > 0) cut.first_component = gencad_.components[components_drawn_].name;
+    cut.shapeless = shapeless_;
+    cut.first_shapeless = first_shapeless_;
     return cut;
   }
 
@@ -142,8 +147,9 @@ class board_drawing {
     std::string& head = out.text();
     head +=
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" viewBox=\"" +
-        view_box[0] + ' ' + view_box[1] + ' ' + view_box[2] + ' ' + view_box[3] +
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
+        view_box[2] + "mm\" height=\"" + view_box[3] + "mm\" viewBox=\"" + view_box[0] + ' ' +
+        view_box[1] + ' ' + view_box[2] + ' ' + view_box[3] +
         "\" style=\"background-color:" + background + "\">\n<title>";
     append_text(head, gencad_.header.drawing);
     head += "</title>\n<rect id=\"background\" fill=\"" + background + "\" x=\"" + view_box[0] +
@@ -170,11 +176,13 @@ class board_drawing {
   }
 
  private:
-  // What a path element is of: a data attribute and its value, "name" or "name.sub", and (when
-  // measuring) the bytes the name takes as XML text.
+  // What a path element is of: a data attribute and its value, "name" or "name.sub", the net it
+  // belongs to when that is not the name (a pad's or a via's), and (when measuring) the bytes the
+  // name takes as XML text.
   struct tag {
     std::string_view attribute, name, sub;
     std::size_t name_bytes = 0;
+    std::string_view net = {};
   };
 
   // The start tags of group `g`, each on a line of its own.
@@ -186,8 +194,6 @@ class board_drawing {
     switch (g) {
       case board_group:
         return "<g id=\"board\" fill=\"#0c3a22\" fill-rule=\"evenodd\" stroke=\"#d8c468\">\n";
-      case cutouts_group:
-        return "<g id=\"cutouts\" fill=\"" + background + "\" stroke=\"#d8c468\">\n";
       case drills_group:
         return "<g id=\"drills\" fill=\"" + background + "\">\n";
       case bottom_names_group:
@@ -225,7 +231,7 @@ class board_drawing {
     // The names go in the middle of what their components draw: that is measured again.
     measuring_ = g == bottom_names_group || g == top_names_group;
     box extent;
-    if (g == board_group || g == cutouts_group) {
+    if (g == board_group) {
       draw_board(extent);
     } else {
       if (!writes_part(runs_part)) {
@@ -259,6 +265,7 @@ class board_drawing {
         bytes_ += 4 + of.attribute.size() + of.name_bytes;
         if (!of.sub.empty()) bytes_ += 1 + text_bytes(of.sub);
       }
+      if (!of.net.empty()) bytes_ += 12 + text_bytes(of.net);  // " data-net=\"net\""
       return;
     }
     std::string& out = out_->text();
@@ -274,6 +281,11 @@ class board_drawing {
       }
       out += '"';
     }
+    if (!of.net.empty()) {
+      out += R"( data-net=")";
+      append_text(out, of.net);
+      out += '"';
+    }
     out += attributes;
     out += R"( d=")";
     path_builder(&out, extent).add(geometry, t, margin);
@@ -281,13 +293,22 @@ class board_drawing {
     out_->pass_on_when_full();
   }
 
+  // The outline and its cut-outs as one path, so that the even-odd fill leaves the cut-outs
+  // open.
   void draw_board(box& extent) {
     const auto& board = gencad_.board;
-    if (!board.outline.empty()) append_path(board_group, {}, {}, board.outline, {}, extent);
-    if (!wants(cutouts_group)) return;
+    if (!wants(board_group) || (board.outline.empty() && board.cutouts.empty())) return;
+    std::string* out = writing_ == board_group ? &out_->text() : nullptr;
+    if (out != nullptr) *out += R"(<path d=")";
+    path_builder path(out, extent);
+    path.add(board.outline, {});
     for (const auto& cutout : board.cutouts) {
-      append_path(cutouts_group, {}, {}, cutout.geometry, {}, extent);
+      if (out != nullptr) out_->pass_on_when_full();
+      path.add(cutout.geometry, {});
     }
+    if (out == nullptr) return;
+    *out += "\"/>\n";
+    out_->pass_on_when_full();
   }
 
   // The pads of a padstack placed at `t`; a flipped padstack has its top and bottom swapped.
@@ -316,28 +337,31 @@ class board_drawing {
     const CadTypes::COMPONENTtype& component = gencad_.components[k];
     const transform t =
         transform_of(placement_of(component.x, component.y, component.rotation, component.mirror));
+    const drawn_shape* shape = design_.shape_of(k);
+    if (shape == nullptr) return {t(0, 0)};  // left out
     const bool flip = component.flip == CadTypes::flip::flipped;
     const board_side on = flip ? bottom_side : top_side;
     const tag ref{"data-ref", component.name, {}, measuring_ ? text_bytes(component.name) : 0};
-    if (const drawn_shape* shape = design_.shape_of(k)) {
-      if (!shape->shape->geometry.empty()) {
-        append_path(layer_group(on, outlines_part), ref, {}, shape->shape->geometry, t, extent);
-      }
-      if (measuring_ || writes_part(pads_part) || writing_ == drills_group) {
-        const auto& pins = shape->shape->pins;
-        for (std::size_t p = 0; p < pins.size(); ++p) {
-          ++bytes_;  // a pin that draws nothing is still work
-          const drawn_stack* stack = shape->stacks[p];
-          if (stack == nullptr) continue;
-          const auto& pin = pins[p];
-          // A pin on the bottom of its shape has its padstack turned over, as the whole shape
-          // has when the component is flipped.
-          const bool pin_flip = flip != (pin.layer == CadTypes::layer::bottom);
-          draw_padstack(*stack,
-                        t * transform_of(placement_of(pin.x, pin.y, pin.rotation, pin.mirror)),
-                        pin_flip, {"data-pin", component.name, pin.name, ref.name_bytes},
-                        stack->drill, extent);
-        }
+    if (!shape->shape->geometry.empty()) {
+      append_path(layer_group(on, outlines_part), ref, {}, shape->shape->geometry, t, extent);
+    }
+    if (measuring_ || writes_part(pads_part) || writing_ == drills_group) {
+      const auto& pins = shape->shape->pins;
+      for (std::size_t p = 0; p < pins.size(); ++p) {
+        ++bytes_;  // a pin that draws nothing is still work
+        const drawn_stack* stack = shape->stacks[p];
+        if (stack == nullptr) continue;
+        const auto& pin = pins[p];
+        // A pin on the bottom of its shape has its padstack turned over, as the whole shape
+        // has when the component is flipped.
+        const bool pin_flip = flip != (pin.layer == CadTypes::layer::bottom);
+        const CadTypes::SIGNALtype* signal = design_.signal_of(k, p);
+        draw_padstack(*stack,
+                      t * transform_of(placement_of(pin.x, pin.y, pin.rotation, pin.mirror)),
+                      pin_flip,
+                      {"data-pin", component.name, pin.name, ref.name_bytes,
+                       signal != nullptr ? std::string_view(signal->name) : std::string_view()},
+                      stack->drill, extent);
       }
     }
     const name_place name = place_name(t(0, 0), extent);
@@ -396,9 +420,10 @@ class board_drawing {
       ++bytes_;
       const auto* stack = design_.stack(via.padstack);
       if (stack == nullptr) continue;
-      draw_padstack(*stack, transform_of(placement_of(via.x, via.y, 0, 0)), false,
-                    {"data-via", via.via_name, {}, measuring_ ? text_bytes(via.via_name) : 0},
-                    via.drill > 0 ? via.drill : stack->drill, extent);
+      draw_padstack(
+          *stack, transform_of(placement_of(via.x, via.y, 0, 0)), false,
+          {"data-via", via.via_name, {}, measuring_ ? text_bytes(via.via_name) : 0, route.name},
+          via.drill > 0 ? via.drill : stack->drill, extent);
     }
   }
 
@@ -406,7 +431,8 @@ class board_drawing {
   const drawn_design design_;
 
   box bounds_;
-  std::size_t signals_drawn_ = 0, components_drawn_ = 0;
+  std::size_t signals_drawn_ = 0, components_drawn_ = 0, shapeless_ = 0;
+  std::string_view first_shapeless_;
 
   // The walk under way: the group it writes (kGroups for none) and where to, whether it
   // measures what it does not write, and the bytes measured.

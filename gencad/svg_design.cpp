@@ -1,5 +1,6 @@
 #include "gencad/svg_design.hpp"
 
+#include <algorithm>
 #include <set>
 #include <tuple>
 
@@ -88,6 +89,51 @@ drawn_design::drawn_design(const CadTypes::GencadType& gencad)
         shape == nullptr ? nullptr
                          : &shapes_[static_cast<std::size_t>(shape - gencad.shapes.data())]);
   }
+  find_pin_signals(gencad);
+}
+
+void drawn_design::find_pin_signals(const CadTypes::GencadType& gencad) {
+  std::unordered_map<std::string_view, std::size_t> component_index;
+  component_index.reserve(gencad.components.size());
+  for (std::size_t k = 0; k < gencad.components.size(); ++k) {
+    component_index.try_emplace(gencad.components[k].name, k);
+  }
+  // The pins of each shape by name, made when a node first needs them.
+  std::vector<std::unordered_map<std::string_view, std::size_t>> pin_index(shapes_.size());
+  std::vector<bool> indexed(shapes_.size());
+  for (const auto& signal : gencad.signals) {
+    for (const auto& node : signal.nodes) {
+      const auto component = component_index.find(node.component.view());
+      if (component == component_index.end()) continue;
+      const drawn_shape* shape = component_shapes_[component->second];
+      if (shape == nullptr) continue;
+      const auto s = static_cast<std::size_t>(shape - shapes_.data());
+      if (!indexed[s]) {
+        indexed[s] = true;
+        const auto& pins = shape->shape->pins;
+        pin_index[s].reserve(pins.size());
+        for (std::size_t p = 0; p < pins.size(); ++p) pin_index[s].try_emplace(pins[p].name, p);
+      }
+      const auto pin = pin_index[s].find(node.pin.view());
+      if (pin == pin_index[s].end()) continue;
+      pin_signals_.emplace_back(static_cast<std::uint64_t>(component->second) << 32 |
+                                    static_cast<std::uint64_t>(pin->second),
+                                &signal);
+    }
+  }
+  std::stable_sort(pin_signals_.begin(), pin_signals_.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  pin_signals_.erase(std::unique(pin_signals_.begin(), pin_signals_.end(),
+                                 [](const auto& a, const auto& b) { return a.first == b.first; }),
+                     pin_signals_.end());
+}
+
+const CadTypes::SIGNALtype* drawn_design::signal_of(std::size_t component, std::size_t pin) const {
+  const std::uint64_t key = static_cast<std::uint64_t>(component) << 32 | pin;
+  const auto it =
+      std::lower_bound(pin_signals_.begin(), pin_signals_.end(), key,
+                       [](const auto& entry, std::uint64_t k) { return entry.first < k; });
+  return it != pin_signals_.end() && it->first == key ? it->second : nullptr;
 }
 
 const drawn_stack* drawn_design::stack(std::string_view name) const {

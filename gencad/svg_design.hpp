@@ -1,6 +1,6 @@
 // The design as its picture walks it, found once: each padstack with each of its pads once a side
 // (a padstack repeats its inner pad on every inner layer), each shape with its pins' padstacks,
-// each component with its shape, and the tracks by name.
+// each component with its shape, the tracks by name, and the signal of each placed pin.
 #pragma once
 
 #include <array>
@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "gencad/CadTypes.hpp"
@@ -56,13 +57,21 @@ class drawn_design {
   const CadTypes::Trackdef* track(std::string_view name) const;
   // The shape of the component at `index` in the design's list; null where it is missing.
   const drawn_shape* shape_of(std::size_t index) const { return component_shapes_[index]; }
+  // The signal whose nodes name pin `pin` (an index into its shape's pins) of the component at
+  // `component`; null where none does. A node names the first component of its name and the
+  // first pin of its name in that one's shape; a pin two signals name is the first one's.
+  const CadTypes::SIGNALtype* signal_of(std::size_t component, std::size_t pin) const;
 
  private:
+  void find_pin_signals(const CadTypes::GencadType& gencad);
+
   std::vector<drawn_stack> stacks_;
   std::unordered_map<std::string_view, const drawn_stack*> stack_index_;
   std::unordered_map<std::string_view, const CadTypes::Trackdef*> tracks_;
   std::vector<drawn_shape> shapes_;
   std::vector<const drawn_shape*> component_shapes_;
+  // (component << 32 | pin, signal), by the first.
+  std::vector<std::pair<std::uint64_t, const CadTypes::SIGNALtype*>> pin_signals_;
 };
 
 }  // namespace gencad_IO

@@ -4,8 +4,10 @@
 #include <charconv>
 #include <cmath>
 #include <system_error>
+#include <utility>
 
 #include "text/code_page.hpp"
+#include "text/control_bytes.hpp"
 
 namespace gencad_IO {
 
@@ -28,22 +30,15 @@ void turn(std::int32_t degrees, double& cosine, double& sine) {
   sine = std::sin(static_cast<double>(r) * kPi / 180);
 }
 
+constexpr textstr::named_escape kEntities[] = {
+    {'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}, {'"', "&quot;"}};
+
 // The XML text of one byte of a design text: itself, an entity, or a character reference.
 std::string_view byte_text(char ch, std::array<char, 12>& room) {
-  switch (ch) {
-    case '&':
-      return "&amp;";
-    case '<':
-      return "&lt;";
-    case '>':
-      return "&gt;";
-    case '"':
-      return "&quot;";
-    default:
-      break;
-  }
+  const std::string_view entity = textstr::escape_of(ch, kEntities);
+  if (!entity.empty()) return entity;
   const auto byte = static_cast<unsigned char>(ch);
-  if (byte >= 0x20 && byte < 0x7F) {
+  if (textstr::is_printable_ascii(byte)) {
     room[0] = ch;
     return {room.data(), 1};
   }
@@ -121,25 +116,32 @@ std::size_t text_bytes(std::string_view text) {
 }
 
 void path_builder::add(const CadTypes::Geoarray& geometry, const transform& t, double margin) {
+  // A contour's elements may each run either way (an arc always runs counter-clockwise, so a
+  // clockwise contour holds its arcs end first): an element that ends where the pen is is drawn
+  // from its end. A contour that comes back to where it began is closed.
   bool joined = false;
-  std::int32_t pen_x = 0, pen_y = 0;
+  std::int32_t pen_x = 0, pen_y = 0, start_x = 0, start_y = 0;
   for (const CadTypes::Geotype& g : geometry) {
+    const bool linked = g.kind == CadTypes::kLine || g.kind == CadTypes::kArc;
     const bool starts_at_pen = joined && g.p1 == pen_x && g.p2 == pen_y;
-    joined = true;
-    pen_x = g.p3;
-    pen_y = g.p4;
+    const bool reversed = joined && !starts_at_pen && g.p3 == pen_x && g.p4 == pen_y;
+    if (linked && !starts_at_pen && !reversed) {
+      move(t(g.p1, g.p2), margin);
+      start_x = g.p1;
+      start_y = g.p2;
+    }
+    joined = linked;
+    pen_x = reversed ? g.p1 : g.p3;
+    pen_y = reversed ? g.p2 : g.p4;
     switch (g.kind) {
       case CadTypes::kLine:
-        if (!starts_at_pen) move(t(g.p1, g.p2), margin);
-        line(t(g.p3, g.p4), margin);
+        line(t(pen_x, pen_y), margin);
         break;
       case CadTypes::kArc:
-        if (!starts_at_pen) move(t(g.p1, g.p2), margin);
-        arc(g, t, margin);
+        arc(g, t, margin, reversed);
         break;
       case CadTypes::kCircle:
         circle(t(g.p1, g.p2), std::fabs(static_cast<double>(g.p3)), margin);
-        joined = false;
         break;
       case CadTypes::kRectangle: {
         const double x = g.p1, y = g.p2, w = g.p3, h = g.p4;
@@ -148,12 +150,14 @@ void path_builder::add(const CadTypes::Geoarray& geometry, const transform& t, d
         line(t(point{x + w, y + h}), margin);
         line(t(point{x, y + h}), margin);
         close();
-        joined = false;
         break;
       }
       default:
-        joined = false;
         break;
+    }
+    if (linked && pen_x == start_x && pen_y == start_y) {
+      close();
+      joined = false;
     }
   }
 }
@@ -201,15 +205,18 @@ void path_builder::arc_to(double radius, bool large, bool counter_clockwise, poi
   append_point(end);
 }
 
-void path_builder::arc(const CadTypes::Geotype& g, const transform& t, double margin) {
-  const point start = t(g.p1, g.p2), end = t(g.p3, g.p4), centre = t(g.p5, g.p6);
+void path_builder::arc(const CadTypes::Geotype& g, const transform& t, double margin,
+                       bool reversed) {
+  point start = t(g.p1, g.p2), end = t(g.p3, g.p4);
+  const point centre = t(g.p5, g.p6);
+  if (reversed) std::swap(start, end);
   const double radius = std::hypot(start.x - centre.x, start.y - centre.y);
   if (radius == 0) {
     line(end, margin);
     return;
   }
   bounds_.add(centre, radius + margin);
-  const bool counter_clockwise = !t.reverses();
+  const bool counter_clockwise = t.reverses() == reversed;
   if (g.p1 == g.p3 && g.p2 == g.p4) {  // start and end in one point: the whole circle
     arc_to(radius, false, counter_clockwise, {2 * centre.x - start.x, 2 * centre.y - start.y});
     arc_to(radius, false, counter_clockwise, start);

@@ -80,9 +80,10 @@ struct box {
 };
 
 // Builds the "d" text of one SVG path from GenCAD elements under a placement, joining each
-// element to the previous one when it starts where that one ended. Every point drawn, widened by
-// the margin, goes into `bounds`. Without a text to append to (`out` null) it only measures:
-// the extent, and at most how many bytes the text would take.
+// element to the previous one when it starts or ends where that one ended, and closing a contour
+// that comes back to its start (so that an even-odd fill sees one closed contour). Every point
+// drawn, widened by the margin, goes into `bounds`. Without a text to append to (`out` null) it
+// only measures: the extent, and at most how many bytes the text would take.
 class path_builder {
  public:
   path_builder(std::string* out, box& bounds) : out_(out), bounds_(bounds) {}
@@ -98,7 +99,8 @@ class path_builder {
   void append_point(point p);
   static std::size_t most_point_bytes(point p);
   void arc_to(double radius, bool large, bool counter_clockwise, point end);
-  void arc(const CadTypes::Geotype& g, const transform& t, double margin);
+  // `reversed`: drawn from its end to its start, clockwise.
+  void arc(const CadTypes::Geotype& g, const transform& t, double margin, bool reversed);
   void circle(point centre, double radius, double margin);
   void close();
 

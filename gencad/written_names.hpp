@@ -1,18 +1,19 @@
 // Names that writing changes stay apart. A name whose bytes had to be replaced ('?' for control
-// bytes, and for bytes from 128 up in strict output) may come out as another name of the design
-// is written: two nets "Ü1" and "Ö1" would both be "?1", one net in the file. The later of two
-// such names gets a suffix "_2", "_3", ..., and every mention of a name is written the same way,
-// so that references (a node's component, a component's shape) still meet.
+// bytes, and for bytes from 128 up in strict output; in strict output also ' for a double quote
+// and '_' for a blank) may come out as another name of the design is written: two nets "Ü1" and
+// "Ö1" would both be "?1", one net in the file. The later of two such names gets a suffix "_2",
+// "_3", ..., and every mention of a name is written the same way, so that references (a node's
+// component, a component's shape) still meet.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "gencad/CadTypes.hpp"
 #include "gencad/gencad_values.hpp"
+#include "gencad/suffixed_names.hpp"
 #include "memory/arena.hpp"
 
 namespace gencad_IO {
@@ -32,14 +33,9 @@ class written_names {
   mention suffixed(std::string_view name, std::string_view written);
 
  private:
-  // Notes the names of the design written as they stand that hold a '?', the byte replaced
-  // bytes become: only those can meet a changed name.
+  // Notes the names of the design written as they stand that hold a byte replaced bytes
+  // become: only those can meet a changed name.
   void note_unchanged_names();
-  // A copy of `text` in the arena.
-  std::string_view keep(std::string_view text);
-
-  using text_set = std::unordered_set<std::string_view, std::hash<std::string_view>,
-                                      std::equal_to<>, storage::allocator<std::string_view>>;
   template <class T>
   using text_map =
       std::unordered_map<std::string_view, T, std::hash<std::string_view>, std::equal_to<>,
@@ -48,14 +44,12 @@ class written_names {
   const CadTypes::GencadType& gencad_;
   bool strict_;
   bool noted_ = false;
+  // The names as a reader reads them, unquoted, that changed names must not take, with the
+  // suffixes given.
+  suffixed_names taken_;
   // A design whose names all hold control bytes has a record here for each: all in an arena,
-  // the texts too.
+  // the texts in taken_'s.
   storage::arena memory_;
-  // The names as a reader reads them, unquoted, that changed names must not take.
-  text_set taken_{storage::allocator<std::string_view>(&memory_)};
-  // The next suffix to try, by the name before its suffix.
-  text_map<std::size_t> next_suffix_{
-      storage::allocator<std::pair<const std::string_view, std::size_t>>(&memory_)};
   // The suffixed field of each changed name met, empty for one written as it came out.
   text_map<std::string_view> chosen_{
       storage::allocator<std::pair<const std::string_view, std::string_view>>(&memory_)};

@@ -483,6 +483,8 @@
       return D.parts.names[k] + '.' + D.shapes[D.parts.shapes[k]][2][id - M.pinStart[k]];
     }),
     view: () => ({ ...view, side }),
+    // The parts the findings mark on the board.
+    marks: () => findings.filter((f) => f.part >= 0).map((f) => D.parts.names[f.part]),
     fit: () => fit(),
     flush: () => { clearTimeout(redraw); drawBase(); present(); },
   };

@@ -170,7 +170,7 @@ TEST(Program, FindingsForScripts) {
   const auto r = run_program({"--quiet", "--fail-on-findings", "--report", "many.json", "many.fpc"},
                              dir.path());
   EXPECT_EQ(r.status, 3) << r.err;
-  EXPECT_TRUE(contains(r.out, "many.fpc: component R1: no shape F_\xe9\n")) << r.out;
+  EXPECT_TRUE(contains(r.out, "many.fpc: error: component R1: no shape F_\xe9\n")) << r.out;
   EXPECT_TRUE(contains(r.out, "many.fpc: ... and 5 more\n")) << r.out;
   const auto report = nlohmann::json::parse(read_file(dir.path() + "/many.json"));
   EXPECT_EQ(report["design"], "many.fpc");

@@ -122,10 +122,13 @@ try {
   const broken = convert(join(dir, 'damaged.fpc'), 'damaged');
   const second = await open(browser, broken.page);
   const listed = await second.page.$$eval('#findings li', (l) => l.map((e) => e.textContent));
-  check('the finding is listed', listed.length === 1 && listed[0].includes('U1.99'), listed.join(' | '));
+  const missing = listed.findIndex((t) => t.includes('U1.99'));
+  check('the finding is listed', missing >= 0, listed.join(' | '));
   await second.page.click('#tabs button[data-tab="findings"]');
-  await second.page.click('#findings li');
+  await second.page.click(`#findings li[data-finding="${missing}"]`);
   check('clicking it selects its part', JSON.stringify(await second.page.evaluate(() => window.boardView.selection())) === JSON.stringify({ part: 'U1' }));
+  const marked = await second.page.evaluate(() => window.boardView.marks());
+  check('the part is marked on the board', marked.includes('U1'), `${marked}`);
   check('no console error in the second page', second.problems.length === 0, second.problems.join('; '));
 } finally {
   await browser.close();

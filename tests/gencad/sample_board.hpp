@@ -115,4 +115,17 @@ inline CadTypes::GencadType board() {
   return g;
 }
 
+// A board alone, run clockwise as FreePCB 2 boards are, so that its rounded corner's arc (always
+// counter-clockwise) stands end first, with a square cut-out at (5, 20) to (8, 23) whose last
+// side is left out.
+inline CadTypes::GencadType clockwise_board() {
+  CadTypes::GencadType g;
+  g.board.outline = {line(0, 0, 0, 30), line(0, 30, 35, 30), arc(40, 25, 35, 30, 35, 25),
+                     line(40, 25, 40, 0), line(0, 0, 40, 0)};
+  CadTypes::Cutouttype cutout;
+  cutout.geometry = {line(5, 20, 5, 23), line(5, 23, 8, 23), line(8, 23, 8, 20)};
+  g.board.cutouts.push_back(cutout);
+  return g;
+}
+
 }  // namespace sample

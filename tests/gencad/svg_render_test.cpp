@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -51,20 +52,39 @@ bool near(const png_byte* pixel, int r, int g, int b) {
   return std::abs(pixel[0] - r) + std::abs(pixel[1] - g) + std::abs(pixel[2] - b) < 24;
 }
 
-TEST(BoardSvgInLibrsvg, OutlinesAreHairlines) {
+// The drawing rendered by rsvg-convert with `options`; an empty image where that failed.
+image render(const std::string& svg_text, const std::string& options) {
   const auto dir =
       std::filesystem::temp_directory_path() / ("marvane_svg_rsvg_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const auto svg = dir / "board.svg";
   const auto png = dir / "board.png";
-  std::ofstream(svg, std::ios::binary) << board_svg(sample::board());
-  // The view box is 42.4 mm wide, from x = -1.2 mm: 20 pixels a millimetre.
-  const std::string command =
-      "'" MARVANE_RSVG "' --width 848 --output '" + png.string() + "' '" + svg.string() + "' 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  const image picture = read_png(png.string());
+  std::ofstream(svg, std::ios::binary) << svg_text;
+  const std::string command = "'" MARVANE_RSVG "' " + options + " --output '" + png.string() +
+                              "' '" + svg.string() + "' 2>&1";
+  const bool rendered = std::system(command.c_str()) == 0;
+  image picture = rendered ? read_png(png.string()) : image{};
   std::filesystem::remove_all(dir);
-  ASSERT_EQ(picture.width, 848);
+  return picture;
+}
+
+// 508 pixels an inch: 20 a millimetre.
+constexpr std::string_view kTwentyPerMm = "--dpi-x 508 --dpi-y 508";
+
+TEST(BoardSvgInLibrsvg, RendersAtTheBoardsSize) {
+  // The view box is 42.4 x 32.4 mm: at the usual 96 pixels an inch, 160.3 x 122.5 pixels,
+  // which librsvg rounds up.
+  const image usual = render(board_svg(sample::board()), "");
+  EXPECT_NEAR(usual.width, 160.3, 1);
+  EXPECT_NEAR(usual.height, 122.5, 1);
+  const image fine = render(board_svg(sample::board()), std::string(kTwentyPerMm));
+  EXPECT_NEAR(fine.width, 848, 1);
+  EXPECT_NEAR(fine.height, 648, 1);
+}
+
+TEST(BoardSvgInLibrsvg, OutlinesAreHairlines) {
+  const image picture = render(board_svg(sample::board()), std::string(kTwentyPerMm));
+  ASSERT_NEAR(picture.width, 848, 1);
 
   // Along the row at y = 20 mm, from outside the board to 5 mm inside it: background, then the
   // outline, then the board's fill. A stroke that does not scale with the view would be taken
@@ -85,6 +105,32 @@ TEST(BoardSvgInLibrsvg, OutlinesAreHairlines) {
   EXPECT_LE(outline, 3);
   EXPECT_GE(background, 20);
   EXPECT_GE(board, 90);
+}
+
+// The outline run clockwise, as FreePCB 2 boards are, holds its arc end first; with a cut-out,
+// the board must still fill all of itself but the cut-out, on every side of the arc.
+TEST(BoardSvgInLibrsvg, ClockwiseOutlineWithArcFillsTheBoard) {
+  const CadTypes::GencadType g = sample::clockwise_board();
+  const image picture = render(board_svg(g), std::string(kTwentyPerMm));
+  ASSERT_NEAR(picture.width, 848, 1);
+  struct Case {
+    const char* what;
+    double x, y;  // board millimetres
+    bool board;
+  } cases[] = {
+      {"below the diagonal", 30, 5, true},    {"above the diagonal", 10, 25, true},
+      {"by the arc", 37, 25, true},           {"middle", 20, 15, true},
+      {"in the cut-out", 6.5, 21.5, false},   {"outside the rounded corner", 39.8, 29.8, false},
+      {"left of the board", -0.6, 15, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The view box begins at (-1.2, 31.2) mm.
+    const png_byte* pixel =
+        picture.at(static_cast<int>((c.x + 1.2) * 20), static_cast<int>((31.2 - c.y) * 20));
+    EXPECT_EQ(near(pixel, 0x0c, 0x3a, 0x22), c.board);
+    EXPECT_EQ(near(pixel, 0x1e, 0x1e, 0x1e), !c.board);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <limits>
 #include <sstream>
@@ -74,7 +75,7 @@ TEST(BoardSvg, PadsOfTopAndBottomComponentsAtZeroAndNinetyDegrees) {
        R"(data-pin="U4.1" d="M29.238 -18L29.238 -20.032L30.762 -20.032L30.762 -18Z")"},
       {"J1: through-hole pads on both sides", top, R"(data-pin="J1.2" d="M23.302 -5A)"},
       {"J1 bottom", bottom, R"(data-pin="J1.2" d="M23.302 -5A)"},
-      {"via on both sides", bottom, R"(data-via="via1" d="M18.762 -14A)"},
+      {"via on both sides", bottom, R"(data-via="via1" data-net="N1" d="M18.762 -14A)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -92,6 +93,20 @@ std::size_t count(const std::string& text, const std::string& what) {
   return n;
 }
 
+// How many times an element appears in a group of the drawing.
+struct group_count {
+  const char* group;
+  const char* element;
+  std::size_t times;
+};
+
+void expect_counts(const std::string& svg, std::initializer_list<group_count> cases) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.group) + " " + c.element);
+    EXPECT_EQ(count(group(svg, c.group), c.element), c.times);
+  }
+}
+
 // A padstack repeats its inner pad on every inner layer (and could repeat any pad): each side
 // draws it once a pin, a flipped component's inner pads staying inner.
 TEST(BoardSvg, PadsRepeatedOnOneSideAreDrawnOnce) {
@@ -102,20 +117,15 @@ TEST(BoardSvg, PadsRepeatedOnOneSideAreDrawnOnce) {
   pads.push_back({"r1524", CadTypes::layer::top, 90, 0});  // placed otherwise: drawn again
   g.components[4].flip = CadTypes::flip::flipped;
   const std::string svg = board_svg(g);
-  struct Case {
-    const char* group;
-    const char* element;
-    std::size_t times;
-  } cases[] = {
-      {"inner", R"(data-pin="J1.1")", 1},  {"inner", R"(data-via="via1")", 1},
-      {"bottom", R"(data-pin="J1.1")", 2}, {"top", R"(data-pin="J1.1")", 1},
-      {"top", R"(data-via="via1")", 2},    {"bottom", R"(data-via="via1")", 1},
-      {"drills", R"(data-pin="J1.1")", 1},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.group) + " " + c.element);
-    EXPECT_EQ(count(group(svg, c.group), c.element), c.times);
-  }
+  expect_counts(svg, {
+                         {"inner", R"(data-pin="J1.1")", 1},
+                         {"inner", R"(data-via="via1")", 1},
+                         {"bottom", R"(data-pin="J1.1")", 2},
+                         {"top", R"(data-pin="J1.1")", 1},
+                         {"top", R"(data-via="via1")", 2},
+                         {"bottom", R"(data-via="via1")", 1},
+                         {"drills", R"(data-pin="J1.1")", 1},
+                     });
 }
 
 TEST(BoardSvg, ArcsRunCounterClockwiseUnlessMirrored) {
@@ -137,6 +147,18 @@ TEST(BoardSvg, ArcsRunCounterClockwiseUnlessMirrored) {
             std::string::npos);
 }
 
+// A contour's elements each run either way: the arc stands end first in a clockwise outline,
+// and a line may too. The outline is one closed contour all the same, and the cut-outs are
+// contours of the same path.
+TEST(BoardSvg, OutlineIsOnePathOfClosedContours) {
+  CadTypes::GencadType g = sample::clockwise_board();
+  g.board.cutouts.push_back(g.board.cutouts[0]);
+  EXPECT_NE(board_svg(g).find("<path d=\"M0 0L0 -30L35 -30A5 5 0 0 1 40 -25L40 0L0 0Z"
+                              "M5 -20L5 -23L8 -23L8 -20M5 -20L5 -23L8 -23L8 -20\"/>"),
+            std::string::npos)
+      << board_svg(g);
+}
+
 TEST(BoardSvg, RunsTakeTheWidthOfTheirTrack) {
   CadTypes::GencadType g = sample::board();
   g.routes[0].routs[0].width = 0;  // the track, LD254, decides
@@ -147,7 +169,7 @@ TEST(BoardSvg, RunsTakeTheWidthOfTheirTrack) {
   // shapes' outlines: a thousandth of the view box's larger side (42.4 mm) in every renderer.
   EXPECT_NE(group(svg, "bottom").find(R"(data-net="GND" class="hairline" d="M1 -1L39 -1)"),
             std::string::npos);
-  EXPECT_NE(svg.find("<style>.hairline,#board path,#cutouts path,.outlines path"
+  EXPECT_NE(svg.find("<style>.hairline,#board path,.outlines path"
                      "{stroke-width:0.0424}</style>"),
             std::string::npos);
   EXPECT_EQ(svg.find("vector-effect"), std::string::npos);
@@ -157,8 +179,33 @@ TEST(BoardSvg, NetWithoutRunsKeepsItsVias) {
   CadTypes::GencadType g = sample::board();
   g.routes[0].routs.clear();  // the GenCAD file still has N1's routes entry, for its via
   const std::string svg = board_svg(g);
-  EXPECT_NE(svg.find(R"(data-via="via1")"), std::string::npos);
-  EXPECT_EQ(svg.find(R"(data-net="N1")"), std::string::npos);
+  // The via's pads on top and bottom and its hole; no run.
+  EXPECT_EQ(count(svg, R"(data-via="via1" data-net="N1")"), 3u);
+  EXPECT_EQ(count(svg, R"(data-net="N1")"), 3u);
+}
+
+// Every pad of a pin that a signal's node names carries the signal's name; a node naming no
+// component, or no pin of its component's shape, marks nothing, and a pin named again by a later
+// signal stays the first one's.
+TEST(BoardSvg, PadsCarryTheirNets) {
+  CadTypes::GencadType g = sample::board();
+  CadTypes::SIGNALtype n1, gnd;
+  n1.name = "N1";
+  n1.nodes = {{"U1", "2"}, {"U3", "2"}, {"U9", "1"}, {"U2", "7"}};
+  gnd.name = "G&ND";
+  gnd.nodes = {{"J1", "1"}, {"U1", "2"}};
+  g.signals = {n1, gnd};
+  const std::string svg = board_svg(g);
+  expect_counts(svg, {
+                         {"top", R"(data-pin="U1.2" data-net="N1" d=)", 1},
+                         {"bottom", R"(data-pin="U3.2" data-net="N1" d=)", 1},
+                         {"top", R"(data-pin="J1.1" data-net="G&amp;ND" d=)", 1},
+                         {"bottom", R"(data-pin="J1.1" data-net="G&amp;ND" d=)", 1},
+                         {"drills", R"(data-pin="J1.1" data-net="G&amp;ND" d=)", 1},
+                         {"top", R"(data-pin="U1.1" d=)", 1},
+                         {"top", R"(data-pin="U2.1" d=)", 1},
+                         {"top", R"(data-pin="J1.2" d=)", 1},
+                     });
 }
 
 TEST(BoardSvg, NamesAreEscapedAndViewBoxHoldsEverything) {
@@ -168,8 +215,28 @@ TEST(BoardSvg, NamesAreEscapedAndViewBoxHoldsEverything) {
   const std::string svg = board_svg(g);
   EXPECT_NE(svg.find("<title>C:\\a&amp;b &lt;&quot;x&quot;&gt;</title>"), std::string::npos);
   EXPECT_NE(svg.find(R"(data-pin="R&amp;&#xe9;&#x20ac;&#xfffd;.1")"), std::string::npos);
-  EXPECT_NE(svg.find(R"(viewBox="-1.2 -31.2 42.4 32.4")"), std::string::npos);
+  // The size in millimetres, beside the view box, which is in millimetres too.
+  EXPECT_NE(svg.find(R"(width="42.4mm" height="32.4mm" viewBox="-1.2 -31.2 42.4 32.4")"),
+            std::string::npos);
   EXPECT_NE(board_svg({}).find(R"(viewBox="-6 -6 12 12")"), std::string::npos);
+}
+
+// A component without a shape is left out, named in what the picture leaves out: it would only
+// put its name where it is placed, mostly where many such are, and stretch the view to there.
+TEST(BoardSvg, ComponentsWithoutShapeAreLeftOut) {
+  CadTypes::GencadType g = sample::board();
+  g.components[1].shape = "none";
+  g.components.push_back(sample::component("P1", "", -50, -50, 0, 0, 0));
+  picture_cut cut;
+  std::string svg;
+  cut = draw_board_svg(g, [&svg](std::string_view piece) { svg += piece; });
+  EXPECT_EQ(cut.shapeless, 2u);
+  EXPECT_EQ(cut.first_shapeless, "U2");
+  EXPECT_EQ(cut.components, 0u);
+  EXPECT_EQ(svg.find(R"(data-ref="U2")"), std::string::npos);
+  EXPECT_EQ(svg.find(R"(data-ref="P1")"), std::string::npos);
+  EXPECT_NE(svg.find(R"(data-ref="U1")"), std::string::npos);
+  EXPECT_NE(svg.find(R"(viewBox="-1.2 -31.2 42.4 32.4")"), std::string::npos);
 }
 
 // Within a bound the drawing takes the signals, then the components, in order while what they

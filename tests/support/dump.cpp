@@ -158,31 +158,17 @@ void append_nets(std::string& out, const FPCBTypes::netsarray& nets) {
 }  // namespace
 
 std::string quoted_text(std::string_view text) {
+  static constexpr textstr::named_escape kEscapes[] = {
+      {'\\', "\\\\"}, {'"', "\\\""}, {'\r', "\\r"}, {'\n', "\\n"}, {'\t', "\\t"}};
   std::string out = "\"";
   for (const char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
-    switch (c) {
-      case '\\':
-        out += "\\\\";
-        break;
-      case '"':
-        out += "\\\"";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (c < 0x20 || c >= 0x7F) {
-          textstr::append_hex_escape(out, c);
-        } else {
-          out += ch;
-        }
+    if (const std::string_view escape = textstr::escape_of(ch, kEscapes); !escape.empty()) {
+      out += escape;
+    } else if (textstr::is_printable_ascii(c)) {
+      out += ch;
+    } else {
+      textstr::append_hex_escape(out, c);
     }
   }
   out += '"';
@@ -228,8 +214,12 @@ std::string dump_design(const FPCBTypes::designtype& design) {
   }
   append_count(out, 0, "not_carried", design.not_carried.size());
   for (const auto& n : design.not_carried) {
-    append_record(out, 1, "finding", {{"about", static_cast<std::int64_t>(n.subject)}}, &n.name);
-    append_record(out, 2, "detail", {}, &n.detail);
+    append_record(
+        out, 1, "finding",
+        {{"about", static_cast<std::int64_t>(n.subject)}, {"count", n.count}, {"code", n.code}},
+        &n.name);
+    const std::string what(n.what);
+    append_record(out, 2, "what", {}, &what);
   }
   for (const std::string_view marker : design.missing_markers) {
     const std::string text(marker);
