@@ -90,7 +90,7 @@ void write_json(json_out& out, const std::string& design, const std::string& gen
     const Marvane::finding_kind_row& row = Marvane::row_of(f.kind());
     out << (first ? "\n" : ",\n") << "    {\n      \"kind\": ";
     out.string(row.json_name) << ",\n      \"severity\": ";
-    out.string(Marvane::severity_text(row.level)) << ",\n      \"message\": ";
+    out.string(diagnostics::severity_name(row.level)) << ",\n      \"message\": ";
     out.string(Marvane::finding_text(report, f)) << ",\n      \"names\": {";
     bool named = false;
     for (std::size_t k = 0; k < f.name_count(); ++k) {

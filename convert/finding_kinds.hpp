@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "text/severity.hpp"
+
 namespace Marvane {
 
 // The kinds, in the order of the table's rows; each row says what the kind's names are.
@@ -17,16 +19,27 @@ enum class finding_kind : std::uint8_t {
   missing_end,
   unread_footprints,
   unread_parts,
+  unread_nets,
   cut_short,
   read_error,
+  unread_net_lines,
+  short_net_line,
+  quoted_net_name,
+  unnamed_net,
+  extra_pin_fields,
+  unread_pin_lines,
   not_carried,
+  package_not_given,
   footprint_not_carried,
+  pad_shape_changed,
   net_not_carried,
   capped_copper_layers,
   missing_pins,
   pin_without_pad,
   missing_connections,
   missing_areas,
+  pinless_nets,
+  unrouted_connections,
   renamed_shape,
   renamed_pad,
   repeated_pin_name,
@@ -38,21 +51,16 @@ enum class finding_kind : std::uint8_t {
   missing_pin,
   replaced_name,
   undrawn_signals,
-  undrawn_components,  // the last kind
+  undrawn_components,
+  undrawn_shapeless,  // the last kind
 };
 inline constexpr std::size_t kFindingKindCount =
-    static_cast<std::size_t>(finding_kind::undrawn_components) + 1;
+    static_cast<std::size_t>(finding_kind::undrawn_shapeless) + 1;
 
-// How much a finding matters to a tool that reads the GenCAD file.
-enum class severity : std::uint8_t {
-  error,    // the file misleads a tool: something it refers to, or a part of it, is missing
-  warning,  // something is carried over changed
-  note,     // something no tool relies on is not carried over
-};
-
-constexpr std::string_view severity_text(severity level) {
-  return level == severity::error ? "error" : level == severity::warning ? "warning" : "note";
-}
+// How much a finding matters to a tool that reads the GenCAD file: an error where the file
+// misleads it (something it refers to, or a part of it, is missing), a warning where something
+// is carried over changed, a note where something no tool relies on is not carried over.
+using diagnostics::severity;
 
 // Why a shape is not named after its footprint as it stands: the bits of a renamed_shape's count.
 namespace renamed_shape_why {
@@ -76,6 +84,9 @@ struct finding_kind_row {
   //               control bytes as \xNN
   //   {k text}    name k as it stands: a message, which names nothing
   //   {count N}   the count with the noun N, an s added unless it is 1: "3 declared pins"
+  //   {count k}   the same with name k as the noun
+  //   {count_of N} the count of the total with the noun N: "2 of 9 connections"
+  //   {names}     every name as shown, between commas, and ", ..." when the count is more
   //   {times}     " (N times)" for a count above 1
   //   {reasons}   renamed_shape: why, from the bits of renamed_shape_why in the count
   //   {written}   replaced_name: name 1, or when it has none name 0 as the writer writes it
@@ -96,22 +107,47 @@ inline constexpr auto kFindingKinds = std::to_array<finding_kind_row>({
      "{count footprint} not read: more than a file of this size holds"},
     {finding_kind::unread_parts, "unread_parts", severity::error, {}, 0,
      "{count part} not read: more than a file of this size holds"},
+    {finding_kind::unread_nets, "unread_nets", severity::error, {}, 0,
+     "{count net} not read: more than a file of this size holds"},
     // The reader's text saying what its bounds cut short in one section.
     {finding_kind::cut_short, "cut_short", severity::error, {""}, 1, "{0 text}"},
     // The count is of the times the error came in a row.
     {finding_kind::read_error, "read_error", severity::error, {"net", ""}, 2,
      "{1 text}{0}{times}"},
-    // What a design holds that GenCAD has no place for: board texts, graphics, solder mask
-    // cut-outs (also parts of a FreePCB 2 design not given their footprint's package, which is
-    // a change).
-    {finding_kind::not_carried, "not_carried", severity::note, {""}, 1, "{0 text}"},
-    // Footprint texts, and pads of shapes FreePCB 1 does not know, carried over as rectangles:
-    // a change, which decides the kind's severity.
-    {finding_kind::footprint_not_carried, "footprint_not_carried", severity::warning,
-     {"footprint", ""}, 2, "footprint {0}: {1 text}"},
-    // Copper on a layer GenCAD has no place for.
-    {finding_kind::net_not_carried, "net_not_carried", severity::warning, {"net", ""}, 2,
-     "net {0}: {1 text}"},
+    // Damaged net lines and net pin lines, read as far as they soundly can be. The count is of
+    // the lines, or for short_net_line of the numbers the net line holds.
+    {finding_kind::unread_net_lines, "unread_net_lines", severity::error, {}, 0,
+     "{count net line} without the double quote that ends the name passed over, with the net's "
+     "lines"},
+    {finding_kind::short_net_line, "short_net_line", severity::warning, {"net"}, 1,
+     "net {0}: its net line holds {count number} of 7: those missing read as 0, a missing count of "
+     "connections or areas as the net's lines hold"},
+    {finding_kind::quoted_net_name, "quoted_net_name", severity::warning, {"net"}, 1,
+     "net {0}: the name holds a double quote; read up to the net line's last one"},
+    {finding_kind::unnamed_net, "unnamed_net", severity::warning, {"net"}, 1,
+     "net {0}: the net line gives no name; the net is read under the empty name"},
+    {finding_kind::extra_pin_fields, "extra_pin_fields", severity::warning, {"net"}, 1,
+     "net {0}: {count pin line} with more after REF.PIN, read for REF.PIN"},
+    {finding_kind::unread_pin_lines, "unread_pin_lines", severity::error, {"net"}, 1,
+     "net {0}: {count pin line} without a REF.PIN after the number passed over"},
+    // What a board holds that GenCAD has no place for: texts, graphic lines, solder
+    // mask cut-outs. The board is named by its project name; the count is of the things, which
+    // name 1 names.
+    {finding_kind::not_carried, "not_carried", severity::note, {"board", ""}, 2,
+     "board: {count 1} not carried over"},
+    // Parts of a FreePCB 2 design left without their footprint's package: more copies of
+    // packages than a file of this size holds.
+    {finding_kind::package_not_given, "package_not_given", severity::warning, {"board"}, 1,
+     "parts: {count part} not given their footprint's package (too many copies)"},
+    {finding_kind::footprint_not_carried, "footprint_not_carried", severity::note,
+     {"footprint", ""}, 2, "footprint {0}: {count 1} not carried over"},
+    // Pads of a shape FreePCB 1 does not know (name 1, its number), made rectangles.
+    {finding_kind::pad_shape_changed, "pad_shape_changed", severity::warning, {"footprint", ""},
+     2, "footprint {0}: pads of shape {1 text} carried over as rectangles of their size"},
+    // Copper on a FreePCB 2 layer (name 2, its number) GenCAD has no place for; the count is of
+    // the segments or copper areas, as name 1 says.
+    {finding_kind::net_not_carried, "net_not_carried", severity::warning, {"net", "", ""}, 3,
+     "net {0}: {count 1} on FreePCB 2 layer {2 text} not carried over (no GenCAD layer)"},
     // The count is of the copper layers the design declares; pads go on 16 of them.
     {finding_kind::capped_copper_layers, "capped_copper_layers", severity::warning, {}, 0,
      "the design declares {count copper layer}, more than the 16 FreePCB makes: pads written on "
@@ -126,6 +162,12 @@ inline constexpr auto kFindingKinds = std::to_array<finding_kind_row>({
      "net {0}: {count declared connection} not in the file"},
     {finding_kind::missing_areas, "missing_areas", severity::error, {"net"}, 1,
      "net {0}: {count declared area} not in the file"},
+    // Nets that connect no pin: their count, and the names of the first.
+    {finding_kind::pinless_nets, "pinless_nets", severity::note, {"nets", "nets", "nets", "nets"},
+     4, "{count net} without pins: {names}"},
+    // The count is of a net's connections not routed (wholly or in part), of all it has.
+    {finding_kind::unrouted_connections, "unrouted_connections", severity::warning, {"net"}, 1,
+     "net {0}: {count_of connection} not routed"},
     {finding_kind::renamed_shape, "renamed_shape", severity::warning, {"footprint", "shape"}, 2,
      "footprint {0}: shape named {1}{reasons}"},
     // The pad's name as made from its sizes, and as written.
@@ -162,6 +204,10 @@ inline constexpr auto kFindingKinds = std::to_array<finding_kind_row>({
     {finding_kind::undrawn_components, "undrawn_components", severity::note, {"component"}, 1,
      "the picture leaves out {count component}, from {0} on: more than a picture of a design of "
      "this size holds"},
+    // The components the picture leaves out as they have no shape to draw (each also a
+    // missing_shape): the first of them, and how many.
+    {finding_kind::undrawn_shapeless, "undrawn_shapeless", severity::note, {"component"}, 1,
+     "the picture leaves out {count component} without a shape, the first {0}"},
 });
 // clang-format on
 
@@ -181,7 +227,12 @@ constexpr bool text_well_formed(const finding_kind_row& row) {
     if (end == std::string_view::npos) return false;
     const std::string_view p = text.substr(at + 1, end - at - 1);
     at = end;
-    if (p == "times" || p.starts_with("count ")) continue;
+    if (p == "times" || p == "names" || p.starts_with("count_of ")) continue;
+    if (p.starts_with("count ")) {
+      const char noun = p.size() == 7 ? p[6] : 'x';  // a digit: the noun is that name
+      if (noun >= '0' && noun <= '9' && noun >= '0' + static_cast<int>(row.names)) return false;
+      continue;
+    }
     if (row.kind == finding_kind::renamed_shape && p == "reasons") continue;
     if (row.kind == finding_kind::replaced_name && (p == "written" || p == "changes")) continue;
     if (p.empty() || p[0] < '0' || p[0] >= '0' + static_cast<int>(row.names)) return false;
@@ -190,16 +241,18 @@ constexpr bool text_well_formed(const finding_kind_row& row) {
   return true;
 }
 
-// True when the rows stand in the order of the kinds, their texts are well formed, and no kind
-// gives two of its names one role (they are the keys of one JSON object).
+// True when the rows stand in the order of the kinds, their texts are well formed, and a kind
+// gives two of its names one role (the keys of one JSON object) only in a row, as a list.
 constexpr bool rows_consistent() {
   for (std::size_t i = 0; i < kFindingKinds.size(); ++i) {
     const finding_kind_row& row = kFindingKinds[i];
     if (static_cast<std::size_t>(row.kind) != i || row.json_name.empty()) return false;
     if (row.names > kMaxFindingNames || !text_well_formed(row)) return false;
     for (std::size_t a = 0; a < row.names; ++a) {
-      for (std::size_t b = a + 1; b < row.names; ++b) {
-        if (!row.roles[a].empty() && row.roles[a] == row.roles[b]) return false;
+      for (std::size_t b = a + 2; b < row.names; ++b) {
+        if (!row.roles[a].empty() && row.roles[a] == row.roles[b] &&
+            row.roles[a + 1] != row.roles[a])
+          return false;
       }
     }
   }
@@ -207,6 +260,26 @@ constexpr bool rows_consistent() {
 }
 
 }  // namespace finding_kinds_detail
+
+// True when name `k` of a finding of the row shares its role with the names next to it: the
+// report lists such names together, in their order.
+constexpr bool listed_role(const finding_kind_row& row, std::size_t k) {
+  const std::string_view role = row.roles[k];
+  return !role.empty() &&
+         ((k > 0 && row.roles[k - 1] == role) || (k + 1 < row.names && row.roles[k + 1] == role));
+}
+
+// True when a finding's count is a number of things (its text shows it): the count of the JSON
+// report. A finding of another kind is about one thing.
+constexpr bool counts_things(const finding_kind_row& row) {
+  return row.text.find("{count") != std::string_view::npos ||
+         row.text.find("{times}") != std::string_view::npos;
+}
+
+// True when a finding of the row counts out of a total (its text shows "{count_of N}").
+constexpr bool has_total(const finding_kind_row& row) {
+  return row.text.find("{count_of ") != std::string_view::npos;
+}
 
 static_assert(kFindingKinds.size() == kFindingKindCount);
 static_assert(finding_kinds_detail::rows_consistent());

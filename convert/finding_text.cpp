@@ -13,10 +13,7 @@ namespace {
 // Names may be empty or hold blanks (FreePCB footprint names do); those are quoted so that the
 // finding still reads as one name. Control bytes are shown, never sent to the console.
 void append_shown(std::string& out, std::string_view name) {
-  const bool quoted = name.empty() || name.find(' ') != std::string_view::npos;
-  if (quoted) out += '"';
-  textstr::append_controls_escaped(out, name);
-  if (quoted) out += '"';
+  textstr::append_name_shown(out, name);
 }
 
 void append_reasons(std::string& out, std::int64_t why) {
@@ -37,7 +34,19 @@ void append_changes(std::string& out, unsigned changes) {
     out += text;
     first = false;
   }
-  out += " replaced by '?'";
+  if (!first) out += " replaced by '?'";
+  const std::pair<unsigned, std::string_view> others[] = {
+      {gencad_IO::name_change::double_quotes, "double quotes"},
+      {gencad_IO::name_change::blanks, "blanks"},
+  };
+  for (const auto& [bit, text] : others) {
+    if ((changes & bit) == 0) continue;
+    out += first ? "" : ", ";
+    out += text;
+    out += first ? " replaced by " : " by ";
+    out += bit == gencad_IO::name_change::blanks ? "'_'" : "single quotes";
+    first = false;
+  }
   if ((changes & gencad_IO::name_change::suffixed) != 0) {
     out += ", and suffixed as another name is written so";
   }
@@ -62,16 +71,31 @@ std::string finding_text(const consistency_report& report, const finding& f) {
     at = close + 1;
     if (placeholder == "times") {
       if (f.count() > 1) out += " (" + textstr::int_to_text(f.count()) + " times)";
+    } else if (placeholder.starts_with("count_of ")) {
+      textstr::append_int(out, f.count());
+      out += " of ";
+      out += textstr::counted(f.total(), placeholder.substr(9));
     } else if (placeholder.starts_with("count ")) {
-      out += textstr::counted(f.count(), placeholder.substr(6));
+      const std::string_view noun = placeholder.substr(6);
+      const bool named = noun.size() == 1 && noun[0] >= '0' && noun[0] <= '9';
+      out +=
+          textstr::counted(f.count(), named ? name(static_cast<std::size_t>(noun[0] - '0')) : noun);
+    } else if (placeholder == "names") {
+      for (std::size_t k = 0; k < f.name_count(); ++k) {
+        if (k > 0) out += ", ";
+        append_shown(out, name(k));
+      }
+      if (f.count() > static_cast<std::int64_t>(f.name_count())) out += ", ...";
     } else if (placeholder == "reasons") {
       append_reasons(out, f.count());
     } else if (placeholder == "written") {
       if (f.name_count() > 1) {
         out += name(1);
       } else {
+        using namespace gencad_IO::name_change;
         gencad_IO::append_field(out, name(0),
-                                {.strict = (changes & gencad_IO::name_change::high_bytes) != 0});
+                                {.strict = (changes & (high_bytes | double_quotes | blanks)) != 0,
+                                 .token = (changes & blanks) != 0});
       }
     } else if (placeholder == "changes") {
       append_changes(out, changes);
@@ -84,6 +108,14 @@ std::string finding_text(const consistency_report& report, const finding& f) {
   return out;
 }
 
+std::string finding_line(const consistency_report& report, const finding& f) {
+  std::string line = "  ";
+  line += severity_name(f.level());
+  line += ": ";
+  line += finding_text(report, f);
+  return line;
+}
+
 void print_report(const consistency_report& report, progress::sink& sink) {
   using textstr::counted;
   const auto total = static_cast<std::int64_t>(report.findings.size());
@@ -93,9 +125,8 @@ void print_report(const consistency_report& report, progress::sink& sink) {
             counted(static_cast<std::int64_t>(report.nodes), "node") + ": " +
             counted(total, "finding"));
   const std::size_t shown_count = std::min(report.findings.size(), kFindingsShown);
-  for (std::size_t i = 0; i < shown_count; ++i) {
-    sink.alert("  " + finding_text(report, report.findings[i]));
-  }
+  for (std::size_t i = 0; i < shown_count; ++i)
+    sink.alert(finding_line(report, report.findings[i]));
   if (report.findings.size() > shown_count) {
     sink.alert(
         "  ... and " +

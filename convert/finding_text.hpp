@@ -17,6 +17,10 @@ inline constexpr std::size_t kFindingsShown = 20;
 // double quotes, the control bytes of names shown as \xNN.
 std::string finding_text(const consistency_report& report, const finding& f);
 
+// `f` as the console shows it: indented, its severity, a colon and a blank, then its text
+// ("  error: component R42: no shape \"\"").
+std::string finding_line(const consistency_report& report, const finding& f);
+
 // Prints the counts line (progress text, silent when quiet) and the findings (shown also when
 // quiet), the findings beyond kFindingsShown as one "... and N more" line.
 void print_report(const consistency_report& report, progress::sink& sink);

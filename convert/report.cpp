@@ -12,6 +12,7 @@
 #include "convert/shape_names.hpp"
 #include "memory/arena.hpp"
 #include "text/control_bytes.hpp"
+#include "text/numbers.hpp"
 
 namespace Marvane {
 
@@ -132,6 +133,39 @@ void find_renamed_parts_and_nets(const FPCBTypes::designtype& design,
   }
 }
 
+// The number of the name of net `index` in the report's names, taken at the first use.
+std::uint32_t net_name(const FPCBTypes::designtype& design, std::size_t index,
+                       std::unordered_map<std::size_t, std::uint32_t>& numbers, name_table& names) {
+  auto [net, added] = numbers.try_emplace(index);
+  if (added) {
+    net->second = names.add(index < design.nets.size() ? std::string_view(design.nets[index].name)
+                                                       : std::string_view());
+  }
+  return net->second;
+}
+
+// The kind of the finding of each fault the readers read past, by read_fault::what.
+constexpr finding_kind kFaultKinds[] = {
+    finding_kind::short_net_line,   finding_kind::quoted_net_name,  finding_kind::unnamed_net,
+    finding_kind::extra_pin_fields, finding_kind::unread_pin_lines, finding_kind::unread_net_lines,
+    finding_kind::unread_nets,
+};
+
+void add_read_faults(const FPCBTypes::designtype& design,
+                     std::unordered_map<std::size_t, std::uint32_t>& net_names,
+                     consistency_report& report) {
+  for (const FPCBTypes::read_fault& fault : design.faults) {
+    const finding_kind kind = kFaultKinds[static_cast<std::size_t>(fault.kind)];
+    if (row_of(kind).names == 0) {
+      report.findings.emplace_back(kind, fault.count, std::initializer_list<std::uint32_t>{});
+    } else {
+      report.findings.emplace_back(kind, fault.count,
+                                   std::initializer_list<std::uint32_t>{
+                                       net_name(design, fault.item, net_names, report.names)});
+    }
+  }
+}
+
 void find_bodyless_nets(const FPCBTypes::designtype& design, consistency_report& report) {
   for (const auto& net : design.nets) {
     if (!net.bodyless || (net.nconnects <= 0 && net.nareas <= 0)) continue;
@@ -144,6 +178,77 @@ void find_bodyless_nets(const FPCBTypes::designtype& design, consistency_report&
       report.findings.emplace_back(finding_kind::missing_areas, net.nareas,
                                    std::initializer_list<std::uint32_t>{name});
     }
+  }
+}
+
+// The board's name: the design's project name without the double quotes around it.
+std::string_view board_name(const FPCBTypes::designtype& design) {
+  std::string_view name = design.options.project_name;
+  if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
+    name = name.substr(1, name.size() - 2);
+  return name;
+}
+
+void add_omissions(const FPCBTypes::designtype& design, consistency_report& report) {
+  using about = FPCBTypes::omission::about;
+  named_once board(board_name(design));
+  for (const FPCBTypes::omission& o : design.not_carried) {
+    const std::string code = textstr::int_to_text(o.code);
+    switch (o.subject) {
+      case about::board_items:
+        report.findings.emplace_back(
+            finding_kind::not_carried, o.count,
+            std::initializer_list<std::uint32_t>{board(report.names), report.names.add(o.what)});
+        break;
+      case about::packages:
+        report.findings.emplace_back(finding_kind::package_not_given, o.count,
+                                     std::initializer_list<std::uint32_t>{board(report.names)});
+        break;
+      case about::footprint_texts:
+        report.add(finding_kind::footprint_not_carried, o.count, {o.name, o.what});
+        break;
+      case about::pad_shapes:
+        report.add(finding_kind::pad_shape_changed, 0, {o.name, code});
+        break;
+      case about::net_layers:
+        report.add(finding_kind::net_not_carried, o.count, {o.name, o.what, code});
+        break;
+    }
+  }
+}
+
+// FreePCB 1 layer 6: a segment on it is not routed (a rat line).
+constexpr std::int32_t kUnroutedLayer = 6;
+
+// Nets that connect no pin, as one finding naming the first; and per net, the connections that
+// are not routed (wholly or in part). Nets without a body are reported as such already.
+void find_unconnected_nets(const FPCBTypes::designtype& design, consistency_report& report) {
+  std::int64_t pinless = 0;
+  std::array<std::uint32_t, kMaxFindingNames> first{};
+  for (const auto& net : design.nets) {
+    if (net.pins.empty()) {
+      if (pinless < static_cast<std::int64_t>(first.size())) {
+        first[static_cast<std::size_t>(pinless)] = report.names.add(net.name);
+      }
+      ++pinless;
+    }
+    if (net.bodyless) continue;
+    const auto unrouted =
+        std::count_if(net.connects.begin(), net.connects.end(), [](const auto& c) {
+          return std::any_of(c.segments.begin(), c.segments.end(),
+                             [](const auto& s) { return s.layer == kUnroutedLayer; });
+        });
+    if (unrouted > 0) {
+      report.findings.emplace_back(finding_kind::unrouted_connections, unrouted,
+                                   std::initializer_list<std::uint32_t>{report.names.add(net.name)},
+                                   static_cast<std::int64_t>(net.connects.size()));
+    }
+  }
+  if (pinless > 0) {
+    report.findings.emplace_back(
+        finding_kind::pinless_nets, pinless,
+        std::span<const std::uint32_t>(first.data(),
+                                       std::min(first.size(), static_cast<std::size_t>(pinless))));
   }
 }
 
@@ -233,19 +338,26 @@ void name_table::grow_index() {
   slots_.swap(slots);
 }
 
-finding::finding(finding_kind kind, std::int64_t count, std::span<const std::uint32_t> names)
+finding::finding(finding_kind kind, std::int64_t count, std::span<const std::uint32_t> names,
+                 std::int64_t total)
     : count_(count),
+      total_(total),
       kind_(kind),
       names_(static_cast<std::uint8_t>(std::min(names.size(), kMaxFindingNames))) {
   std::copy_n(names.begin(), names_, numbers_.begin());
 }
 
 void consistency_report::add(finding_kind kind, std::int64_t count,
-                             std::initializer_list<std::string_view> names) {
+                             std::initializer_list<std::string_view> names, std::int64_t total) {
   std::array<std::uint32_t, kMaxFindingNames> numbers{};
   const std::size_t n = std::min(names.size(), numbers.size());
   for (std::size_t k = 0; k < n; ++k) numbers[k] = this->names.add(names.begin()[k]);
-  findings.emplace_back(kind, count, std::span<const std::uint32_t>(numbers.data(), n));
+  findings.emplace_back(kind, count, std::span<const std::uint32_t>(numbers.data(), n), total);
+}
+
+bool consistency_report::holds(severity level) const {
+  return std::any_of(findings.begin(), findings.end(),
+                     [level](const finding& f) { return f.level() <= level; });
 }
 
 consistency_report check_consistency(const FPCBTypes::designtype& design,
@@ -271,35 +383,20 @@ consistency_report check_consistency(const FPCBTypes::designtype& design,
   // Many errors may name one net: each net's name is read once.
   std::unordered_map<std::size_t, std::uint32_t> net_names;
   for (const FPCBTypes::read_error& error : design.error_log) {
-    auto [net, added] = net_names.try_emplace(error.net);
-    if (added) {
-      net->second = report.names.add(error.net < design.nets.size()
-                                         ? std::string_view(design.nets[error.net].name)
-                                         : std::string_view());
-    }
     findings.emplace_back(
         finding_kind::read_error, error.times,
-        std::initializer_list<std::uint32_t>{net->second, report.names.add(error.message)});
+        std::initializer_list<std::uint32_t>{net_name(design, error.net, net_names, report.names),
+                                             report.names.add(error.message)});
   }
-  for (const FPCBTypes::omission& o : design.not_carried) {
-    switch (o.subject) {
-      case FPCBTypes::omission::about::design:
-        report.add(finding_kind::not_carried, 0, {o.detail});
-        break;
-      case FPCBTypes::omission::about::footprint:
-        report.add(finding_kind::footprint_not_carried, 0, {o.name, o.detail});
-        break;
-      case FPCBTypes::omission::about::net:
-        report.add(finding_kind::net_not_carried, 0, {o.name, o.detail});
-        break;
-    }
-  }
+  add_read_faults(design, net_names, report);
+  add_omissions(design, report);
   if (design.options.n_copper_layers > FPCBTypes::kMaxCopperLayers) {
     report.add(finding_kind::capped_copper_layers, design.options.n_copper_layers, {});
   }
   find_footprint_faults(design, gencad, report);
   find_renamed_pads(gencad, report);
   find_bodyless_nets(design, report);
+  find_unconnected_nets(design, report);
   const auto shapes = index_shapes(gencad, report);
   find_renamed_parts_and_nets(design, gencad, report);
 

@@ -52,42 +52,52 @@ class name_table {
   std::vector<std::uint32_t> slots_;
 };
 
-// One finding: its kind, its count (what the count means is the kind's: see kFindingKinds) and the
-// numbers of its names in the name table of the report it is in.
+// One finding: its kind, its count (what the count means is the kind's: see kFindingKinds), the
+// total its count is of for a kind that has one, and the numbers of its names in the name table
+// of the report it is in.
 class finding {
  public:
   finding() = default;
   // Takes the first kMaxFindingNames of `names`.
-  finding(finding_kind kind, std::int64_t count, std::span<const std::uint32_t> names);
-  finding(finding_kind kind, std::int64_t count, std::initializer_list<std::uint32_t> names)
-      : finding(kind, count, std::span<const std::uint32_t>(names.begin(), names.size())) {}
+  finding(finding_kind kind, std::int64_t count, std::span<const std::uint32_t> names,
+          std::int64_t total = 0);
+  finding(finding_kind kind, std::int64_t count, std::initializer_list<std::uint32_t> names,
+          std::int64_t total = 0)
+      : finding(kind, count, std::span<const std::uint32_t>(names.begin(), names.size()), total) {}
 
   finding_kind kind() const { return kind_; }
+  severity level() const { return row_of(kind_).level; }
   std::int64_t count() const { return count_; }
+  std::int64_t total() const { return total_; }
   std::size_t name_count() const { return names_; }
   std::uint32_t name_number(std::size_t k) const { return numbers_[k]; }
 
  private:
   std::int64_t count_ = 0;
+  std::int64_t total_ = 0;
   std::array<std::uint32_t, kMaxFindingNames> numbers_{};
   finding_kind kind_{};
   std::uint8_t names_ = 0;
 };
 
 // The findings of one conversion, in this order: missing markers, footprints and parts not read,
-// read errors, what the design holds that is not carried over as it is, a copper layer count
-// capped, footprints (pins missing, pins without any pad, a shape renamed), pads renamed, nets
-// without a body, shapes with a pin name given twice, devices renamed, parts and nets of an
-// earlier one's name, components without their shape, nodes without their component, nodes whose
-// pin is not a pin of their component's shape, the names the writer had to change, and what the
-// picture leaves out. The report holds its names itself: it refers to no design.
+// read errors, the faults of damaged lines the readers read past, what the design holds that is not
+// carried over as it is, a copper layer count capped, footprints (pins missing, pins without any
+// pad, a shape renamed), pads renamed, nets without a body or pins or routes, shapes with a pin
+// name given twice, devices renamed, parts and nets of an earlier one's name, components without
+// their shape, nodes without their component, nodes whose pin is not a pin of their component's
+// shape, the names the writer had to change, and what the picture leaves out. The report holds its
+// names itself: it refers to no design.
 struct consistency_report {
   std::size_t shapes = 0, components = 0, signals = 0, nodes = 0;
   std::deque<finding> findings;
   name_table names;
 
   // Adds a finding naming `names`, which the name table holds from then on.
-  void add(finding_kind kind, std::int64_t count, std::initializer_list<std::string_view> names);
+  void add(finding_kind kind, std::int64_t count, std::initializer_list<std::string_view> names,
+           std::int64_t total = 0);
+  // True when a finding of severity `level` or worse is among the findings.
+  bool holds(severity level) const;
   // Name `k` (below f.name_count()) of `f`, a finding of this report; valid as long as the
   // report.
   std::string_view name(const finding& f, std::size_t k) const { return names[f.name_number(k)]; }

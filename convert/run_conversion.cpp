@@ -53,11 +53,12 @@ void add_picture_cut(consistency_report& report, const gencad_IO::picture_cut& c
   } left_out[] = {
       {finding_kind::undrawn_signals, cut.signals, cut.first_signal},
       {finding_kind::undrawn_components, cut.components, cut.first_component},
+      {finding_kind::undrawn_shapeless, cut.shapeless, cut.first_shapeless},
   };
   for (const auto& what : left_out) {
     if (what.count == 0) continue;
     report.add(what.kind, static_cast<std::int64_t>(what.count), {what.first});
-    sink.alert("  " + finding_text(report, report.findings.back()));
+    sink.alert(finding_line(report, report.findings.back()));
   }
   sink.flush();
 }

@@ -72,10 +72,7 @@ void settle_pads(footprintsarray& footprints, std::vector<omission>& findings) {
       }
     }
     for (const std::int32_t shape : unknown) {
-      std::string detail = "pads of shape ";
-      textstr::append_int(detail, shape);
-      detail += " carried over as rectangles of their size";
-      findings.push_back({omission::about::footprint, f.name, std::move(detail)});
+      findings.push_back({omission::about::pad_shapes, f.name, {}, 0, shape});
     }
   }
 }
@@ -87,10 +84,7 @@ void note_footprint_texts(std::string_view text, std::vector<omission>& findings
   std::int64_t texts = 0;
   textstr::field_list quoted;
   const auto flush = [&] {
-    if (texts > 0) {
-      findings.push_back({omission::about::footprint, name,
-                          textstr::counted(texts, "text") + " not carried over"});
-    }
+    if (texts > 0) findings.push_back({omission::about::footprint_texts, name, "text", texts});
     texts = 0;
   };
   for_each_key_line(section(text, "[footprints]"),
@@ -110,9 +104,7 @@ void note_board_items(std::string_view text, std::string_view marker,
                       std::initializer_list<std::string_view> keys, std::string_view noun,
                       std::vector<omission>& findings) {
   const std::int64_t n = count_key_lines(section(text, marker), keys);
-  if (n > 0)
-    findings.push_back(
-        {omission::about::design, {}, "board: " + textstr::counted(n, noun) + " not carried over"});
+  if (n > 0) findings.push_back({omission::about::board_items, {}, noun, n});
 }
 
 // The solder mask cut-outs and the graphic lines of the board, which GenCAD has no place for.
@@ -144,12 +136,7 @@ void take_packages(std::string_view text, designtype& design) {
       ++left_out;
     }
   }
-  if (left_out > 0) {
-    design.not_carried.push_back({omission::about::design,
-                                  {},
-                                  "parts: " + textstr::counted(left_out, "part") +
-                                      " not given their footprint's package (too many copies)"});
-  }
+  if (left_out > 0) design.not_carried.push_back({omission::about::packages, {}, {}, left_out});
 }
 
 // Renumbers the layers of the nets and notes, per net and FreePCB 2 layer, the drawn segments
@@ -177,12 +164,8 @@ void settle_net_layers(netsarray& nets, std::vector<omission>& findings) {
     for (const auto& [layer, n] : stray) {
       for (int k = 0; k < 2; ++k) {
         if (n[k] == 0) continue;
-        std::string detail =
-            k == 0 ? textstr::counted(n[k], "segment") : textstr::counted(n[k], "copper area");
-        detail += " on FreePCB 2 layer ";
-        textstr::append_int(detail, layer);
-        detail += " not carried over (no GenCAD layer)";
-        findings.push_back({omission::about::net, net.name, std::move(detail)});
+        findings.push_back({omission::about::net_layers, net.name,
+                            k == 0 ? "segment" : "copper area", n[k], layer});
       }
     }
   }

@@ -12,6 +12,7 @@
 #include "fpcb/read_options.hpp"
 #include "fpcb/read_parts.hpp"
 #include "text/file_text.hpp"
+#include "text/numbers.hpp"
 #include "text/textstr.hpp"
 
 namespace FpcbIO {
@@ -90,11 +91,13 @@ FPCBTypes::designtype read_loaded(std::string_view text, progress::sink& sink,
   } else {
     note_freepcb1(text, design);
   }
+  // The errors themselves are findings, printed with the others once the file is written.
   if (design.error_log.empty()) {
     sink.line(">File loaded, no errors found.");
   } else {
-    sink.alert(">Error(s) found in file : " +
-               FPCBTypes::error_text(design, design.error_log.back()));
+    sink.line(">File loaded, " +
+              textstr::counted(static_cast<std::int64_t>(design.error_log.size()), "error") +
+              " found.");
   }
   return design;
 }

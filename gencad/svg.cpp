@@ -103,6 +103,10 @@ class board_drawing {
     }
     bytes_ = 0;
     for (; components_drawn_ < gencad_.components.size(); ++components_drawn_) {
+      if (design_.shape_of(components_drawn_) == nullptr) {
+        if (shapeless_++ == 0) first_shapeless_ = gencad_.components[components_drawn_].name;
+        continue;
+      }
       box extent;
       const name_place name = draw_component(components_drawn_, extent);
       if (!take()) break;
@@ -118,6 +122,8 @@ class board_drawing {
     cut.components = gencad_.components.size() - components_drawn_;
     if (cut.signals > 0) cut.first_signal = gencad_.routes[signals_drawn_].name;
     if (cut.components > 0) cut.first_component = gencad_.components[components_drawn_].name;
+    cut.shapeless = shapeless_;
+    cut.first_shapeless = first_shapeless_;
     return cut;
   }
 
@@ -331,31 +337,31 @@ class board_drawing {
     const CadTypes::COMPONENTtype& component = gencad_.components[k];
     const transform t =
         transform_of(placement_of(component.x, component.y, component.rotation, component.mirror));
+    const drawn_shape* shape = design_.shape_of(k);
+    if (shape == nullptr) return {t(0, 0)};  // left out
     const bool flip = component.flip == CadTypes::flip::flipped;
     const board_side on = flip ? bottom_side : top_side;
     const tag ref{"data-ref", component.name, {}, measuring_ ? text_bytes(component.name) : 0};
-    if (const drawn_shape* shape = design_.shape_of(k)) {
-      if (!shape->shape->geometry.empty()) {
-        append_path(layer_group(on, outlines_part), ref, {}, shape->shape->geometry, t, extent);
-      }
-      if (measuring_ || writes_part(pads_part) || writing_ == drills_group) {
-        const auto& pins = shape->shape->pins;
-        for (std::size_t p = 0; p < pins.size(); ++p) {
-          ++bytes_;  // a pin that draws nothing is still work
-          const drawn_stack* stack = shape->stacks[p];
-          if (stack == nullptr) continue;
-          const auto& pin = pins[p];
-          // A pin on the bottom of its shape has its padstack turned over, as the whole shape
-          // has when the component is flipped.
-          const bool pin_flip = flip != (pin.layer == CadTypes::layer::bottom);
-          const CadTypes::SIGNALtype* signal = design_.signal_of(k, p);
-          draw_padstack(*stack,
-                        t * transform_of(placement_of(pin.x, pin.y, pin.rotation, pin.mirror)),
-                        pin_flip,
-                        {"data-pin", component.name, pin.name, ref.name_bytes,
-                         signal != nullptr ? std::string_view(signal->name) : std::string_view()},
-                        stack->drill, extent);
-        }
+    if (!shape->shape->geometry.empty()) {
+      append_path(layer_group(on, outlines_part), ref, {}, shape->shape->geometry, t, extent);
+    }
+    if (measuring_ || writes_part(pads_part) || writing_ == drills_group) {
+      const auto& pins = shape->shape->pins;
+      for (std::size_t p = 0; p < pins.size(); ++p) {
+        ++bytes_;  // a pin that draws nothing is still work
+        const drawn_stack* stack = shape->stacks[p];
+        if (stack == nullptr) continue;
+        const auto& pin = pins[p];
+        // A pin on the bottom of its shape has its padstack turned over, as the whole shape
+        // has when the component is flipped.
+        const bool pin_flip = flip != (pin.layer == CadTypes::layer::bottom);
+        const CadTypes::SIGNALtype* signal = design_.signal_of(k, p);
+        draw_padstack(*stack,
+                      t * transform_of(placement_of(pin.x, pin.y, pin.rotation, pin.mirror)),
+                      pin_flip,
+                      {"data-pin", component.name, pin.name, ref.name_bytes,
+                       signal != nullptr ? std::string_view(signal->name) : std::string_view()},
+                      stack->drill, extent);
       }
     }
     const name_place name = place_name(t(0, 0), extent);
@@ -425,7 +431,8 @@ class board_drawing {
   const drawn_design design_;
 
   box bounds_;
-  std::size_t signals_drawn_ = 0, components_drawn_ = 0;
+  std::size_t signals_drawn_ = 0, components_drawn_ = 0, shapeless_ = 0;
+  std::string_view first_shapeless_;
 
   // The walk under way: the group it writes (kGroups for none) and where to, whether it
   // measures what it does not write, and the bytes measured.

@@ -19,11 +19,15 @@ namespace gencad_IO {
 // a picture many times its size; an ordinary one takes a few times its size.
 std::uint64_t picture_bound(std::uint64_t design_bytes);
 
-// What a picture leaves out to stay within its bound: the signals' runs and vias and the
-// components from the first one left out to the last. The names are views into the design.
+// What a picture leaves out: to stay within its bound, the signals' runs and vias and the
+// components from the first one left out to the last; and, among the components it draws, those
+// without a shape, which would only put their names where they are placed (mostly at 0, 0).
+// The names are views into the design.
 struct picture_cut {
   std::size_t signals = 0, components = 0;  // how many are left out
   std::string_view first_signal, first_component;
+  std::size_t shapeless = 0;
+  std::string_view first_shapeless;
 };
 
 // Draws the board, handing the text out in pieces of about 64 KB to `put`, in order. The

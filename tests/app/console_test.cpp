@@ -91,11 +91,11 @@ TEST(Console, LabelledAlertsReadCompilerStyle) {
   Console con(out, false, true);
   con.alert("  kept as it is");
   con.label_alerts("boards/a.fpc");
-  con.alert("  component R42: no shape \"\"");
-  con.alert(">Error(s) found in file : E");
+  con.alert("  error: component R42: no shape \"\"");
+  con.alert("  ... and 5 more");
   EXPECT_EQ(out.str(),
-            "  kept as it is\nboards/a.fpc: component R42: no shape \"\"\n"
-            "boards/a.fpc: >Error(s) found in file : E\n");
+            "  kept as it is\nboards/a.fpc: error: component R42: no shape \"\"\n"
+            "boards/a.fpc: ... and 5 more\n");
 }
 
 TEST(Console, EndOpenLineEndsOnlyAnOpenLine) {

@@ -12,6 +12,7 @@
 
 #include "app/command_line.hpp"
 #include "convert/finding_kinds.hpp"
+#include "gencad/check_findings.hpp"
 #include "process.hpp"
 
 namespace {
@@ -61,8 +62,9 @@ TEST(Documentation, HelpManPageAndReadmeAgree) {
   ASSERT_FALSE(man.empty());
   ASSERT_FALSE(readme.empty());
   const std::vector<std::string> options = options_in_help();
-  for (const char* expected : {"-q", "--quiet", "--no-color", "--strict", "--svg", "--report",
-                               "--fail-on-findings", "-h", "--help", "--version", "--"}) {
+  for (const char* expected :
+       {"-q", "--quiet", "--no-color", "--strict", "--svg", "--report", "--fail-on-findings",
+        "--check", "-h", "--help", "--version", "--"}) {
     EXPECT_NE(std::find(options.begin(), options.end(), expected), options.end()) << expected;
   }
   struct Source {
@@ -126,7 +128,7 @@ TEST(Documentation, ReportKindsSeveritiesAndRolesFollowTheTable) {
   const std::vector<std::string> severities = {"error", "warning", "note"};
   for (const auto level :
        {Marvane::severity::error, Marvane::severity::warning, Marvane::severity::note}) {
-    EXPECT_EQ(Marvane::severity_text(level), severities[static_cast<std::size_t>(level)]);
+    EXPECT_EQ(diagnostics::severity_name(level), severities[static_cast<std::size_t>(level)]);
   }
 
   const std::string man = man_text();
@@ -148,7 +150,7 @@ TEST(Documentation, ReportKindsSeveritiesAndRolesFollowTheTable) {
       {"README",
        readme,
        false,
-       {"The kinds are", "; `names`"},
+       {"The kinds, each with its severity, are", "; `names`"},
        {"`severity`,", ";"},
        {"under its role (", ")"}},
   };
@@ -160,10 +162,31 @@ TEST(Documentation, ReportKindsSeveritiesAndRolesFollowTheTable) {
     if (!source.man && !listed_severities.empty())
       listed_severities.erase(listed_severities.begin());
     EXPECT_EQ(listed_severities, severities);
+    // Each kind with its severity after it, however the lines are broken.
+    std::string flat = source.text;
+    std::replace(flat.begin(), flat.end(), '\n', ' ');
+    for (const Marvane::finding_kind_row& row : Marvane::kFindingKinds) {
+      const std::string told = std::string(row.json_name) + (source.man ? " \" (" : "` (") +
+                               std::string(diagnostics::severity_name(row.level));
+      EXPECT_NE(flat.find(told), std::string::npos) << told;
+    }
     std::vector<std::string> listed_roles =
         listed(source.text, source.roles[0], source.roles[1], source.man);
     std::sort(listed_roles.begin(), listed_roles.end());
     EXPECT_EQ(listed_roles, roles);
+  }
+}
+
+// The check of GenCAD files: the man page and the README name every kind of its findings.
+TEST(Documentation, EveryKindOfTheGencadCheckIsNamed) {
+  const std::string man = man_text();
+  const std::string readme = read_file(MARVANE_SOURCE_DIR "/README.md");
+  const std::size_t section = man.find("CHECKING GENCAD FILES");
+  ASSERT_NE(section, std::string::npos);
+  for (const gencad_IO::check_kind_row& row : gencad_IO::kCheckKinds) {
+    const std::string name(row.json_name);
+    EXPECT_NE(man.find(name, section), std::string::npos) << name;
+    EXPECT_NE(readme.find("`" + name + "`"), std::string::npos) << name;
   }
 }
 

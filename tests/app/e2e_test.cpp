@@ -35,10 +35,13 @@ TEST(EndToEnd, ShippedExampleGivesTheReviewedFile) {
   ASSERT_FALSE(r.timed_out);
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(r.err, "");
-  // The example holds together: no read error, and every node names a pin of a placed shape. Its
-  // board text has no place in GenCAD.
+  // The example holds together: no read error, and every node names a pin of a placed shape.
+  // Its board text has no place in GenCAD, and two of its connections are left to route.
   EXPECT_NE(r.out.find(">File loaded, no errors found.\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find(" 25 nodes: 1 finding\n  board: 1 text not carried over\n"),
+  EXPECT_NE(r.out.find(" 25 nodes: 3 findings\n"
+                       "demo_board.fpc: note: board: 1 text not carried over\n"
+                       "demo_board.fpc: warning: net GND: 1 of 4 connections not routed\n"
+                       "demo_board.fpc: warning: net +5V: 1 of 4 connections not routed\n"),
             std::string::npos)
       << r.out;
 
@@ -64,25 +67,31 @@ TEST(EndToEnd, FreePcb2DesignGivesTheReviewedFile) {
             std::string::npos)
       << r.out;
   EXPECT_NE(
-      r.out.find(">Checked: 3 shapes, 3 components, 4 signals with 4 nodes: 6 findings\n"
-                 "  footprint RC0805: pads of shape 9 carried over as rectangles of their size\n"
-                 "  footprint RC0805: 1 text not carried over\n"
-                 "  board: 1 solder mask cut-out not carried over\n"
-                 "  board: 2 graphic lines not carried over\n"
-                 "  net NOTES: 1 segment on FreePCB 2 layer 7 not carried over (no GenCAD layer)\n"
-                 "  board: 1 text not carried over\n>"),
+      r.out.find(
+          ">Checked: 3 shapes, 3 components, 4 signals with 4 nodes: 8 findings\n"
+          "freepcb2_board.fpc: warning: footprint RC0805: pads of shape 9 carried over as "
+          "rectangles of their size\n"
+          "freepcb2_board.fpc: note: footprint RC0805: 1 text not carried over\n"
+          "freepcb2_board.fpc: note: board: 1 solder mask cut-out not carried over\n"
+          "freepcb2_board.fpc: note: board: 2 graphic lines not carried over\n"
+          "freepcb2_board.fpc: warning: net NOTES: 1 segment on FreePCB 2 layer 7 not carried "
+          "over (no GenCAD layer)\n"
+          "freepcb2_board.fpc: note: board: 1 text not carried over\n"
+          "freepcb2_board.fpc: warning: net VCC: 1 of 2 connections not routed\n"
+          "freepcb2_board.fpc: note: 2 nets without pins: N000001, NOTES\n>"),
       std::string::npos)
       << r.out;
 
   // For scripts, each such finding names the footprint or net it is about.
   const auto report = nlohmann::json::parse(read_file(dir.path() + "/freepcb2.json"));
-  ASSERT_EQ(report["findings"].size(), 6u);
+  ASSERT_EQ(report["findings"].size(), 8u);
   EXPECT_EQ(report["findings"][1],
-            nlohmann::json::parse(R"({"kind": "footprint_not_carried", "severity": "warning",
+            nlohmann::json::parse(R"({"kind": "footprint_not_carried", "severity": "note",
       "message": "footprint RC0805: 1 text not carried over", "names": {"footprint": "RC0805"}})"));
   EXPECT_EQ(report["findings"][2],
             nlohmann::json::parse(R"({"kind": "not_carried", "severity": "note",
-      "message": "board: 1 solder mask cut-out not carried over", "names": {}})"));
+      "message": "board: 1 solder mask cut-out not carried over",
+      "names": {"board": "timer2"}})"));
   EXPECT_EQ(report["findings"][4]["kind"], "net_not_carried");
   EXPECT_EQ(report["findings"][4]["names"], nlohmann::json::parse(R"({"net": "NOTES"})"));
 

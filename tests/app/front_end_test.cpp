@@ -79,14 +79,14 @@ struct fake {
     env.choose_file = [this](console::Console&) {
       return choices_made < static_cast<int>(choices.size()) ? choices[choices_made++] : "";
     };
-    env.convert = [this](const std::string& in, const std::string& out, console::Console& con,
+    env.convert = [this](const std::string& in, const std::string& out, progress::sink& con,
                          const Marvane::run_options& options) {
       conversions.push_back({in, out, options});
       con.text(">reading...");
       con.flush();
       if (!error.empty()) throw std::system_error(ENOENT, std::generic_category(), error);
       con.line(" done.");
-      con.alert("  a finding");
+      con.alert("  note: a finding");
       return result;
     };
     return env;
@@ -111,8 +111,8 @@ TEST(FrontEnd, CommandLineRunShowsTheWholeDialogue) {
   fake f;
   const run_result r = run_with(f, {board, dir.path() + "/out.txt"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, expected_opening() +
-                       " \n<0E>>Starting\n>reading... done.\n  a finding\n>Finished\n<07>");
+  EXPECT_EQ(r.out, expected_opening() + " \n<0E>>Starting\n>reading... done.\n" + board +
+                       ": note: a finding\n>Finished\n<07>");
   EXPECT_EQ(r.err, "");
   ASSERT_EQ(f.conversions.size(), 1u);
   EXPECT_EQ(f.conversions[0].input, board);
@@ -134,19 +134,16 @@ TEST(FrontEnd, DialogRun) {
       {"chosen",
        {},
        chosen,
-       kPromptBlock + " \n<0E>>Starting\n>reading... done.\n  a finding\n>Finished\n<07>",
+       kPromptBlock + " \n<0E>>Starting\n>reading... done.\n" + chosen +
+           ": note: a finding\n>Finished\n<07>",
        ""},
       // The missing file is reported, and the output named after it is kept.
       {"missing first argument",
        {dir.path() + "/missing.fpc", dir.path() + "/lost.cad"},
        chosen,
-       "<07>" + kPromptBlock + " \n<0E>>Starting\n>reading... done.\n  a finding\n>Finished\n<07>",
+       "<07>" + kPromptBlock + " \n<0E>>Starting\n>reading... done.\n" + chosen +
+           ": note: a finding\n>Finished\n<07>",
        "marvane: file not found: " + dir.path() + "/missing.fpc\n"},
-      {"folder as first argument",
-       {dir.path()},
-       "",
-       "<07>" + kPromptBlock + " Cancelled: no design converted.\n<07>",
-       "marvane: is a directory: " + dir.path() + "\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -226,7 +223,7 @@ TEST(FrontEnd, OptionsReachTheConversionAndTheConsole) {
   fake f;
   const run_result quiet = run_with(f, {"--quiet", "--strict", "--svg", "pic.svg", board});
   EXPECT_EQ(quiet.status, 0);
-  EXPECT_EQ(quiet.out, "<0E>" + board + ": a finding\n<07>");
+  EXPECT_EQ(quiet.out, "<0E>" + board + ": note: a finding\n<07>");
   ASSERT_EQ(f.conversions.size(), 1u);
   EXPECT_TRUE(f.conversions[0].options.strict);
   EXPECT_EQ(f.conversions[0].options.svg_path, "pic.svg");

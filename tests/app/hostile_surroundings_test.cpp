@@ -119,7 +119,7 @@ TEST(HostileSurroundings, TheProgramHoldsUp) {
        {"--quiet", "board.fpc"},
        {},
        0,
-       {"board.fpc: component R\\x1b]0;owned\\x07\\x1b[2J: no shape NONE\n"},
+       {"board.fpc: error: component R\\x1b]0;owned\\x07\\x1b[2J: no shape NONE\n"},
        {},
        {}},
       {"design path that steers the terminal, in the progress lines",

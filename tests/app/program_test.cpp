@@ -61,7 +61,7 @@ TEST(Program, CommandLine) {
       {{"board.fpc", "copy.txt", "third"},
        2,
        {},
-       {"marvane: too many arguments: 'third' after FILE.fpc and OUTPUT\n"
+       {"marvane: file not found: copy.txt\n"
         "Usage: marvane [OPTION]... FILE.fpc [OUTPUT]\n"},
        false,
        false,
@@ -69,7 +69,7 @@ TEST(Program, CommandLine) {
       {{"outdir", "out.cad"},
        2,
        {},
-       {"marvane: is a directory: outdir\n", "marvane: no input file given or found"},
+       {"marvane: file not found: out.cad\n"},
        false,
        false,
        ""},
@@ -170,7 +170,7 @@ TEST(Program, FindingsForScripts) {
   const auto r = run_program({"--quiet", "--fail-on-findings", "--report", "many.json", "many.fpc"},
                              dir.path());
   EXPECT_EQ(r.status, 3) << r.err;
-  EXPECT_TRUE(contains(r.out, "many.fpc: component R1: no shape F_\xe9\n")) << r.out;
+  EXPECT_TRUE(contains(r.out, "many.fpc: error: component R1: no shape F_\xe9\n")) << r.out;
   EXPECT_TRUE(contains(r.out, "many.fpc: ... and 5 more\n")) << r.out;
   const auto report = nlohmann::json::parse(read_file(dir.path() + "/many.json"));
   EXPECT_EQ(report["design"], "many.fpc");

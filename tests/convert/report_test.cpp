@@ -81,20 +81,46 @@ TEST(ConsistencyReport, EachFinding) {
              {"Error reading nets: number of connections does not match in net :", 1, 3}};
        },
        {"Error reading nets: number of areas does not match in net :A",
-        "Error reading nets: number of connections does not match in net :\"B B\" (3 times)"}},
+        "Error reading nets: number of connections does not match in net :\"B B\" (3 times)",
+        "2 nets without pins: A, \"B B\""}},
       {"what a FreePCB 2 design holds that is not carried over follows the read errors",
        [](fixture& f) {
          using about = FPCBTypes::omission::about;
          f.design.nets.emplace_back().name = "N 1";
          f.design.error_log = {{"E:", 0, 1}};
-         f.design.not_carried = {{about::footprint, "DIP 2", "1 text not carried over"},
-                                 {about::net, "N 1", "1 segment on FreePCB 2 layer 7 not carried"},
-                                 {about::design, {}, "board: 2 graphic lines not carried over"}};
+         f.design.not_carried = {{about::footprint_texts, "DIP 2", "text", 1},
+                                 {about::net_layers, "N 1", "segment", 1, 7},
+                                 {about::board_items, {}, "graphic line", 2},
+                                 {about::pad_shapes, "DIP 2", {}, 0, 9},
+                                 {about::packages, {}, {}, 3}};
          f.design.footprints[0].pins[1].top_pad.shape = 0;
        },
        {"E:\"N 1\"", "footprint \"DIP 2\": 1 text not carried over",
-        "net \"N 1\": 1 segment on FreePCB 2 layer 7 not carried",
-        "board: 2 graphic lines not carried over", "footprint \"DIP 2\": pin 2 has no pad"}},
+        "net \"N 1\": 1 segment on FreePCB 2 layer 7 not carried over (no GenCAD layer)",
+        "board: 2 graphic lines not carried over",
+        "footprint \"DIP 2\": pads of shape 9 carried over as rectangles of their size",
+        "parts: 3 parts not given their footprint's package (too many copies)",
+        "footprint \"DIP 2\": pin 2 has no pad", "1 net without pins: \"N 1\""}},
+      {"faults of damaged net lines, read past, follow the read errors",
+       [](fixture& f) {
+         using what = FPCBTypes::read_fault::what;
+         f.design.nets.resize(3);
+         f.design.nets[0].name = "A\"B";
+         f.design.nets[2].name = "C";
+         f.design.error_log = {{"E:", 2, 1}};
+         f.design.faults = {{what::quoted_net_name, 0, 0},  {what::short_net_line, 0, 6},
+                            {what::unnamed_net, 1, 0},      {what::extra_pin_fields, 2, 2},
+                            {what::unread_pin_lines, 2, 1}, {what::unread_net_lines, 0, 3}};
+       },
+       {"E:C", "net A\"B: the name holds a double quote; read up to the net line's last one",
+        "net A\"B: its net line holds 6 numbers of 7: those missing read as 0, a missing count of "
+        "connections or areas as the net's lines hold",
+        "net \"\": the net line gives no name; the net is read under the empty name",
+        "net C: 2 pin lines with more after REF.PIN, read for REF.PIN",
+        "net C: 1 pin line without a REF.PIN after the number passed over",
+        "3 net lines without the double quote that ends the name passed over, with the net's "
+        "lines",
+        "3 nets without pins: A\"B, \"\", C"}},
       {"missing section markers and a cut-off end",
        [](fixture& f) {
          f.design.missing_markers = {"[board]", "[nets]"};
@@ -112,8 +138,29 @@ TEST(ConsistencyReport, EachFinding) {
          net.nareas = 1;
        },
        {"footprint \"DIP 2\": 3 declared pins not in the file",
-        "net N1: 3 declared connections not in the file",
-        "net N1: 1 declared area not in the file"}},
+        "net N1: 3 declared connections not in the file", "net N1: 1 declared area not in the file",
+        "1 net without pins: N1"}},
+      {"nets without pins: one finding naming the first; connections not routed, per net",
+       [](fixture& f) {
+         for (const char* name : {"A", "B B", "C", "D", "E"})
+           f.design.nets.emplace_back().name = name;
+         auto& routed = f.design.nets.emplace_back();
+         routed.name = "R";
+         routed.pins.resize(2);
+         for (const std::int32_t layer : {12, 6, 13}) {
+           routed.connects.emplace_back().segments.push_back({layer, 0});
+         }
+         routed.connects[0].segments.push_back({6, 0});
+         f.design.nets[0].connects = routed.connects;
+         f.design.nets[0].bodyless = true;  // reported for its body alone
+       },
+       {"net R: 2 of 3 connections not routed", "5 nets without pins: A, \"B B\", C, D, ..."}},
+      {"one net without pins, one connection of one not routed",
+       [](fixture& f) {
+         f.design.nets.emplace_back().name = "A";
+         f.design.nets[0].connects.emplace_back().segments.push_back({6, 0});
+       },
+       {"net A: 1 of 1 connection not routed", "1 net without pins: A"}},
       {"a shape not named after its footprint",
        [](fixture& f) {
          f.design.footprints[0].name = "DIP\x01 2";
@@ -180,8 +227,9 @@ TEST(ConsistencyReport, EachFinding) {
          f.design.nets.emplace_back().name = "N1";
          f.design.error_log = {{"E:", 0, 1}};
        },
-       {"E:N1", "footprint \"DIP 2\": pin 1 has no pad", "shape DIP_2: 2 pins named 1",
-        "component U2: no shape \"\"", "signal N1, node X.1: no component X"}},
+       {"E:N1", "footprint \"DIP 2\": pin 1 has no pad", "1 net without pins: N1",
+        "shape DIP_2: 2 pins named 1", "component U2: no shape \"\"",
+        "signal N1, node X.1: no component X"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -259,7 +307,7 @@ TEST(ConsistencyReport, CountsLineAndFindings) {
   print_report(check_consistency(f.design, f.gencad), console);
   EXPECT_EQ(out.str(),
             ">Checked: 1 shape, 2 components, 1 signal with 3 nodes: 1 finding\n"
-            "  signal N1, node U9.1: no component U9\n");
+            "  error: signal N1, node U9.1: no component U9\n");
 
   const fixture clean;
   out.str("");
@@ -273,7 +321,8 @@ TEST(ConsistencyReport, ShowsTwentyFindingsThenCountsTheRestAlsoWhenQuiet) {
     report.add(finding_kind::missing_shape, 0, {"U" + std::to_string(i), "S"});
   }
   std::string expected;
-  for (int i = 1; i <= 20; ++i) expected += "  component U" + std::to_string(i) + ": no shape S\n";
+  for (int i = 1; i <= 20; ++i)
+    expected += "  error: component U" + std::to_string(i) + ": no shape S\n";
   expected += "  ... and 3 more\n";
 
   std::ostringstream out;

@@ -110,13 +110,16 @@ TEST(AddPictureCut, AFindingForEachKindLeftOut) {
     std::string printed;
   } cases[] = {
       {{}, {}, ""},
-      {{0, 3, {}, "U7"},
+      {{0, 3, {}, "U7", 0, {}},
        {{finding_kind::undrawn_components, 3, "U7"}},
-       "  the picture leaves out 3 components, from U7" + bound},
-      {{1, 2, "N 1", "R1"},
+       "  note: the picture leaves out 3 components, from U7" + bound},
+      {{1, 2, "N 1", "R1", 0, {}},
        {{finding_kind::undrawn_signals, 1, "N 1"}, {finding_kind::undrawn_components, 2, "R1"}},
-       "  the picture leaves out the runs and vias of 1 signal, from \"N 1\"" + bound +
-           "  the picture leaves out 2 components, from R1" + bound},
+       "  note: the picture leaves out the runs and vias of 1 signal, from \"N 1\"" + bound +
+           "  note: the picture leaves out 2 components, from R1" + bound},
+      {{0, 0, {}, {}, 2, "P9"},
+       {{finding_kind::undrawn_shapeless, 2, "P9"}},
+       "  note: the picture leaves out 2 components without a shape, the first P9\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.printed);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/fpcb/fixture.hpp"
+#include "text/numbers.hpp"
 
 namespace FpcbIO {
 namespace {
@@ -14,19 +15,31 @@ using FPCBTypes::designtype;
 using FPCBTypes::dialect;
 using testing::crlf;
 
-// Each finding as the report says it: "footprint NAME: DETAIL", "net NAME: DETAIL" or DETAIL.
+// Each finding as the report says it, names unquoted.
 std::vector<std::string> findings(const designtype& design) {
+  using about = FPCBTypes::omission::about;
   std::vector<std::string> out;
   for (const auto& n : design.not_carried) {
+    const std::string counted = textstr::counted(n.count, n.what);
+    const std::string code = std::to_string(n.code);
     switch (n.subject) {
-      case FPCBTypes::omission::about::design:
-        out.push_back(n.detail);
+      case about::board_items:
+        out.push_back("board: " + counted + " not carried over");
         break;
-      case FPCBTypes::omission::about::footprint:
-        out.push_back("footprint " + n.name + ": " + n.detail);
+      case about::packages:
+        out.push_back("parts: " + textstr::counted(n.count, "part") +
+                      " not given their footprint's package (too many copies)");
         break;
-      case FPCBTypes::omission::about::net:
-        out.push_back("net " + n.name + ": " + n.detail);
+      case about::footprint_texts:
+        out.push_back("footprint " + n.name + ": " + counted + " not carried over");
+        break;
+      case about::pad_shapes:
+        out.push_back("footprint " + n.name + ": pads of shape " + code +
+                      " carried over as rectangles of their size");
+        break;
+      case about::net_layers:
+        out.push_back("net " + n.name + ": " + counted + " on FreePCB 2 layer " + code +
+                      " not carried over (no GenCAD layer)");
         break;
     }
   }

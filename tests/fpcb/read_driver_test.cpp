@@ -142,10 +142,8 @@ TEST(ReadFreepcbText, SectionsReadSideBySideAsInTurn) {
   EXPECT_EQ(faults.design.nets[0].pins[0].part_index, 1);  // the last R1
   EXPECT_EQ(faults.design.nets[0].pins[1].part_index, -1);
   EXPECT_EQ(faults.design.error_log.size(), 2u);
-  // Of the errors in two nets, the last line names the later one only.
-  EXPECT_TRUE(faults.console.ends_with(
-      ">Error(s) found in file : Error reading nets: number of areas does not match in net :B\n"))
-      << faults.console;
+  // The errors are the check's findings: reading counts them only.
+  EXPECT_TRUE(faults.console.ends_with(">File loaded, 2 errors found.\n")) << faults.console;
 }
 
 // A text holds a design when it holds any of a design's lines: a section marker, or a line that a
@@ -162,7 +160,7 @@ TEST(ReadFreepcbText, DesignLinesWithoutMarkers) {
       {"the empty text", "", false},
       {"notes", "just some notes\r\nnothing: here\r\n", false},
       {"binary bytes", binary, false},
-      {"too few numbers for a net line", "net: \"N\" 1 0 0\r\n", false},
+      {"a net line cut short", "net: \"N\" 1 0 0\r\n", true},
       {"one net line", "net: \"N\" 1 0 0 0 0 0 1\r\n", true},
       {"one part line", "part: U1\r\n", true},
       {"one marker", "[parts]\r\n", true},

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <limits>
 #include <sstream>
@@ -92,6 +93,20 @@ std::size_t count(const std::string& text, const std::string& what) {
   return n;
 }
 
+// How many times an element appears in a group of the drawing.
+struct group_count {
+  const char* group;
+  const char* element;
+  std::size_t times;
+};
+
+void expect_counts(const std::string& svg, std::initializer_list<group_count> cases) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.group) + " " + c.element);
+    EXPECT_EQ(count(group(svg, c.group), c.element), c.times);
+  }
+}
+
 // A padstack repeats its inner pad on every inner layer (and could repeat any pad): each side
 // draws it once a pin, a flipped component's inner pads staying inner.
 TEST(BoardSvg, PadsRepeatedOnOneSideAreDrawnOnce) {
@@ -102,20 +117,15 @@ TEST(BoardSvg, PadsRepeatedOnOneSideAreDrawnOnce) {
   pads.push_back({"r1524", CadTypes::layer::top, 90, 0});  // placed otherwise: drawn again
   g.components[4].flip = CadTypes::flip::flipped;
   const std::string svg = board_svg(g);
-  struct Case {
-    const char* group;
-    const char* element;
-    std::size_t times;
-  } cases[] = {
-      {"inner", R"(data-pin="J1.1")", 1},  {"inner", R"(data-via="via1")", 1},
-      {"bottom", R"(data-pin="J1.1")", 2}, {"top", R"(data-pin="J1.1")", 1},
-      {"top", R"(data-via="via1")", 2},    {"bottom", R"(data-via="via1")", 1},
-      {"drills", R"(data-pin="J1.1")", 1},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.group) + " " + c.element);
-    EXPECT_EQ(count(group(svg, c.group), c.element), c.times);
-  }
+  expect_counts(svg, {
+                         {"inner", R"(data-pin="J1.1")", 1},
+                         {"inner", R"(data-via="via1")", 1},
+                         {"bottom", R"(data-pin="J1.1")", 2},
+                         {"top", R"(data-pin="J1.1")", 1},
+                         {"top", R"(data-via="via1")", 2},
+                         {"bottom", R"(data-via="via1")", 1},
+                         {"drills", R"(data-pin="J1.1")", 1},
+                     });
 }
 
 TEST(BoardSvg, ArcsRunCounterClockwiseUnlessMirrored) {
@@ -186,24 +196,16 @@ TEST(BoardSvg, PadsCarryTheirNets) {
   gnd.nodes = {{"J1", "1"}, {"U1", "2"}};
   g.signals = {n1, gnd};
   const std::string svg = board_svg(g);
-  struct Case {
-    const char* group;
-    const char* element;
-    std::size_t times;
-  } cases[] = {
-      {"top", R"(data-pin="U1.2" data-net="N1" d=)", 1},
-      {"bottom", R"(data-pin="U3.2" data-net="N1" d=)", 1},
-      {"top", R"(data-pin="J1.1" data-net="G&amp;ND" d=)", 1},
-      {"bottom", R"(data-pin="J1.1" data-net="G&amp;ND" d=)", 1},
-      {"drills", R"(data-pin="J1.1" data-net="G&amp;ND" d=)", 1},
-      {"top", R"(data-pin="U1.1" d=)", 1},
-      {"top", R"(data-pin="U2.1" d=)", 1},
-      {"top", R"(data-pin="J1.2" d=)", 1},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.group) + " " + c.element);
-    EXPECT_EQ(count(group(svg, c.group), c.element), c.times);
-  }
+  expect_counts(svg, {
+                         {"top", R"(data-pin="U1.2" data-net="N1" d=)", 1},
+                         {"bottom", R"(data-pin="U3.2" data-net="N1" d=)", 1},
+                         {"top", R"(data-pin="J1.1" data-net="G&amp;ND" d=)", 1},
+                         {"bottom", R"(data-pin="J1.1" data-net="G&amp;ND" d=)", 1},
+                         {"drills", R"(data-pin="J1.1" data-net="G&amp;ND" d=)", 1},
+                         {"top", R"(data-pin="U1.1" d=)", 1},
+                         {"top", R"(data-pin="U2.1" d=)", 1},
+                         {"top", R"(data-pin="J1.2" d=)", 1},
+                     });
 }
 
 TEST(BoardSvg, NamesAreEscapedAndViewBoxHoldsEverything) {
@@ -217,6 +219,24 @@ TEST(BoardSvg, NamesAreEscapedAndViewBoxHoldsEverything) {
   EXPECT_NE(svg.find(R"(width="42.4mm" height="32.4mm" viewBox="-1.2 -31.2 42.4 32.4")"),
             std::string::npos);
   EXPECT_NE(board_svg({}).find(R"(viewBox="-6 -6 12 12")"), std::string::npos);
+}
+
+// A component without a shape is left out, named in what the picture leaves out: it would only
+// put its name where it is placed, mostly where many such are, and stretch the view to there.
+TEST(BoardSvg, ComponentsWithoutShapeAreLeftOut) {
+  CadTypes::GencadType g = sample::board();
+  g.components[1].shape = "none";
+  g.components.push_back(sample::component("P1", "", -50, -50, 0, 0, 0));
+  picture_cut cut;
+  std::string svg;
+  cut = draw_board_svg(g, [&svg](std::string_view piece) { svg += piece; });
+  EXPECT_EQ(cut.shapeless, 2u);
+  EXPECT_EQ(cut.first_shapeless, "U2");
+  EXPECT_EQ(cut.components, 0u);
+  EXPECT_EQ(svg.find(R"(data-ref="U2")"), std::string::npos);
+  EXPECT_EQ(svg.find(R"(data-ref="P1")"), std::string::npos);
+  EXPECT_NE(svg.find(R"(data-ref="U1")"), std::string::npos);
+  EXPECT_NE(svg.find(R"(viewBox="-1.2 -31.2 42.4 32.4")"), std::string::npos);
 }
 
 // Within a bound the drawing takes the signals, then the components, in order while what they

@@ -214,8 +214,12 @@ std::string dump_design(const FPCBTypes::designtype& design) {
   }
   append_count(out, 0, "not_carried", design.not_carried.size());
   for (const auto& n : design.not_carried) {
-    append_record(out, 1, "finding", {{"about", static_cast<std::int64_t>(n.subject)}}, &n.name);
-    append_record(out, 2, "detail", {}, &n.detail);
+    append_record(
+        out, 1, "finding",
+        {{"about", static_cast<std::int64_t>(n.subject)}, {"count", n.count}, {"code", n.code}},
+        &n.name);
+    const std::string what(n.what);
+    append_record(out, 2, "what", {}, &what);
   }
   for (const std::string_view marker : design.missing_markers) {
     const std::string text(marker);
