@@ -208,6 +208,7 @@ struct rout {
   std::int32_t width = 0;  // carried, not written
   std::int32_t layer = 0;
   Geoarray geometry;
+  bool area = false;  // the outline of a copper area: carried, not written
   auto arrays() { return std::tie(geometry); }
 };
 using rout_array = storage::vector<rout>;
