@@ -95,6 +95,26 @@ void settle_batch(command_line& cl, const std::function<bool(const std::string&)
   }
 }
 
+// The theme of "--svg-theme NAME" or "--svg-theme=NAME" at `args[i]`, moving `i` past a name
+// given apart; sets `error` when there is none or it names no theme.
+gencad_IO::svg_theme theme_value(const std::vector<std::string>& args, std::size_t& i,
+                                 std::string& error) {
+  constexpr std::string_view kOption = "--svg-theme";
+  const std::string& arg = args[i];
+  std::string name;
+  if (arg.size() > kOption.size()) {
+    name = arg.substr(kOption.size() + 1);
+  } else if (i + 1 < args.size()) {
+    name = args[++i];
+  }
+  const auto theme = gencad_IO::svg_theme_named(name);
+  if (!theme) {
+    error = "option '--svg-theme' needs light or dark" +
+            (name.empty() ? std::string() : ", not '" + name + "'");
+  }
+  return theme.value_or(gencad_IO::svg_theme::light);
+}
+
 }  // namespace
 
 command_line parse_command_line(const std::vector<std::string>& args,
@@ -133,6 +153,8 @@ command_line parse_command_line(const std::vector<std::string>& args,
       cl.jobs = jobs_value(args, i, cl.error);
     } else if (arg == "--check") {
       cl.check = true;
+    } else if (option == "--svg-theme") {
+      cl.svg_theme = theme_value(args, i, cl.error);
     } else if (with_file != nullptr) {
       std::string& path = cl.*(with_file->path);
       const std::string name = arg == with_file->short_name ? arg : std::string(option);
@@ -228,6 +250,8 @@ std::string_view help_text() {
       "                      for one), which refuse the whole file at the CADID line\n"
       "  --svg SVGFILE       also draw the converted board as an SVG picture in SVGFILE;\n"
       "                      in a batch --svg alone, each in NAME.svg beside its NAME.CAD\n"
+      "  --svg-theme THEME   the picture's colours: light (the default; prints well) or\n"
+      "                      dark\n"
       "  --report JSONFILE   also write every finding and the check's counts as JSON; in a\n"
       "                      batch --report alone, each in NAME.json beside its NAME.CAD\n"
       "  --html HTMLFILE     also write the board view in HTMLFILE: one page, whole in itself,\n"

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "gencad/svg_style.hpp"
+
 namespace front_end {
 
 struct command_line {
@@ -20,7 +22,10 @@ struct command_line {
   std::string report_path;  // write the check's findings there as JSON when not empty (or "-")
   std::string html_path;    // write the board view there when not empty (or "-")
   std::string output_dir;   // -o: the folder the batch's outputs go to, when not empty
-  int jobs = 0;             // -j: conversions at once in a batch; 0 for one per processor
+  // The picture's colours: light for paper and for pages beside other documents, which is most
+  // of where a picture goes, or dark for a screen.
+  gencad_IO::svg_theme svg_theme = gencad_IO::svg_theme::light;
+  int jobs = 0;  // -j: conversions at once in a batch; 0 for one per processor
   // --svg or --report without a file name: in a batch, each design's picture or report goes
   // beside its output.
   bool svg_beside = false;

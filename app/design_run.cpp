@@ -110,6 +110,7 @@ design_run convert_design_files(const design_files& files, const command_line& c
     Marvane::run_options options;
     options.strict = cl.strict;
     options.svg_path = files.picture;
+    options.svg_theme = cl.svg_theme;
     options.temporaries = env.temporaries;
     if (files.picture == kStandardOutput) {
       options.svg_path = "standard output";

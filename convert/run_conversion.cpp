@@ -108,8 +108,9 @@ conversion_result run_conversion(const std::string& input_path, const std::strin
       const std::uint64_t bound = gencad_IO::picture_bound(design_bytes);
       const gencad_IO::picture_cut cut =
           options.svg_output
-              ? gencad_IO::draw_board_svg(*gencad, options.svg_output, bound)
-              : gencad_IO::write_board_svg(*gencad, options.svg_path, options.temporaries, bound);
+              ? gencad_IO::draw_board_svg(*gencad, options.svg_output, bound, options.svg_theme)
+              : gencad_IO::write_board_svg(*gencad, options.svg_path, options.temporaries, bound,
+                                           options.svg_theme);
       sink.line("done.");
       add_picture_cut(result.report, cut, sink);
     } catch (...) {

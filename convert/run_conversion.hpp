@@ -18,8 +18,9 @@
 namespace Marvane {
 
 struct run_options {
-  bool strict = false;    // GenCAD 1.4 to the letter: no CADID line, free texts always quoted
-  std::string svg_path;   // when not empty, also draw the converted board there
+  bool strict = false;   // GenCAD 1.4 to the letter: no CADID line, free texts always quoted
+  std::string svg_path;  // when not empty, also draw the converted board there
+  gencad_IO::svg_theme svg_theme = gencad_IO::svg_theme::light;  // the picture's colours
   std::string file_date;  // when the input file was last changed, as the header records it
   // How the input text's and the models' large blocks are asked of the system.
   storage::pages pages = storage::pages::advised;
