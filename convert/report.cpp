@@ -7,9 +7,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "convert/catalogue.hpp"
-#include "convert/convert_devices.hpp"
 #include "convert/geometry.hpp"
+#include "convert/report_names.hpp"
 #include "convert/shape_names.hpp"
 #include "memory/arena.hpp"
 #include "text/control_bytes.hpp"
@@ -92,54 +91,6 @@ void find_footprint_faults(const FPCBTypes::designtype& design, const CadTypes::
   }
 }
 
-// The rounded-rectangle pads named apart from a pad of their size with other corners.
-void find_renamed_pads(const CadTypes::GencadType& gencad, consistency_report& report) {
-  for (const CadTypes::PADtype& pad : gencad.pads) {
-    const std::string_view made = unsuffixed_pad_name(pad.name);
-    if (!made.empty()) report.add(finding_kind::renamed_pad, 0, {made, pad.name});
-  }
-}
-
-// True when `device` is the name device_name gives `part`, made without building it.
-bool device_named(std::string_view device, const FPCBTypes::parttype& part) {
-  const std::string_view first = part.value.empty() ? part.ref : part.value;
-  const std::string_view second = part.package.empty() ? part.shape : part.package;
-  return device.size() == first.size() + 1 + second.size() && device.starts_with(first) &&
-         device[first.size()] == '_' && device.ends_with(second);
-}
-
-// Devices named apart from an earlier one of their name, and parts and nets whose names read as
-// an earlier one's, with the names they were written under. Components and signals are made
-// from the parts and nets in order.
-void find_renamed_parts_and_nets(const FPCBTypes::designtype& design,
-                                 const CadTypes::GencadType& gencad, consistency_report& report) {
-  const auto& components = gencad.components;
-  std::unordered_set<std::string_view> devices;  // those reported
-  gencad_IO::suffixed_names refs;
-  std::string room;
-  for (std::size_t i = 0; i < design.parts.size(); ++i) {
-    const FPCBTypes::parttype& part = design.parts[i];
-    const CadTypes::COMPONENTtype* component = i < components.size() ? &components[i] : nullptr;
-    if (component != nullptr && !device_named(component->device, part) &&
-        devices.insert(component->device).second) {
-      report.add(finding_kind::renamed_device, 0,
-                 {part.ref, device_name(part.ref, part.package, part.value, part.shape),
-                  component->device});
-    }
-    if (!refs.hold(gencad_IO::name_as_read(part.ref, room))) {
-      report.add(finding_kind::repeated_part, 0,
-                 {part.ref, component != nullptr ? std::string_view(component->name) : part.ref});
-    }
-  }
-  gencad_IO::suffixed_names nets;
-  for (std::size_t i = 0; i < design.nets.size(); ++i) {
-    const std::string_view net = design.nets[i].name;
-    if (nets.hold(gencad_IO::name_as_read(net, room))) continue;
-    report.add(finding_kind::repeated_net, 0,
-               {net, i < gencad.signals.size() ? std::string_view(gencad.signals[i].name) : net});
-  }
-}
-
 // The number of the name of net `index` in the report's names, taken at the first use.
 std::uint32_t net_name(const FPCBTypes::designtype& design, std::size_t index,
                        std::unordered_map<std::size_t, std::uint32_t>& numbers, name_table& names) {
@@ -218,7 +169,11 @@ void add_omissions(const FPCBTypes::designtype& design, consistency_report& repo
         report.add(finding_kind::pad_shape_changed, 0, {o.name, code});
         break;
       case about::net_layers:
-        report.add(finding_kind::net_not_carried, o.count, {o.name, o.what, code});
+        report.add(finding_kind::net_not_carried, o.count,
+                   {o.name, o.what,
+                    (design.options.format == FPCBTypes::dialect::freepcb2 ? "FreePCB 2 layer "
+                                                                           : "FreePCB 1 layer ") +
+                        code});
         break;
     }
   }
