@@ -1,5 +1,8 @@
 #include "app/command_line.hpp"
 
+#include <optional>
+#include <utility>
+
 namespace front_end {
 
 namespace {
@@ -13,6 +16,20 @@ struct file_option {
 };
 constexpr file_option kFileOptions[] = {{"--svg", &command_line::svg_path},
                                         {"--report", &command_line::report_path}};
+
+// The options that take another value, given the same ways, and what the value is.
+constexpr std::string_view kFailOn = "--fail-on", kCodePage = "--code-page";
+constexpr std::pair<std::string_view, std::string_view> kValueOptions[] = {
+    {kFailOn, "a level (error, warning or note)"}, {kCodePage, "a code page"}};
+
+// The severity a --fail-on level names; none for another text.
+std::optional<diagnostics::severity> level_named(std::string_view level) {
+  for (const auto s : {diagnostics::severity::error, diagnostics::severity::warning,
+                       diagnostics::severity::note}) {
+    if (level == diagnostics::severity_name(s)) return s;
+  }
+  return std::nullopt;
+}
 
 // True when `arg` is taken as an option: it begins with '-' and names no existing file; "-"
 // alone is an ordinary name, as in most programs.
@@ -45,6 +62,23 @@ command_line parse_command_line(const std::vector<std::string>& args,
     for (const auto& o : kFileOptions) {
       if (option == o.name) with_file = &o;
     }
+    std::string_view value_is;  // what the option's value is, for an option that takes one
+    for (const auto& [name, what] : kValueOptions) {
+      if (option == name) value_is = what;
+    }
+    if (with_file != nullptr) value_is = "a file name";
+    // The option's value: attached ("--svg=FILE") or the next argument, which must not be an
+    // option, taken by mistake ("--svg --report"). Sets the error when there is none.
+    const auto take_value = [&]() -> std::string {
+      const bool attached = arg.size() > option.size();
+      if (attached) return arg.substr(option.size() + 1);
+      if (i + 1 < args.size() && is_option(args[i + 1], file_exists)) {
+        cl.error = "option '" + arg + "' needs " + std::string(value_is) + ", not the option '" +
+                   args[i + 1] + "'";
+        return {};
+      }
+      return i + 1 < args.size() ? args[++i] : std::string();
+    };
     if (options_ended || !is_option(arg, file_exists)) {
       if (cl.files.size() == 2) {
         cl.error = "too many arguments: '" + arg + "' after FILE.fpc and OUTPUT";
@@ -66,20 +100,25 @@ command_line parse_command_line(const std::vector<std::string>& args,
     } else if (arg == "--strict") {
       cl.strict = true;
     } else if (arg == "--fail-on-findings") {
-      cl.fail_on_findings = true;
+      cl.fail_on = diagnostics::severity::note;
+    } else if (option == kFailOn) {
+      const std::string level = take_value();
+      cl.fail_on = level_named(level);
+      if (cl.error.empty() && !cl.fail_on) {
+        cl.error = "option '--fail-on' needs a level (error, warning or note)";
+        if (!level.empty()) cl.error += ", not '" + level + "'";
+      }
+    } else if (option == kCodePage) {
+      const std::string page = take_value();
+      if (!page.empty()) cl.code_page = page;
+      if (cl.error.empty() && page.empty()) {
+        cl.error = "option '--code-page' needs a code page (windows-1251, cp866, utf-8, ...)";
+      }
     } else if (with_file != nullptr) {
       std::string& path = cl.*(with_file->path);
-      // A name given apart must not be the next option, taken by mistake ("--svg --report").
-      const bool attached = arg.size() > option.size();
-      const bool option_follows =
-          !attached && i + 1 < args.size() && is_option(args[i + 1], file_exists);
-      if (attached) {
-        path = arg.substr(option.size() + 1);
-      } else if (i + 1 < args.size() && !option_follows) {
-        path = args[++i];
-      }
-      if (option_follows) {
-        cl.error = "option '" + arg + "' needs a file name, not the option '" + args[i + 1] + "'";
+      path = take_value();
+      if (!cl.error.empty()) {
+        // Said by take_value.
       } else if (path.empty()) {
         cl.error = "option '" + std::string(option) + "' needs a file name";
       } else if (is_design(path, file_exists)) {
@@ -118,7 +157,13 @@ std::string_view help_text() {
       "                      for one), which refuse the whole file at the CADID line\n"
       "  --svg SVGFILE       also draw the converted board as an SVG picture in SVGFILE\n"
       "  --report JSONFILE   also write every finding and the check's counts as JSON\n"
-      "  --fail-on-findings  exit with status 3 when the file was written with findings\n"
+      "  --fail-on LEVEL     exit with status 3 when the file was written with a finding of\n"
+      "                      LEVEL or worse: error, warning or note (the least)\n"
+      "  --fail-on-findings  the same as --fail-on note: status 3 for any finding\n"
+      "  --code-page NAME    the code page the design's names are in, for showing them on\n"
+      "                      the console, in the report and in the picture: windows-1252\n"
+      "                      (the default), windows-1250 to -1258, cp866, koi8-r, utf-8, or\n"
+      "                      any other name iconv knows; the GenCAD file keeps the bytes\n"
       "  -h, --help          print this help and exit\n"
       "  --version           print the version and exit\n"
       "  --                  take every argument after it as a file name\n"
@@ -129,7 +174,8 @@ std::string_view help_text() {
       "Exit status: 0 converted (or the choice was cancelled), 1 the conversion failed or\n"
       "was refused (also when the GenCAD file was written but the check, the drawing or the\n"
       "report failed: the message then begins \"GenCAD file written;\"), 2 wrong arguments or\n"
-      "no design to convert, 3 written with findings under --fail-on-findings.\n";
+      "no design to convert or an unknown code page, 3 written with a finding of the level\n"
+      "--fail-on names or worse.\n";
   return text;
 }
 

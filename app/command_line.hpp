@@ -2,9 +2,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "text/severity.hpp"
 
 namespace front_end {
 
@@ -13,8 +16,11 @@ struct command_line {
   bool version = false;
   bool quiet = false;  // only errors and findings
   bool no_colour = false;
-  bool strict = false;            // GenCAD 1.4 to the letter
-  bool fail_on_findings = false;  // exit status 3 when the file is written with findings
+  bool strict = false;  // GenCAD 1.4 to the letter
+  // Exit status 3 when the file is written with a finding of this severity or worse; none:
+  // findings do not change the status.
+  std::optional<diagnostics::severity> fail_on;
+  std::string code_page = "windows-1252";  // the code page of the design's names
   std::string svg_path;     // draw the converted board there when not empty ("-": standard output)
   std::string report_path;  // write the check's findings there as JSON when not empty (or "-")
   std::vector<std::string> files;  // the arguments that are no options, in order: two at most
@@ -29,7 +35,7 @@ namespace exit_status {
 inline constexpr int done = 0;      // converted, or the choice of a design was cancelled
 inline constexpr int failed = 1;    // the conversion failed or was refused
 inline constexpr int unusable = 2;  // unusable arguments, or no design to convert
-inline constexpr int findings = 3;  // written with findings, under --fail-on-findings
+inline constexpr int findings = 3;  // written with a finding of the --fail-on level or worse
 }  // namespace exit_status
 
 // Sorts the arguments after the program name into options and file names. An argument that

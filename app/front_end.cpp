@@ -3,8 +3,10 @@
 #include <unistd.h>
 #include <cerrno>
 #include <exception>
+#include <memory>
 #include <new>
 #include <ostream>
+#include <stdexcept>
 #include <system_error>
 
 #include "app/command_line.hpp"
@@ -150,6 +152,15 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     return exit_status::done;
   }
 
+  // The code page names are shown in: one iconv knows, or the arguments are unusable.
+  std::unique_ptr<const textstr::code_page> names;
+  try {
+    names = std::make_unique<const textstr::code_page>(cl.code_page);
+  } catch (const std::invalid_argument& e) {
+    errors.alert("marvane: " + std::string(e.what()));
+    return exit_status::unusable;
+  }
+
   // A picture or report on standard output leaves it to that alone: the dialogue goes to
   // standard error, without colours.
   const bool data_out = cl.svg_path == kStandardOutput || cl.report_path == kStandardOutput;
@@ -211,17 +222,42 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   options.strict = cl.strict;
   options.svg_path = cl.svg_path;
   options.temporaries = env.temporaries;
+  options.names = names.get();
   if (cl.svg_path == kStandardOutput) {
     options.svg_path = "standard output";
     options.svg_output = [&out](std::string_view piece) { write_standard_output(out, piece); };
   }
+  report_facts facts;
+  facts.design = input;
+  facts.gencad = output;
+  facts.names = names.get();
+  const auto write_the_report = [&] {
+    if (cl.report_path == kStandardOutput) {
+      write_report(out, facts);
+    } else {
+      write_report(cl.report_path, facts, env.temporaries);
+    }
+  };
   Marvane::conversion_result result;
   try {
     result = env.convert(input, output, con, options);
   } catch (...) {
-    report(con, errors, failure_message(error_text(std::current_exception()), input, output));
+    const std::string message =
+        failure_message(error_text(std::current_exception()), input, output);
+    report(con, errors, message);
+    // The report says so too, for a script that reads it rather than the messages.
+    if (!cl.report_path.empty()) {
+      facts.error = message;
+      try {
+        write_the_report();
+      } catch (...) {
+        report(con, errors, "the report failed: " + error_text(std::current_exception()));
+      }
+    }
     return finish(con, errors, exit_status::failed);
   }
+  facts.written = true;
+  facts.report = &result.report;
 
   // The GenCAD file is written; whatever failed after it is said as such.
   std::string failed;
@@ -235,11 +271,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     failed += "; the report was not written";
   } else if (!cl.report_path.empty()) {
     try {
-      if (cl.report_path == kStandardOutput) {
-        write_report(out, input, output, result.report);
-      } else {
-        write_report(cl.report_path, input, output, result.report, env.temporaries);
-      }
+      write_the_report();
     } catch (...) {
       failed += "; the report failed: " + error_text(std::current_exception());
     }
@@ -249,9 +281,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     return finish(con, errors, exit_status::failed);
   }
   con.line(">Finished");
-  const bool found = !result.report.findings.empty();
-  return finish(con, errors,
-                cl.fail_on_findings && found ? exit_status::findings : exit_status::done, true);
+  const bool failing = cl.fail_on && result.report.holds(*cl.fail_on);
+  return finish(con, errors, failing ? exit_status::findings : exit_status::done, true);
 }
 
 }  // namespace front_end

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 #include "gencad/staged_file.hpp"
 #include "gencad/svg_design.hpp"
@@ -79,7 +80,8 @@ class text_out {
 // components fit the bound.
 class board_drawing {
  public:
-  explicit board_drawing(const CadTypes::GencadType& gencad) : gencad_(gencad), design_(gencad) {}
+  board_drawing(const CadTypes::GencadType& gencad, const textstr::code_page& names)
+      : gencad_(gencad), names_(names), design_(gencad) {}
 
   // Measures the drawing: the signals, then the components, are taken while their text, every
   // length counted at its longest, stays within `most_bytes`.
@@ -151,7 +153,7 @@ class board_drawing {
         view_box[2] + "mm\" height=\"" + view_box[3] + "mm\" viewBox=\"" + view_box[0] + ' ' +
         view_box[1] + ' ' + view_box[2] + ' ' + view_box[3] +
         "\" style=\"background-color:" + background + "\">\n<title>";
-    append_text(head, gencad_.header.drawing);
+    append_text(head, gencad_.header.drawing, names_);
     head += "</title>\n<rect id=\"background\" fill=\"" + background + "\" x=\"" + view_box[0] +
             "\" y=\"" + view_box[1] + "\" width=\"" + view_box[2] + "\" height=\"" + view_box[3] +
             "\"/>\n";
@@ -263,9 +265,9 @@ class board_drawing {
       bytes_ += 13 + attributes.size() + measure.most_bytes();
       if (!of.attribute.empty()) {
         bytes_ += 4 + of.attribute.size() + of.name_bytes;
-        if (!of.sub.empty()) bytes_ += 1 + text_bytes(of.sub);
+        if (!of.sub.empty()) bytes_ += 1 + text_bytes(of.sub, names_);
       }
-      if (!of.net.empty()) bytes_ += 12 + text_bytes(of.net);  // " data-net=\"net\""
+      if (!of.net.empty()) bytes_ += 12 + text_bytes(of.net, names_);  // " data-net=\"net\""
       return;
     }
     std::string& out = out_->text();
@@ -274,16 +276,16 @@ class board_drawing {
       out += ' ';
       out += of.attribute;
       out += "=\"";
-      append_text(out, of.name);
+      append_text(out, of.name, names_);
       if (!of.sub.empty()) {
         out += '.';
-        append_text(out, of.sub);
+        append_text(out, of.sub, names_);
       }
       out += '"';
     }
     if (!of.net.empty()) {
       out += R"( data-net=")";
-      append_text(out, of.net);
+      append_text(out, of.net, names_);
       out += '"';
     }
     out += attributes;
@@ -341,7 +343,8 @@ class board_drawing {
     if (shape == nullptr) return {t(0, 0)};  // left out
     const bool flip = component.flip == CadTypes::flip::flipped;
     const board_side on = flip ? bottom_side : top_side;
-    const tag ref{"data-ref", component.name, {}, measuring_ ? text_bytes(component.name) : 0};
+    const tag ref{
+        "data-ref", component.name, {}, measuring_ ? text_bytes(component.name, names_) : 0};
     if (!shape->shape->geometry.empty()) {
       append_path(layer_group(on, outlines_part), ref, {}, shape->shape->geometry, t, extent);
     }
@@ -380,7 +383,7 @@ class board_drawing {
   void draw_name(std::string_view name, const name_place& where) {
     std::string& out = out_->text();
     out += R"(<text data-ref=")";
-    append_text(out, name);
+    append_text(out, name, names_);
     out += R"(" x=")";
     append_mm(out, where.at.x);
     out += R"(" y=")";
@@ -388,13 +391,13 @@ class board_drawing {
     out += R"(" font-size=")";
     append_mm(out, where.size);
     out += "\">";
-    append_text(out, name);
+    append_text(out, name, names_);
     out += "</text>\n";
     out_->pass_on_when_full();
   }
 
   void draw_route(const CadTypes::routnettype& route, box& extent) {
-    const tag net{"data-net", route.name, {}, measuring_ ? text_bytes(route.name) : 0};
+    const tag net{"data-net", route.name, {}, measuring_ ? text_bytes(route.name, names_) : 0};
     if (measuring_ || writes_part(runs_part)) {
       for (const auto& run : route.routs) {
         const auto on = sides_of(run.layer);
@@ -420,14 +423,18 @@ class board_drawing {
       ++bytes_;
       const auto* stack = design_.stack(via.padstack);
       if (stack == nullptr) continue;
-      draw_padstack(
-          *stack, transform_of(placement_of(via.x, via.y, 0, 0)), false,
-          {"data-via", via.via_name, {}, measuring_ ? text_bytes(via.via_name) : 0, route.name},
-          via.drill > 0 ? via.drill : stack->drill, extent);
+      draw_padstack(*stack, transform_of(placement_of(via.x, via.y, 0, 0)), false,
+                    {"data-via",
+                     via.via_name,
+                     {},
+                     measuring_ ? text_bytes(via.via_name, names_) : 0,
+                     route.name},
+                    via.drill > 0 ? via.drill : stack->drill, extent);
     }
   }
 
   const CadTypes::GencadType& gencad_;
+  const textstr::code_page& names_;  // the code page of the design's texts
   const drawn_design design_;
 
   box bounds_;
@@ -453,8 +460,10 @@ std::uint64_t picture_bound(std::uint64_t design_bytes) {
 
 picture_cut draw_board_svg(const CadTypes::GencadType& gencad,
                            const std::function<void(std::string_view)>& put,
-                           std::uint64_t most_bytes) {
-  board_drawing drawing(gencad);
+                           std::uint64_t most_bytes, const textstr::code_page* names) {
+  const std::unique_ptr<const textstr::code_page> default_page =
+      names == nullptr ? std::make_unique<const textstr::code_page>() : nullptr;
+  board_drawing drawing(gencad, names != nullptr ? *names : *default_page);
   drawing.plan(most_bytes);
   text_out out(put);
   drawing.emit(out);
@@ -470,11 +479,12 @@ std::string board_svg(const CadTypes::GencadType& gencad, std::uint64_t most_byt
 }
 
 picture_cut write_board_svg(const CadTypes::GencadType& gencad, const std::string& path,
-                            temporary_files* temporaries, std::uint64_t most_bytes) {
+                            temporary_files* temporaries, std::uint64_t most_bytes,
+                            const textstr::code_page* names) {
   // The output is created first, so that a path that cannot be written fails before the work.
   staged_file file(path, temporaries);
   const picture_cut cut = draw_board_svg(
-      gencad, [&file](std::string_view piece) { file.write(piece); }, most_bytes);
+      gencad, [&file](std::string_view piece) { file.write(piece); }, most_bytes, names);
   file.commit();
   return cut;
 }

@@ -11,6 +11,7 @@
 
 #include "gencad/CadTypes.hpp"
 #include "gencad/staged_file.hpp"
+#include "text/code_page.hpp"
 
 namespace gencad_IO {
 
@@ -42,9 +43,11 @@ struct picture_cut {
 // The board and the drawing's frame (its head and groups) come on top.
 // Memory apart from the design's: its padstacks' and shapes' pins, a pointer per component, and
 // one piece of text.
+// The design's texts are read in `names`, Windows-1252 without one.
 picture_cut draw_board_svg(const CadTypes::GencadType& gencad,
                            const std::function<void(std::string_view)>& put,
-                           std::uint64_t most_bytes = std::numeric_limits<std::uint64_t>::max());
+                           std::uint64_t most_bytes = std::numeric_limits<std::uint64_t>::max(),
+                           const textstr::code_page* names = nullptr);
 
 // The whole drawing as one text.
 std::string board_svg(const CadTypes::GencadType& gencad,
@@ -55,6 +58,7 @@ std::string board_svg(const CadTypes::GencadType& gencad,
 // `temporaries`, when given, is told of the temporary file while it exists.
 picture_cut write_board_svg(const CadTypes::GencadType& gencad, const std::string& path,
                             temporary_files* temporaries = nullptr,
-                            std::uint64_t most_bytes = std::numeric_limits<std::uint64_t>::max());
+                            std::uint64_t most_bytes = std::numeric_limits<std::uint64_t>::max(),
+                            const textstr::code_page* names = nullptr);
 
 }  // namespace gencad_IO

@@ -61,8 +61,9 @@ TEST(Documentation, HelpManPageAndReadmeAgree) {
   ASSERT_FALSE(man.empty());
   ASSERT_FALSE(readme.empty());
   const std::vector<std::string> options = options_in_help();
-  for (const char* expected : {"-q", "--quiet", "--no-color", "--strict", "--svg", "--report",
-                               "--fail-on-findings", "-h", "--help", "--version", "--"}) {
+  for (const char* expected :
+       {"-q", "--quiet", "--no-color", "--strict", "--svg", "--report", "--fail-on",
+        "--fail-on-findings", "--code-page", "-h", "--help", "--version", "--"}) {
     EXPECT_NE(std::find(options.begin(), options.end(), expected), options.end()) << expected;
   }
   struct Source {

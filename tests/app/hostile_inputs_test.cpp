@@ -122,7 +122,8 @@ TEST(HostileInputs, Table) {
        kHostileNames,
        {"--strict"},
        0,
-       {": warning: name \xc4\"2\" written as \"?\\\"2\\\"\": bytes from 128 up replaced by '?'\n"},
+       {": warning: name \xc3\x84\"2\" written as \"?\\\"2\\\"\": bytes from 128 up replaced by "
+        "'?'\n"},
        {},
        {"COMPONENT \"?\\\"2\\\"\"\r\n"},
        true},
@@ -134,10 +135,12 @@ TEST(HostileInputs, Table) {
            "[texts]\r\n[end]\r\n",
        {"--strict"},
        0,
-       {": warning: name U\xe9 written as U?_2: bytes from 128 up replaced by '?', and suffixed as "
+       {": warning: name U\xc3\xa9 written as U?_2: bytes from 128 up replaced by '?', and "
+        "suffixed as "
         "another "
         "name is written so\n",
-        ": warning: name U\xe8 written as U?_3: bytes from 128 up replaced by '?', and suffixed as "
+        ": warning: name U\xc3\xa8 written as U?_3: bytes from 128 up replaced by '?', and "
+        "suffixed as "
         "another "
         "name is written so\n"},
        {},
