@@ -1,26 +1,64 @@
 #include "app/command_line.hpp"
 
+#include <algorithm>
 #include <optional>
-#include <utility>
+#include <tuple>
 
 namespace front_end {
 
 namespace {
 
-constexpr std::string_view kUsage = "Usage: marvane [OPTION]... FILE.fpc [OUTPUT]\n";
+constexpr std::string_view kUsage =
+    "Usage: marvane [OPTION]... FILE.fpc [OUTPUT]\n"
+    "  or:  marvane [OPTION]... [-o DIR] DESIGN.fpc|FOLDER...\n";
 
-// The options that take a file name, as "--svg FILE" or "--svg=FILE".
+// The options that take a file name, as "--svg FILE" or "--svg=FILE" (or "-o DIR"). Those with
+// a `beside` flag may go without it in a batch: each design's file then goes beside its output.
 struct file_option {
   std::string_view name;
+  std::string_view short_name;
   std::string command_line::*path;
+  bool command_line::*beside;
 };
-constexpr file_option kFileOptions[] = {{"--svg", &command_line::svg_path},
-                                        {"--report", &command_line::report_path}};
+constexpr file_option kFileOptions[] = {
+    {"--svg", "", &command_line::svg_path, &command_line::svg_beside},
+    {"--report", "", &command_line::report_path, &command_line::report_beside},
+    {"--output-dir", "-o", &command_line::output_dir, nullptr}};
 
-// The options that take another value, given the same ways, and what the value is.
-constexpr std::string_view kFailOn = "--fail-on", kCodePage = "--code-page";
-constexpr std::pair<std::string_view, std::string_view> kValueOptions[] = {
-    {kFailOn, "a level (error, warning or note)"}, {kCodePage, "a code page"}};
+// The most conversions at once that -j takes; more are taken as this many.
+constexpr int kMostJobs = 1000;
+
+// True when `arg` is taken as an option: it begins with '-' and names no existing file; "-"
+// alone is an ordinary name, as in most programs.
+bool is_option(const std::string& arg, const std::function<bool(const std::string&)>& file_exists) {
+  return arg.size() >= 2 && arg[0] == '-' && !file_exists(arg);
+}
+
+// The number of "-j N", "-jN", "--jobs N" or "--jobs=N" at `args[i]`, moving `i` past a value
+// given apart; sets `error` when there is none or it is no number of at least 1.
+int jobs_value(const std::vector<std::string>& args, std::size_t& i, std::string& error) {
+  const std::string& arg = args[i];
+  const std::size_t prefix = arg.starts_with("--jobs") ? 6 : 2;
+  std::string value;
+  if (arg.size() > prefix) {
+    value = arg.substr(prefix + (arg[prefix] == '=' ? 1 : 0));
+  } else if (i + 1 < args.size()) {
+    value = args[++i];
+  }
+  int n = 0;
+  for (const char c : value) {
+    if (c < '0' || c > '9') {
+      n = 0;
+      break;
+    }
+    n = std::min(kMostJobs, n * 10 + (c - '0'));
+  }
+  if (n < 1) {
+    error = "option '" + arg.substr(0, prefix) + "' needs a number of conversions at once (1 or " +
+            "more)" + (value.empty() ? std::string() : ", not '" + value + "'");
+  }
+  return n;
+}
 
 // The severity a --fail-on level names; none for another text.
 std::optional<diagnostics::severity> level_named(std::string_view level) {
@@ -31,28 +69,67 @@ std::optional<diagnostics::severity> level_named(std::string_view level) {
   return std::nullopt;
 }
 
-// True when `arg` is taken as an option: it begins with '-' and names no existing file; "-"
-// alone is an ordinary name, as in most programs.
-bool is_option(const std::string& arg, const std::function<bool(const std::string&)>& file_exists) {
-  return arg.size() >= 2 && arg[0] == '-' && !file_exists(arg);
+// The value of the option args[i], `name` ("--fail-on"): attached ("--fail-on=error") or the
+// next argument, which must not be an option. Sets `error`, saying that the option needs `what`,
+// when there is none.
+std::string option_value(const std::vector<std::string>& args, std::size_t& i,
+                         std::string_view name, std::string_view what,
+                         const std::function<bool(const std::string&)>& file_exists,
+                         std::string& error) {
+  const std::string& arg = args[i];
+  std::string value;
+  if (arg.size() > name.size()) {
+    value = arg.substr(name.size() + 1);
+  } else if (i + 1 < args.size() && is_option(args[i + 1], file_exists)) {
+    error = "option '" + arg + "' needs " + std::string(what) + ", not the option '" + args[i + 1] +
+            "'";
+    return {};
+  } else if (i + 1 < args.size()) {
+    value = args[++i];
+  }
+  if (value.empty()) error = "option '" + std::string(name) + "' needs " + std::string(what);
+  return value;
 }
 
-// True when `path` names an existing FreePCB design: a file ending in ".fpc", in any case.
-bool is_design(const std::string& path,
-               const std::function<bool(const std::string&)>& file_exists) {
-  constexpr std::string_view kExtension = ".fpc";
-  if (path.size() <= kExtension.size()) return false;
-  for (std::size_t i = 0; i < kExtension.size(); ++i) {
-    const char c = path[path.size() - kExtension.size() + i];
-    if ((c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) != kExtension[i]) return false;
+// Tells whether the file names make a batch and refuses what a batch cannot take; a single
+// design's command line gets the error that an option without its file name left for it.
+void settle_batch(command_line& cl, const std::function<bool(const std::string&)>& file_exists,
+                  const std::function<bool(const std::string&)>& is_folder) {
+  const auto folder = [&](const std::string& path) { return is_folder && is_folder(path); };
+  const auto& files = cl.files;
+  cl.batch =
+      !cl.output_dir.empty() || (!files.empty() && folder(files[0])) || files.size() >= 3 ||
+      (files.size() == 2 && is_design(files[0], file_exists) && is_design(files[1], file_exists));
+  if (!cl.batch) {
+    cl.error = cl.single_error;
+    cl.svg_beside = cl.report_beside = false;
+    return;
   }
-  return file_exists(path);
+  for (const std::string& f : files) {
+    if (is_design(f, file_exists) || folder(f)) continue;
+    cl.error = file_exists(f) ? "'" + f + "' is neither a FreePCB design (.fpc) nor a " +
+                                    "folder: a batch of designs takes no OUTPUT (-o DIR puts " +
+                                    "the outputs in DIR)"
+                              : "file not found: " + f;
+    return;
+  }
+  if (files.empty()) {
+    cl.error = "no designs to convert: name them, or their folders, after -o DIR";
+  }
+  for (const auto& [option, path, each] : {std::tuple{"--svg", &cl.svg_path, "NAME.svg"},
+                                           std::tuple{"--report", &cl.report_path, "NAME.json"}}) {
+    if (cl.error.empty() && !path->empty()) {
+      cl.error = std::string("option '") + option + "' takes no file name in a batch of " +
+                 "designs: each design's goes beside its output, as " + each;
+    }
+  }
 }
 
 }  // namespace
 
 command_line parse_command_line(const std::vector<std::string>& args,
-                                const std::function<bool(const std::string&)>& file_exists) {
+                                const std::function<bool(const std::string&)>& file_exists,
+                                const std::function<bool(const std::string&)>& is_folder) {
   command_line cl;
   bool options_ended = false;
   for (std::size_t i = 0; i < args.size() && cl.error.empty(); ++i) {
@@ -60,29 +137,10 @@ command_line parse_command_line(const std::vector<std::string>& args,
     const std::string_view option = std::string_view(arg).substr(0, arg.find('='));
     const file_option* with_file = nullptr;
     for (const auto& o : kFileOptions) {
-      if (option == o.name) with_file = &o;
+      if (option == o.name || arg == o.short_name) with_file = &o;
     }
-    std::string_view value_is;  // what the option's value is, for an option that takes one
-    for (const auto& [name, what] : kValueOptions) {
-      if (option == name) value_is = what;
-    }
-    if (with_file != nullptr) value_is = "a file name";
-    // The option's value: attached ("--svg=FILE") or the next argument, which must not be an
-    // option, taken by mistake ("--svg --report"). Sets the error when there is none.
-    const auto take_value = [&]() -> std::string {
-      const bool attached = arg.size() > option.size();
-      if (attached) return arg.substr(option.size() + 1);
-      if (i + 1 < args.size() && is_option(args[i + 1], file_exists)) {
-        cl.error = "option '" + arg + "' needs " + std::string(value_is) + ", not the option '" +
-                   args[i + 1] + "'";
-        return {};
-      }
-      return i + 1 < args.size() ? args[++i] : std::string();
-    };
     if (options_ended || !is_option(arg, file_exists)) {
-      if (cl.files.size() == 2) {
-        cl.error = "too many arguments: '" + arg + "' after FILE.fpc and OUTPUT";
-      } else if (cl.files.size() == 1 && arg.empty()) {
+      if (cl.files.size() == 1 && arg.empty()) {
         cl.error = "empty OUTPUT: name the GenCAD file, or leave OUTPUT out for FILE.CAD";
       } else {
         cl.files.push_back(arg);
@@ -101,40 +159,82 @@ command_line parse_command_line(const std::vector<std::string>& args,
       cl.strict = true;
     } else if (arg == "--fail-on-findings") {
       cl.fail_on = diagnostics::severity::note;
-    } else if (option == kFailOn) {
-      const std::string level = take_value();
+    } else if (option == "--fail-on") {
+      constexpr std::string_view kLevel = "a level (error, warning or note)";
+      const std::string level = option_value(args, i, option, kLevel, file_exists, cl.error);
       cl.fail_on = level_named(level);
       if (cl.error.empty() && !cl.fail_on) {
-        cl.error = "option '--fail-on' needs a level (error, warning or note)";
-        if (!level.empty()) cl.error += ", not '" + level + "'";
+        cl.error = "option '--fail-on' needs " + std::string(kLevel) + ", not '" + level + "'";
       }
-    } else if (option == kCodePage) {
-      const std::string page = take_value();
+    } else if (option == "--code-page") {
+      const std::string page = option_value(
+          args, i, option, "a code page (windows-1251, cp866, utf-8, ...)", file_exists, cl.error);
       if (!page.empty()) cl.code_page = page;
-      if (cl.error.empty() && page.empty()) {
-        cl.error = "option '--code-page' needs a code page (windows-1251, cp866, utf-8, ...)";
-      }
+    } else if (arg.starts_with("-j") || option == "--jobs") {
+      cl.jobs = jobs_value(args, i, cl.error);
+    } else if (arg == "--check") {
+      cl.check = true;
     } else if (with_file != nullptr) {
       std::string& path = cl.*(with_file->path);
-      path = take_value();
-      if (!cl.error.empty()) {
-        // Said by take_value.
-      } else if (path.empty()) {
-        cl.error = "option '" + std::string(option) + "' needs a file name";
-      } else if (is_design(path, file_exists)) {
-        // Mostly the option's own name was left out ("--svg board.fpc"); never wanted either way,
-        // as the picture or report would replace the design.
-        cl.error = "option '" + std::string(option) + "' needs a file name of its own, not the " +
-                   "FreePCB design '" + path + "' (was its file name left out?)";
+      const std::string name = arg == with_file->short_name ? arg : std::string(option);
+      // A name given apart must not be the next option, taken by mistake ("--svg --report"), nor
+      // an existing design: mostly the option's own name was left out ("--svg board.fpc"), and
+      // never wanted either way, as the picture or report would replace the design. Nor a
+      // folder, which a batch converts the designs of.
+      const bool attached = arg.size() > name.size();
+      const bool follows = !attached && i + 1 < args.size();
+      std::string missing;
+      if (follows && is_option(args[i + 1], file_exists)) {
+        missing = "option '" + arg + "' needs a file name, not the option '" + args[i + 1] + "'";
+      } else if (follows && is_design(args[i + 1], file_exists)) {
+        missing = "option '" + name + "' needs a file name of its own, not the FreePCB design '" +
+                  args[i + 1] + "' (was its file name left out?)";
+      } else if (follows && with_file->beside != nullptr && is_folder && is_folder(args[i + 1])) {
+        missing = "option '" + name + "' needs a file name, not the folder '" + args[i + 1] + "'";
+      } else if (!attached && !follows) {
+        missing = "option '" + name + "' needs a file name";
+      } else {
+        path = attached ? arg.substr(name.size() + 1) : args[++i];
+        if (path.empty()) {
+          cl.error = "option '" + name + "' needs a file name";
+        } else if (is_design(path, file_exists)) {
+          cl.error = "option '" + name + "' needs a file name of its own, not the FreePCB " +
+                     "design '" + path + "' (was its file name left out?)";
+        }
+      }
+      // Without its file name, a picture or report goes beside each output of a batch; a
+      // single design's command line is refused once it is known to be one.
+      if (!missing.empty() && with_file->beside != nullptr) {
+        cl.*(with_file->beside) = true;
+        if (cl.single_error.empty()) cl.single_error = missing;
+      } else if (!missing.empty()) {
+        cl.error = missing;
       }
     } else {
       cl.error = "unknown option '" + arg + "'";
     }
   }
+  if (cl.error.empty()) {
+    settle_batch(cl, file_exists, is_folder);
+  } else if (!cl.single_error.empty()) {
+    cl.error = cl.single_error;  // what went wrong first
+    cl.svg_beside = cl.report_beside = false;
+  }
   if (cl.error.empty() && cl.svg_path == kStandardOutput && cl.report_path == kStandardOutput) {
     cl.error = "the picture and the report cannot both go to standard output ('-')";
   }
   return cl;
+}
+
+bool is_design(const std::string& path,
+               const std::function<bool(const std::string&)>& file_exists) {
+  constexpr std::string_view kExtension = ".fpc";
+  if (path.size() <= kExtension.size()) return false;
+  for (std::size_t i = 0; i < kExtension.size(); ++i) {
+    const char c = path[path.size() - kExtension.size() + i];
+    if ((c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) != kExtension[i]) return false;
+  }
+  return file_exists(path);
 }
 
 std::string_view usage_line() {
@@ -149,14 +249,25 @@ std::string_view help_text() {
       "FILE.CAD inside it. Without FILE, or when FILE does not exist, asks for the design\n"
       "on the terminal. Prints the path written and what the check of the result found.\n"
       "\n"
+      "More than one design, a FOLDER (each .fpc file in it, not in its folders) or -o make\n"
+      "a batch: each design is converted into DIR, or beside itself, several at once; one\n"
+      "line a design as it finishes (what it wrote, the check's counts, findings by\n"
+      "severity, its time), its findings after it, then a total. Two designs whose outputs\n"
+      "would be one file are not both converted: the later one is refused.\n"
+      "\n"
       "Options:\n"
       "  -q, --quiet         print only errors and findings\n"
       "  --no-color          print without colours (so does NO_COLOR=1 in the environment)\n"
       "  --strict            write GenCAD 1.4 to the letter: no CADID line, free texts always\n"
       "                      between double quotes; needed by strict readers (OpenBoardView's,\n"
       "                      for one), which refuse the whole file at the CADID line\n"
-      "  --svg SVGFILE       also draw the converted board as an SVG picture in SVGFILE\n"
-      "  --report JSONFILE   also write every finding and the check's counts as JSON\n"
+      "  --svg SVGFILE       also draw the converted board as an SVG picture in SVGFILE;\n"
+      "                      in a batch --svg alone, each in NAME.svg beside its NAME.CAD\n"
+      "  --report JSONFILE   also write every finding and the check's counts as JSON; in a\n"
+      "                      batch --report alone, each in NAME.json beside its NAME.CAD\n"
+      "  -o, --output-dir DIR  write a batch's files into DIR, made when it is missing\n"
+      "  -j, --jobs N        convert N designs of a batch at once (default: one for each\n"
+      "                      processor available; at most 64)\n"
       "  --fail-on LEVEL     exit with status 3 when the file was written with a finding of\n"
       "                      LEVEL or worse: error, warning or note (the least)\n"
       "  --fail-on-findings  the same as --fail-on note: status 3 for any finding\n"
@@ -164,6 +275,9 @@ std::string_view help_text() {
       "                      the console, in the report and in the picture: windows-1252\n"
       "                      (the default), windows-1250 to -1258, cp866, koi8-r, utf-8, or\n"
       "                      any other name iconv knows; the GenCAD file keeps the bytes\n"
+      "  --check             check FILE as a GenCAD 1.4 file from any tool, converting\n"
+      "                      nothing: each finding as FILE:LINE: error|warning|note: ...,\n"
+      "                      then the counts; --report writes the findings as JSON\n"
       "  -h, --help          print this help and exit\n"
       "  --version           print the version and exit\n"
       "  --                  take every argument after it as a file name\n"
@@ -175,7 +289,8 @@ std::string_view help_text() {
       "was refused (also when the GenCAD file was written but the check, the drawing or the\n"
       "report failed: the message then begins \"GenCAD file written;\"), 2 wrong arguments or\n"
       "no design to convert or an unknown code page, 3 written with a finding of the level\n"
-      "--fail-on names or worse.\n";
+      "--fail-on names or worse, or errors found by --check. A batch exits with the worst of its "
+      "designs': 1 over 3 over 0.\n";
   return text;
 }
 

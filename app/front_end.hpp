@@ -2,6 +2,7 @@
 // one conversion.
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -18,8 +19,10 @@ struct environment {
   bool interactive = false;  // standard input is a terminal, so a file can be asked for
   // Asks for the design; returns its path, or the empty text when the choice is cancelled.
   std::function<std::string(console::Console&)> choose_file;
+  bool terminal = false;  // standard output is a terminal, so a batch shows its progress
+  // Converts one design; called from several threads at once in a batch.
   std::function<Marvane::conversion_result(const std::string& input_path,
-                                           const std::string& output_path, console::Console&,
+                                           const std::string& output_path, progress::sink&,
                                            const Marvane::run_options&)>
       convert;
   // Told of the files being written while they are temporary; none when null.
@@ -36,6 +39,9 @@ environment system_environment();
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
         const environment& env);
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// The text of an exception, for a message: "out of memory" for a failed allocation.
+std::string error_text(const std::exception_ptr& error);
 
 // The banner's credit segment: 46 characters.
 std::string credit_text();

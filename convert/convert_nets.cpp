@@ -182,7 +182,8 @@ void add_area_routs(const std::string& name, std::int32_t nareas,
     if (!keep_layerless && map_layer(areas[i].layer) < 0) continue;
     route.name = name;
     route.routs.push_back({track, kAreaTrackWidth, map_layer(areas[i].layer),
-                           contours_to_geometry(areas[i].corners, route.routs.get_allocator())});
+                           contours_to_geometry(areas[i].corners, route.routs.get_allocator()),
+                           true});
   }
 }
 

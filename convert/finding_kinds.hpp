@@ -19,8 +19,15 @@ enum class finding_kind : std::uint8_t {
   missing_end,
   unread_footprints,
   unread_parts,
+  unread_nets,
   cut_short,
   read_error,
+  unread_net_lines,
+  short_net_line,
+  quoted_net_name,
+  unnamed_net,
+  extra_pin_fields,
+  unread_pin_lines,
   not_carried,
   package_not_given,
   footprint_not_carried,
@@ -95,11 +102,29 @@ inline constexpr auto kFindingKinds = std::to_array<finding_kind_row>({
      "{count footprint} not read: more than a file of this size holds"},
     {finding_kind::unread_parts, "unread_parts", severity::error, {}, 0,
      "{count part} not read: more than a file of this size holds"},
+    {finding_kind::unread_nets, "unread_nets", severity::error, {}, 0,
+     "{count net} not read: more than a file of this size holds"},
     // The reader's text saying what its bounds cut short in one section.
     {finding_kind::cut_short, "cut_short", severity::error, {""}, 1, "{0 text}"},
     // The count is of the times the error came in a row.
     {finding_kind::read_error, "read_error", severity::error, {"net", ""}, 2,
      "{1 text}{0}{times}"},
+    // Damaged net lines and net pin lines, read as far as they soundly can be. The count is of
+    // the lines, or for short_net_line of the numbers the net line holds.
+    {finding_kind::unread_net_lines, "unread_net_lines", severity::error, {}, 0,
+     "{count net line} without the double quote that ends the name passed over, with the net's "
+     "lines"},
+    {finding_kind::short_net_line, "short_net_line", severity::warning, {"net"}, 1,
+     "net {0}: its net line holds {count number} of 7: those missing read as 0, a missing count of "
+     "connections or areas as the net's lines hold"},
+    {finding_kind::quoted_net_name, "quoted_net_name", severity::warning, {"net"}, 1,
+     "net {0}: the name holds a double quote; read up to the net line's last one"},
+    {finding_kind::unnamed_net, "unnamed_net", severity::warning, {"net"}, 1,
+     "net {0}: the net line gives no name; the net is read under the empty name"},
+    {finding_kind::extra_pin_fields, "extra_pin_fields", severity::warning, {"net"}, 1,
+     "net {0}: {count pin line} with more after REF.PIN, read for REF.PIN"},
+    {finding_kind::unread_pin_lines, "unread_pin_lines", severity::error, {"net"}, 1,
+     "net {0}: {count pin line} without a REF.PIN after the number passed over"},
     // What a board holds that GenCAD has no place for: texts, graphic lines, solder
     // mask cut-outs. The board is named by its project name; the count is of the things, which
     // name 1 names.

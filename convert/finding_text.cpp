@@ -22,14 +22,7 @@ void append_read(std::string& out, std::string_view text, const textstr::code_pa
 // Names may be empty or hold blanks (FreePCB footprint names do); those are quoted so that the
 // finding still reads as one name. Control bytes are shown, never sent to the console.
 void append_shown(std::string& out, std::string_view name, const textstr::code_page* page) {
-  const bool quoted = name.empty() || name.find(' ') != std::string_view::npos;
-  if (quoted) out += '"';
-  if (page != nullptr) {
-    textstr::append_controls_escaped(out, page->to_utf8(name));
-  } else {
-    textstr::append_controls_escaped(out, name);
-  }
-  if (quoted) out += '"';
+  textstr::append_name_shown(out, page != nullptr ? page->to_utf8(name) : std::string(name));
 }
 
 void append_reasons(std::string& out, std::int64_t why) {
@@ -50,7 +43,19 @@ void append_changes(std::string& out, unsigned changes) {
     out += text;
     first = false;
   }
-  out += " replaced by '?'";
+  if (!first) out += " replaced by '?'";
+  const std::pair<unsigned, std::string_view> others[] = {
+      {gencad_IO::name_change::double_quotes, "double quotes"},
+      {gencad_IO::name_change::blanks, "blanks"},
+  };
+  for (const auto& [bit, text] : others) {
+    if ((changes & bit) == 0) continue;
+    out += first ? "" : ", ";
+    out += text;
+    out += first ? " replaced by " : " by ";
+    out += bit == gencad_IO::name_change::blanks ? "'_'" : "single quotes";
+    first = false;
+  }
   if ((changes & gencad_IO::name_change::suffixed) != 0) {
     out += ", and suffixed as another name is written so";
   }
@@ -97,9 +102,11 @@ std::string finding_text(const consistency_report& report, const finding& f,
       if (f.name_count() > 1) {
         append_read(out, name(1), names);
       } else {
+        using namespace gencad_IO::name_change;
         std::string field;
         gencad_IO::append_field(field, name(0),
-                                {.strict = (changes & gencad_IO::name_change::high_bytes) != 0});
+                                {.strict = (changes & (high_bytes | double_quotes | blanks)) != 0,
+                                 .token = (changes & blanks) != 0});
         append_read(out, field, names);
       }
     } else if (placeholder == "changes") {

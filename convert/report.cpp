@@ -83,6 +83,39 @@ void find_footprint_faults(const FPCBTypes::designtype& design, const CadTypes::
   }
 }
 
+// The number of the name of net `index` in the report's names, taken at the first use.
+std::uint32_t net_name(const FPCBTypes::designtype& design, std::size_t index,
+                       std::unordered_map<std::size_t, std::uint32_t>& numbers, name_table& names) {
+  auto [net, added] = numbers.try_emplace(index);
+  if (added) {
+    net->second = names.add(index < design.nets.size() ? std::string_view(design.nets[index].name)
+                                                       : std::string_view());
+  }
+  return net->second;
+}
+
+// The kind of the finding of each fault the readers read past, by read_fault::what.
+constexpr finding_kind kFaultKinds[] = {
+    finding_kind::short_net_line,   finding_kind::quoted_net_name,  finding_kind::unnamed_net,
+    finding_kind::extra_pin_fields, finding_kind::unread_pin_lines, finding_kind::unread_net_lines,
+    finding_kind::unread_nets,
+};
+
+void add_read_faults(const FPCBTypes::designtype& design,
+                     std::unordered_map<std::size_t, std::uint32_t>& net_names,
+                     consistency_report& report) {
+  for (const FPCBTypes::read_fault& fault : design.faults) {
+    const finding_kind kind = kFaultKinds[static_cast<std::size_t>(fault.kind)];
+    if (row_of(kind).names == 0) {
+      report.findings.emplace_back(kind, fault.count, std::initializer_list<std::uint32_t>{});
+    } else {
+      report.findings.emplace_back(kind, fault.count,
+                                   std::initializer_list<std::uint32_t>{
+                                       net_name(design, fault.item, net_names, report.names)});
+    }
+  }
+}
+
 void find_bodyless_nets(const FPCBTypes::designtype& design, consistency_report& report) {
   for (const auto& net : design.nets) {
     if (!net.bodyless || (net.nconnects <= 0 && net.nareas <= 0)) continue;
@@ -300,16 +333,12 @@ consistency_report check_consistency(const FPCBTypes::designtype& design,
   // Many errors may name one net: each net's name is read once.
   std::unordered_map<std::size_t, std::uint32_t> net_names;
   for (const FPCBTypes::read_error& error : design.error_log) {
-    auto [net, added] = net_names.try_emplace(error.net);
-    if (added) {
-      net->second = report.names.add(error.net < design.nets.size()
-                                         ? std::string_view(design.nets[error.net].name)
-                                         : std::string_view());
-    }
     findings.emplace_back(
         finding_kind::read_error, error.times,
-        std::initializer_list<std::uint32_t>{net->second, report.names.add(error.message)});
+        std::initializer_list<std::uint32_t>{net_name(design, error.net, net_names, report.names),
+                                             report.names.add(error.message)});
   }
+  add_read_faults(design, net_names, report);
   add_omissions(design, report);
   find_footprint_faults(design, gencad, report);
   find_bodyless_nets(design, report);

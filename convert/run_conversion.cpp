@@ -107,9 +107,10 @@ conversion_result run_conversion(const std::string& input_path, const std::strin
       const std::uint64_t bound = gencad_IO::picture_bound(design_bytes);
       const gencad_IO::picture_cut cut =
           options.svg_output
-              ? gencad_IO::draw_board_svg(*gencad, options.svg_output, bound, options.names)
+              ? gencad_IO::draw_board_svg(*gencad, options.svg_output, bound,
+                                          gencad_IO::svg_theme::light, options.names)
               : gencad_IO::write_board_svg(*gencad, options.svg_path, options.temporaries, bound,
-                                           options.names);
+                                           gencad_IO::svg_theme::light, options.names);
       sink.line("done.");
       add_picture_cut(result.report, cut, sink, options.names);
     } catch (...) {

@@ -1,6 +1,9 @@
 // The in-memory form of one FreePCB design, as the readers fill it.
 // Lengths and coordinates are integer nanometres, angles whole degrees, codes as in the file,
 // except that the layers and pad shapes of FreePCB 2 designs are held in FreePCB 1 codes.
+// Arrays are named `<record>_array`. Beside a record's or array's name stands the name it was
+// first described by (`padstacktype` for a footprint pin, `pintype` for a net pin, `cornerstype`,
+// ...), kept so that both trace to it (ARCHITECTURE.md, "Names of the models").
 #pragma once
 
 #include <cstdint>
@@ -23,7 +26,8 @@ struct stroketype {
   std::int32_t x2 = 0, y2 = 0;
   std::int32_t style = 0;  // 0 straight; other values select an arc direction
 };
-using strokesarray = storage::vector<stroketype>;
+using stroke_array = storage::vector<stroketype>;
+using strokesarray = stroke_array;
 
 // One pad of a pin; all zero when the pin has no such pad line.
 struct padtype {
@@ -39,15 +43,19 @@ constexpr bool is_pad_shape(std::int32_t shape) {
   return shape >= 1 && shape <= kLastPadShape;
 }
 
-// One footprint pin. The name is held whole: nets and parts refer to pins by their whole names.
-struct padstacktype {
+// One footprint pin, with its drill and its pads. The name is held whole: nets and parts refer
+// to pins by their whole names. (Not a GenCAD padstack: the conversion makes one of those from
+// each distinct drill and pads.)
+struct footprint_pin {
   std::string name;
   std::int32_t hole = 0;
   std::int32_t x = 0, y = 0;
   std::int32_t angle = 0;
   padtype top_pad, inner_pad, bottom_pad;
 };
-using padstackarray = storage::vector<padstacktype>;
+using footprint_pin_array = storage::vector<footprint_pin>;
+using padstacktype = footprint_pin;
+using padstackarray = footprint_pin_array;
 
 // `pins` holds the pin lines found; a footprint declaring more (`n_pins`) lacks the rest, which
 // are counted rather than kept as empty entries.
@@ -58,11 +66,12 @@ struct footprinttype {
   std::int32_t ref_text_height = 0, ref_text_x = 0, ref_text_y = 0, ref_text_angle = 0,
                ref_text_width = 0;
   std::int32_t n_pins = 0;
-  strokesarray strokes;
-  padstackarray pins;
+  stroke_array strokes;
+  footprint_pin_array pins;
   auto arrays() { return std::tie(strokes, pins); }
 };
-using footprintsarray = storage::vector<footprinttype>;
+using footprint_array = storage::vector<footprinttype>;
+using footprintsarray = footprint_array;
 
 struct parttype {
   std::string ref;
@@ -73,20 +82,25 @@ struct parttype {
   std::int32_t x = 0, y = 0;
   std::int32_t angle = 0;
 };
-using partsarray = storage::vector<parttype>;
+using part_array = storage::vector<parttype>;
+using partsarray = part_array;
 
-// One pin line of a net. A design has several pins per part: their names are kept compact.
-struct pintype {
+// One pin line of a net: a part's reference and the name of one of its pins. A design has several
+// pins per part: their names are kept compact.
+struct net_pin {
   std::int32_t part_index = -1;  // last part whose ref equals `ref`, or -1
   textstr::short_text ref;
   textstr::short_text pin_name;
 };
-using pin_array = storage::vector<pintype>;
+using net_pin_array = storage::vector<net_pin>;
+using pintype = net_pin;
+using pin_array = net_pin_array;
 
 struct segmenttype {
   std::int32_t layer = 0;  // FreePCB 1 layer number: 12 top copper, 13 bottom, 14 and up inner
   std::int32_t width = 0;
 };
+using segment_array = storage::vector<segmenttype>;
 
 struct vertextype {
   std::int32_t x = 0, y = 0;
@@ -96,22 +110,25 @@ struct vertextype {
   std::int32_t via_hole = 0;
   std::int32_t tee_id = 0;
 };
+using vertex_array = storage::vector<vertextype>;
 
 // A chain of vertices joined by segments; segment k runs from vertex k to vertex k + 1.
 struct connecttype {
   std::int32_t start_pin = 0, end_pin = 0, nsegs = 0, locked = 0;
-  storage::vector<segmenttype> segments;
-  storage::vector<vertextype> vertices;
+  segment_array segments;
+  vertex_array vertices;
   auto arrays() { return std::tie(segments, vertices); }
 };
-using connectarray = storage::vector<connecttype>;
+using connect_array = storage::vector<connecttype>;
+using connectarray = connect_array;
 
 struct cornertype {
   std::int32_t x = 0, y = 0;
   std::int32_t style = 0;        // above 0: the edge to the next corner is an arc
   std::int32_t end_contour = 0;  // 1 marks the last corner of a closed contour
 };
-using cornerstype = storage::vector<cornertype>;
+using corner_array = storage::vector<cornertype>;
+using cornerstype = corner_array;
 
 // One copper area of a net, or one board outline. A FreePCB 2 board outline of several
 // contours is held as one entry per contour, in file order.
@@ -120,7 +137,7 @@ struct areatype {
   std::int32_t layer = 0;
   std::int32_t hatch = 0;
   std::int32_t contour = 0;  // board outline: 0 the edge, above 0 a cut-out of the one before
-  cornerstype corners;
+  corner_array corners;
   auto arrays() { return std::tie(corners); }
 };
 using area_array = storage::vector<areatype>;
@@ -133,12 +150,13 @@ struct nettype {
   std::int32_t width = 0, via_width = 0, via_hole = 0;
   std::int32_t visible = 0;
   bool bodyless = false;  // no line follows the net line within its region
-  connectarray connects;
+  connect_array connects;
   area_array areas;
-  pin_array pins;
+  net_pin_array pins;
   auto arrays() { return std::tie(connects, areas, pins); }
 };
-using netsarray = storage::vector<nettype>;
+using net_array = storage::vector<nettype>;
+using netsarray = net_array;
 
 // One thing a design holds that the conversion cannot carry over as it is: left out, or carried
 // over changed.
@@ -179,6 +197,24 @@ struct read_error {
   std::int64_t times = 1;
 };
 
+// A fault of a damaged design that a reader read past, in the net or footprint it is in: what
+// could soundly be read was read, and the finding says what was wrong.
+struct read_fault {
+  // In this order: the report finds each one's kind by its number.
+  enum class what : std::uint8_t {
+    short_net_line,    // a net line with fewer than its seven numbers; count: those it holds
+    quoted_net_name,   // a double quote inside a net's name
+    unnamed_net,       // a net line with nothing between its double quotes
+    extra_pin_fields,  // count: the net's pin lines with fields after REF.PIN
+    unread_pin_lines,  // count: the net's pin lines without a REF.PIN after their number
+    unread_net_lines,  // of the design; count: the net lines whose name has no closing quote
+    unread_nets,       // of the design; count: the nets beyond what the text's size can hold
+  };
+  what kind = what::short_net_line;
+  std::size_t item = 0;  // index of the net in the nets (unused for the design's own)
+  std::int64_t count = 0;
+};
+
 // The section markers a design file has, in the order the editor writes them.
 inline constexpr std::string_view kSectionMarkers[] = {"[options]", "[footprints]", "[board]",
                                                        "[parts]", "[nets]"};
@@ -189,13 +225,14 @@ inline constexpr std::string_view kEndMarker = "[end]";
 // there too. Moved, never assigned (see model_storage).
 struct designtype {
   storage::model_storage memory;  // first: made before the arrays, gone after them
-  footprintsarray footprints{memory.get()};
-  partsarray parts{memory.get()};
-  netsarray nets{memory.get()};
+  footprint_array footprints{memory.get()};
+  part_array parts{memory.get()};
+  net_array nets{memory.get()};
   area_array board_outlines{memory.get()};
   std::string options_text;
   optionstype options;
   std::vector<read_error> error_log;  // every read error, in the order found
+  std::vector<read_fault> faults;     // every fault read past, in the order found
   // What the design holds that the conversion cannot carry over as it is, one finding each,
   // section by section: footprint and board texts, graphics and solder mask cut-outs of either
   // dialect, and what settling a FreePCB 2 design changes or leaves out.
@@ -218,18 +255,19 @@ inline std::string error_text(const designtype& design, const read_error& error)
 // Joins nets read apart to the rest of their design. `nets_side` is a design of which only the
 // net reader wrote (on a thread of its own, into a storage of its own), `design` one of which
 // every other reader wrote. `design` takes the storage of `nets_side`, with it its nets, which
-// stay where they were read, and its read errors, after its own (the other sections come before
-// the nets in the file).
+// stay where they were read, and its read errors and faults, after its own (the other sections come
+// before the nets in the file).
 inline void adopt_nets(designtype& design, designtype&& nets_side) {
   // Every field of the model, named in order: a field added to designtype stops the build here
   // until it is named too, and this function takes it when the net reader writes it.
   [[maybe_unused]] auto& [memory, footprints, parts, nets, board_outlines, options_text, options,
-                          error_log, not_carried, unread_footprints, unread_parts, cut_short,
-                          missing_markers, missing_end] = nets_side;
+                          error_log, faults, not_carried, unread_footprints, unread_parts,
+                          cut_short, missing_markers, missing_end] = nets_side;
   design.memory.adopt(std::move(memory));
   design.nets = std::move(nets);
   design.error_log.insert(design.error_log.end(), std::make_move_iterator(error_log.begin()),
                           std::make_move_iterator(error_log.end()));
+  design.faults.insert(design.faults.end(), faults.begin(), faults.end());
   // The net reader writes none of the other fields: the other readers and the driver fill them
   // in `design`, and the FreePCB 2 findings are made after the join.
 }
@@ -240,7 +278,7 @@ inline void adopt_nets(designtype& design, designtype&& nets_side) {
 inline bool holds_design_lines(const designtype& design) {
   return design.missing_markers.size() < std::size(kSectionMarkers) || !design.footprints.empty() ||
          design.unread_footprints > 0 || !design.board_outlines.empty() || !design.parts.empty() ||
-         design.unread_parts > 0 || !design.nets.empty();
+         design.unread_parts > 0 || !design.nets.empty() || !design.faults.empty();
 }
 
 }  // namespace FPCBTypes

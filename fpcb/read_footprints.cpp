@@ -17,8 +17,8 @@
 namespace FpcbIO {
 namespace {
 
+using FPCBTypes::footprint_pin;
 using FPCBTypes::footprinttype;
-using FPCBTypes::padstacktype;
 using textstr::field_list;
 
 constexpr std::string_view kNameKey = "name: \"";
@@ -64,7 +64,7 @@ class line_cache {
 // Returns the index just past the last character it looked at. `described` pin lines (FreePCB 2)
 // end with a quoted description, after which the pad lines follow on the lines below.
 std::size_t read_pin(std::string_view text, std::size_t pin_line, std::int32_t factor,
-                     bool described, padstacktype& pin) {
+                     bool described, footprint_pin& pin) {
   field_list quoted, numbers;
   const std::string_view head = line_head(text, pin_line, '"', 3);
   textstr::split_fields(head, '"', quoted);
@@ -98,10 +98,10 @@ std::size_t read_pin(std::string_view text, std::size_t pin_line, std::int32_t f
     block = text.substr(from, block_end - from);
     end = std::max(end, block_end);
   }
-  const std::pair<std::string_view, FPCBTypes::padtype padstacktype::*> pads[] = {
-      {"top_pad:", &padstacktype::top_pad},
-      {"inner_pad:", &padstacktype::inner_pad},
-      {"bottom_pad:", &padstacktype::bottom_pad},
+  const std::pair<std::string_view, FPCBTypes::padtype footprint_pin::*> pads[] = {
+      {"top_pad:", &footprint_pin::top_pad},
+      {"inner_pad:", &footprint_pin::inner_pad},
+      {"bottom_pad:", &footprint_pin::bottom_pad},
   };
   for (const auto& [key, member] : pads) {
     pin.*member = {};
@@ -218,7 +218,7 @@ class footprint_section_reader {
     }
     if (f.n_pins > 0) read_pins(n_pins_line, factor, f);
     std::size_t pin_charge = 0;
-    for (const padstacktype& pin : f.pins) pin_charge += bytes_of(pin);
+    for (const footprint_pin& pin : f.pins) pin_charge += bytes_of(pin);
     sources_.push_back({factor, footprints.size() - 1, pin_charge});
   }
 
@@ -255,7 +255,7 @@ class footprint_section_reader {
     while (f.pins.size() < declared && !budget_.exhausted() && pin_line < last_pin_line_) {
       const std::size_t previous_line = pin_line;
       pin_line = find_from(text_, kPinKey, pin_line + 1);
-      padstacktype pin;
+      footprint_pin pin;
       const std::size_t end = read_pin(text_, pin_line, factor, freepcb2_, pin);
       if (!budget_.take(end - previous_line) || !room_.take(bytes_of(pin))) {
         budget_.drain();
@@ -267,8 +267,8 @@ class footprint_section_reader {
   }
 
   // The memory a pin takes.
-  static std::size_t bytes_of(const padstacktype& pin) {
-    return sizeof(padstacktype) + pin.name.size();
+  static std::size_t bytes_of(const footprint_pin& pin) {
+    return sizeof(footprint_pin) + pin.name.size();
   }
 
   // A footprint that read the current shared region itself, with its units factor.

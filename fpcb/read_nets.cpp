@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -88,10 +89,19 @@ bool plain_pin(std::string_view region, std::size_t at, std::string_view& ref_pi
   return true;
 }
 
-// The pins of one net's region: every "pin:" line whose text after the colon is exactly a
-// running number and REF.PIN. The pin name is everything after the first full stop.
+// The counts of a net's pin lines that are not of the common form: with fields after REF.PIN
+// (read for REF.PIN), and without a REF.PIN after the number (passed over): a single field, or
+// more than two of which the second holds no full stop.
+struct odd_pin_lines {
+  std::int64_t extra_fields = 0, unread = 0;
+};
+
+// The pins of one net's region: every "pin:" line whose text after the colon is a running number
+// and REF.PIN, and maybe further fields, which are counted in `odd` (as are the lines without a
+// REF.PIN). The pin name is everything after the first full stop.
+
 pin_array read_net_pins(std::string_view region, std::int32_t declared, const part_index& parts,
-                        const storage::allocator<std::byte>& where) {
+                        const storage::allocator<std::byte>& where, odd_pin_lines& odd) {
   pin_array pins(where);
   // Room for the declared pins, never more than the region has room for (a pin takes at least
   // 6 characters) nor than a bound on any one guess; an exact guess leaves no spare room.
@@ -107,7 +117,15 @@ pin_array read_net_pins(std::string_view region, std::int32_t declared, const pa
     if (!plain_pin(region, at, ref_pin)) {
       textstr::split_fields(line_head(region, at, ':', 2), ':', fields);
       textstr::split_fields(fields[2], ' ', words);
-      if (words.count != 2) continue;
+      // A blank at the line's end leaves an empty last field, which holds nothing.
+      int held = words.count;
+      if (held > 1 && held <= field_list::kFields && words[held].empty()) --held;
+      // Past REF.PIN a line may hold more; a second field without a full stop is no REF.PIN.
+      if (held < 2 || (held > 2 && words[2].find('.') == std::string_view::npos)) {
+        ++odd.unread;
+        continue;
+      }
+      if (held > 2) ++odd.extra_fields;
       ref_pin = words[2];
     }
     const std::size_t stop = ref_pin.find('.');
@@ -118,6 +136,13 @@ pin_array read_net_pins(std::string_view region, std::int32_t declared, const pa
   }
   if (pins.size() != pins.capacity()) pins.shrink_to_fit();
   return pins;
+}
+
+// The number of entries of an array read, as a count of the model.
+template <class Array>
+std::int32_t count_of(const Array& items) {
+  return static_cast<std::int32_t>(
+      std::min<std::size_t>(items.size(), std::numeric_limits<std::int32_t>::max()));
 }
 
 // One line of a net's body as the connection and area scans see it: the line's first field at
@@ -334,6 +359,30 @@ bool plain_net_line(std::string_view text, std::size_t at, std::string_view& nam
   return true;
 }
 
+// The name and numbers of a net line in any other form, `line` being the line from its marker
+// up to its CR (or to the next net marker on it), as splitting it at the double quotes would give
+// them, except that the name runs from the first double quote to the last, so that a name holding
+// one is read whole. `values.count` is the number of numbers the line holds (a blank at its end
+// adds none). False when the line has a single double quote: no name ends on it.
+bool any_net_line(std::string_view line, std::string& collapsed, field_list& numbers,
+                  std::string_view& name, textstr::key_numbers& values) {
+  collapsed = textstr::collapse_blanks(line);
+  const std::string_view whole = collapsed;
+  const std::size_t open = whole.find('"');
+  const std::size_t close = whole.rfind('"');
+  if (open == std::string_view::npos || close == open) return false;
+  name = whole.substr(open + 1, close - open - 1);
+  if (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+  if (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  textstr::split_fields(whole.substr(close + 1), ' ', numbers);
+  int held = numbers.count;
+  if (held <= field_list::kFields && numbers[held].empty()) --held;
+  values.count = held;
+  for (int k = 1; k <= 7; ++k)
+    values.value[static_cast<std::size_t>(k - 1)] = parse_int(numbers[k]);
+  return true;
+}
+
 }  // namespace
 
 void read_nets(std::string_view text, designtype& design, progress::sink& sink) {
@@ -343,8 +392,19 @@ void read_nets(std::string_view text, designtype& design, progress::sink& sink) 
   const part_index parts(design.parts, design.memory.advice());
   error_recorder errors(design);
   key_finder net_lines(text, kNetMarker), line_ends(text, "\r");
-  field_list fields, numbers;
+  field_list numbers;
+  std::string collapsed;
   textstr::key_numbers values;
+  std::int64_t unclosed = 0;  // net lines without the double quote that ends the name
+  // Every net takes its line's room in the text: a whole net line with its line end takes 24
+  // characters at least. Lines cut short take less, and are not read beyond that room, which
+  // keeps the nets and what is made of them within a bound tied to the text's size.
+  constexpr std::size_t kNetLineRoom = 24;
+  const std::size_t most_nets = text.size() / kNetLineRoom + 16;
+  std::int64_t unread = 0;
+  const auto fault = [&design](read_fault::what kind, std::int64_t n = 0) {
+    design.faults.push_back({kind, design.nets.size() - 1, n});
+  };
   const std::string_view lines = whole_lines(text);
   const storage::allocator<std::byte> where = design.memory.get();
 
@@ -359,23 +419,32 @@ void read_nets(std::string_view text, designtype& design, progress::sink& sink) 
       net_end = texts_marker != std::string_view::npos ? texts_marker : text.size();
     }
 
-    // The name between the quotes and the seven numbers after them (an empty list of numbers
-    // counts as one field). FreePCB's development line writes two more numbers, which carry
-    // nothing the conversion needs: a net line is read from its first seven.
+    // The name between the quotes and the seven numbers after them. FreePCB's development line
+    // writes two more numbers, which carry nothing the conversion needs: a net line is read
+    // from its first seven. A line cut short holds fewer: those missing read as 0, and a count
+    // of connections or areas that is missing is taken from the net's lines.
+    const std::size_t net_line_end = line_ends.find(net_line + 1);
     std::string_view name;
     if (!plain_net_line(lines, net_line, name, values)) {
-      textstr::split_fields(line_head(text, net_line, '"', 3), '"', fields);
-      textstr::split_fields(fields[3], ' ', numbers);
-      name = fields[2];
-      values.count = numbers.count;
-      for (int k = 1; k <= 7; ++k)
-        values.value[static_cast<std::size_t>(k - 1)] = parse_int(numbers[k]);
+      const std::size_t line_end = std::min(net_line_end, net_end);
+      if (!any_net_line(text.substr(net_line, line_end - net_line), collapsed, numbers, name,
+                        values)) {
+        ++unclosed;
+        continue;
+      }
     }
-    if (name.empty() || values.count < 7) continue;
+    const int held = values.count;
+    if (design.nets.size() >= most_nets) {
+      ++unread;
+      continue;
+    }
 
     ++count;
     nettype& net = design.nets.emplace_back();
     net.name = std::string(name);
+    if (name.empty()) fault(read_fault::what::unnamed_net);
+    if (name.find('"') != std::string_view::npos) fault(read_fault::what::quoted_net_name);
+    if (held < 7) fault(read_fault::what::short_net_line, held);
     net.npins = values[1];
     net.nconnects = values[2];
     net.nareas = values[3];
@@ -388,7 +457,6 @@ void read_nets(std::string_view text, designtype& design, progress::sink& sink) 
     // body: reading one from the start of the text would take other nets' lines. A net without
     // a body has none of the connections and areas it declares, and is not checked against its
     // counts.
-    const std::size_t net_line_end = line_ends.find(net_line + 1);
     const std::size_t body_start =
         net_line_end != std::string_view::npos ? net_line_end + 2 : text.size() + 1;
     if (body_start >= net_end) {
@@ -396,21 +464,32 @@ void read_nets(std::string_view text, designtype& design, progress::sink& sink) 
       continue;
     }
 
+    odd_pin_lines odd;
     net.pins =
-        read_net_pins(text.substr(body_start, net_end - body_start), net.npins, parts, where);
+        read_net_pins(text.substr(body_start, net_end - body_start), net.npins, parts, where, odd);
+    if (odd.extra_fields > 0) fault(read_fault::what::extra_pin_fields, odd.extra_fields);
+    if (odd.unread > 0) fault(read_fault::what::unread_pin_lines, odd.unread);
+    if (held < 1) net.npins = count_of(net.pins);
     // The scans for connections and areas see a line that starts at the region's end as the
     // end of the text, so a net never takes the connections or areas of the nets after it.
     const std::string_view upto_end = text.substr(0, net_end);
-    if (net.nconnects > 0) {
-      net.connects = read_connects(upto_end, body_start, net.nconnects, errors, where);
+    const bool connects_declared = held >= 2, areas_declared = held >= 3;
+    if (net.nconnects > 0 || !connects_declared) {
+      net.connects = read_connects(upto_end, body_start, std::max(net.nconnects, 0), errors, where);
     }
+    if (!connects_declared) net.nconnects = count_of(net.connects);
     if (static_cast<std::int64_t>(net.connects.size()) != net.nconnects) {
       errors.record(kConnectsError);
     }
-    if (net.nareas > 0) net.areas = read_areas(upto_end, body_start, errors, where);
+    if (net.nareas > 0 || !areas_declared) {
+      net.areas = read_areas(upto_end, body_start, errors, where);
+    }
+    if (!areas_declared) net.nareas = count_of(net.areas);
     if (static_cast<std::int64_t>(net.areas.size()) != net.nareas) errors.record(kAreasError);
   }
 
+  if (unclosed > 0) design.faults.push_back({read_fault::what::unread_net_lines, 0, unclosed});
+  if (unread > 0) design.faults.push_back({read_fault::what::unread_nets, 0, unread});
   sink.text("done. ");
   sink.text(textstr::int_to_text(count));
   sink.line(" nets found");

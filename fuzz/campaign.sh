@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A fuzzing campaign: each target for the given number of seconds (default 60), starting from
-# the committed seed corpus and regressions, with the keyword dictionary. New inputs go to a
-# scratch corpus outside git; crashes land in fuzz/findings/.
+# the committed seed corpus and regressions, with the keyword dictionary of its format. New
+# inputs go to a scratch corpus outside git; crashes land in fuzz/findings/.
 #   bash fuzz/campaign.sh [seconds]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,7 +10,7 @@ command -v clang++ >/dev/null || { apt-get update -qq && apt-get install -y -qq 
 cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build build-fuzz
 mkdir -p fuzz/corpus-work fuzz/findings
-for target in text_helpers whole_path; do
+for target in text_helpers whole_path gencad_check; do
   mkdir -p "fuzz/corpus-work/$target"
   echo "== $target for ${seconds}s"
   inputs=("fuzz/corpus-work/$target")
@@ -19,7 +19,9 @@ for target in text_helpers whole_path; do
   done
   log="fuzz/findings/$target.log"
   status=0
-  ./build-fuzz/${target}_fuzzer -max_total_time="$seconds" -dict=fuzz/fpc.dict -max_len=65536 \
+  dict=fuzz/fpc.dict
+  [ "$target" = gencad_check ] && dict=fuzz/gencad.dict
+  ./build-fuzz/${target}_fuzzer -max_total_time="$seconds" -dict="$dict" -max_len=65536 \
     -rss_limit_mb=4096 -timeout=30 -print_final_stats=1 -artifact_prefix=fuzz/findings/ \
     "${inputs[@]}" >"$log" 2>&1 ||
     status=$?

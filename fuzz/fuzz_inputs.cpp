@@ -1,6 +1,8 @@
 #include "fuzz/fuzz_inputs.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -14,6 +16,7 @@
 #include "convert/report.hpp"
 #include "convert/run_conversion.hpp"
 #include "fpcb/read_driver.hpp"
+#include "gencad/check_gencad.hpp"
 #include "gencad/gencad_IO.hpp"
 #include "gencad/svg.hpp"
 #include "tests/support/dump.hpp"
@@ -51,6 +54,44 @@ bool printable(std::string_view text) {
     if ((c < ' ' && c != '\n') || c == 127) return false;
   }
   return true;
+}
+
+// A reading as one text: the design as written, the findings kept and counted, the lines kept
+// and the lines of the records.
+std::string reading_dump(gencad_IO::gencad_reading& r) {
+  std::string out = gencad_IO::gencad_text(r.design);
+  for (const gencad_IO::check_finding& f : r.findings.kept()) {
+    out += std::to_string(f.line) + ": " + gencad_IO::check_text(f) + "\n";
+  }
+  for (const gencad_IO::check_kind_row& row : gencad_IO::kCheckKinds) {
+    out += std::to_string(r.findings.count(row.kind)) + ",";
+  }
+  for (const gencad_IO::kept_line& k : r.kept) {
+    out += std::to_string(k.line) + " " + std::string(k.text) + "\n";
+  }
+  for (const gencad_IO::source_lines::line_array* lines : r.lines.all()) {
+    for (const std::uint32_t line : *lines) out += std::to_string(line) + ",";
+    out += "\n";
+  }
+  return out + std::to_string(r.line_count);
+}
+
+// Reads the GenCAD text written of a design back: it must be GenCAD 1.4 to the letter and, in
+// strict output, pass every reader; and what is read must be written again as it was read (a
+// text the design holds between double quotes is written as a quoted field, which reads as the
+// text without them).
+void read_back(const CadTypes::GencadType& gencad, bool strict) {
+  const std::string text = gencad_IO::gencad_text(gencad, {.strict = strict});
+  const gencad_IO::gencad_reading read = gencad_IO::check_gencad(text);
+  const std::string again = gencad_IO::gencad_text(read.design, {.strict = strict});
+  check(gencad_IO::gencad_text(gencad_IO::read_gencad(again).design, {.strict = strict}) == again,
+        "a design read is written again as it was read");
+  for (const gencad_IO::check_finding& f : read.findings.kept()) {
+    const gencad_IO::check_group group = gencad_IO::row_of(f.kind).group;
+    check(group != gencad_IO::check_group::format, "every line written is GenCAD 1.4");
+    check(!strict || group != gencad_IO::check_group::portability,
+          "strict output passes every portability check");
+  }
 }
 
 }  // namespace
@@ -138,6 +179,8 @@ std::string whole_path(const std::uint8_t* data, std::size_t size) {
   check(valid_gencad_text(text, false), "every line is GenCAD text");
   check(valid_gencad_text(gencad_IO::gencad_text(gencad, {.strict = true}), true),
         "every strict line is GenCAD text to the letter");
+  read_back(gencad, false);
+  read_back(gencad, true);
 
   // The check and its report, as the program prints them.
   Marvane::consistency_report report = Marvane::check_consistency(design, gencad);
@@ -154,6 +197,18 @@ std::string whole_path(const std::uint8_t* data, std::size_t size) {
             printable(svg),
         "the drawing is one SVG element of printable text");
   return text;
+}
+
+void gencad_check(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  gencad_IO::gencad_reading in_turn = gencad_IO::check_gencad(text, SIZE_MAX);
+  gencad_IO::gencad_reading side_by_side = gencad_IO::check_gencad(text, 0);
+  check(reading_dump(in_turn) == reading_dump(side_by_side), "routes read beside as in turn");
+  const std::uint32_t last = std::max<std::uint32_t>(in_turn.line_count, 1);
+  for (const gencad_IO::check_finding& f : in_turn.findings.kept()) {
+    check(f.line >= 1 && f.line <= last, "every finding stands at a line of the file");
+    check(printable(gencad_IO::check_text(f)), "no finding shows a control byte");
+  }
 }
 
 }  // namespace fuzz_inputs

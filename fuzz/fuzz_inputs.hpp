@@ -16,8 +16,15 @@ void text_helpers(const std::uint8_t* data, std::size_t size);
 
 // Reads the input as a design file, converts it, writes the GenCAD text (checking that every
 // line is GenCAD text, also in strict output), checks the two designs and prints the report,
-// and draws the board, all in memory. Returns the GenCAD text.
+// and draws the board, all in memory. The GenCAD texts, ordinary and strict, are read back: each
+// must be written again as it was, hold no line the check finds not to be GenCAD 1.4, and the
+// strict one nothing a strict reader refuses. Returns the GenCAD text.
 std::string whole_path(const std::uint8_t* data, std::size_t size);
+
+// Reads the input as a GenCAD file and checks it, with its routes read in turn and beside the
+// rest (which must come to the same); every finding stands at a line of the file and shows no
+// control byte.
+void gencad_check(const std::uint8_t* data, std::size_t size);
 
 // True when every line of `text` is GenCAD 1.4 text: printable ASCII (bytes from 128 up only
 // outside strict output), a double quote opening a field only at its start and closing it only

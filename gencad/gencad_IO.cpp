@@ -55,12 +55,17 @@ class line_writer {
     pos_ += N - 1;
     return *this;
   }
-  // A name of the design as one field; see put_field and written_names.
-  line_writer& name(std::string_view s) { return field(s, false, true); }
+  // A name of the design as one field read up to a blank; see put_field and written_names.
+  line_writer& name(std::string_view s) { return field(s, {.token = true}, true); }
+  // A name that OpenBoardView reads to the end of its line (SIGNAL, ROUTE, DEVICE): strict output
+  // quotes one holding a '$', which OpenBoardView refuses unquoted there.
+  line_writer& line_name(std::string_view s) {
+    return field(s, {.quoted = options.strict && s.find('$') != std::string_view::npos}, true);
+  }
   // A free text, which strict output always puts between double quotes.
-  line_writer& free_text(std::string_view s) { return field(s, options.strict, false); }
+  line_writer& free_text(std::string_view s) { return field(s, {.quoted = options.strict}, false); }
   // A text of the design written in a name's form, though it names nothing.
-  line_writer& word(std::string_view s) { return field(s, false, false); }
+  line_writer& word(std::string_view s) { return field(s, {.token = true}, false); }
   // A text written as it stands, but for the bytes no GenCAD text may hold.
   line_writer& plain_text(std::string_view s) {
     char* at = room(s.size());
@@ -138,7 +143,7 @@ class line_writer {
       end();
     }
   }
-  void pin(std::string_view keyword, const pintype& p) {
+  void pin(std::string_view keyword, const shape_pin& p) {
     *this << keyword;
     name(p.name) << " ";
     name(p.padstack) << " ";
@@ -185,12 +190,14 @@ class line_writer {
   static constexpr std::size_t kIntRoom = 11;     // "-2147483648"
   static constexpr std::size_t kSuffixRoom = 21;  // "_" and a suffix's digits
 
-  line_writer& field(std::string_view s, bool quoted, bool is_name) {
+  // `form` without its strictness, which the options give.
+  line_writer& field(std::string_view s, field_form form, bool is_name) {
+    form.strict = options.strict;
     // Copied as it stands while looking for a byte that needs quotes or replacing; the rare
     // name with one is then written over in its proper form.
     char* const at = room(2 * s.size() + 2 + kSuffixRoom);
     char* end = at;
-    bool plain = !s.empty() && !quoted;
+    bool plain = !s.empty() && !form.quoted;
     for (const char c : s) {
       plain &= plain_[static_cast<unsigned char>(c)];
       *end++ = c;
@@ -200,12 +207,12 @@ class line_writer {
       return *this;
     }
     unsigned changes = 0;
-    pos_ = put_field(at, s, {.strict = options.strict, .quoted = quoted}, changes);
+    pos_ = put_field(at, s, form, changes);
     if (!is_name || changes == 0) {
       note(s, changes);
       return *this;
     }
-    // Every change replaces a byte by '?': the name may now be written as another one is.
+    // A name with bytes replaced may now be written as another one is.
     const auto [suffixed, first] =
         names_.suffixed(s, std::string_view(at, static_cast<std::size_t>(pos_ - at)));
     if (!suffixed.empty()) pos_ = std::copy(suffixed.begin(), suffixed.end(), at);
@@ -288,7 +295,10 @@ void write_board(line_writer& w, const BOARDtype& board) {
   w.geometry(board.outline);
   w.attributes(board.attributes);
   for (const Cutouttype& c : board.cutouts) {
-    (w << "CUTOUT ").name(c.name).end();
+    (w << "CUTOUT ").name(c.name);
+    // OpenBoardView's loader reads the name only up to a blank.
+    if (w.options.strict) w << " ";
+    w.end();
     w.geometry(c.geometry);
     w.attributes(c.attributes);
   }
@@ -329,9 +339,9 @@ void write_pads(line_writer& w, const PADStype& pads) {
   w.section_end("$ENDPADS");
 }
 
-void write_padstacks(line_writer& w, const PADSTACKStype& padstacks) {
+void write_padstacks(line_writer& w, const padstack_array& padstacks) {
   w.line("$PADSTACKS");
-  for (const PADstacktype& s : padstacks) {
+  for (const padstack_def& s : padstacks) {
     (w << "PADSTACK ").name(s.name) << " ";
     w.length(s.drill).end();
     for (const padspostype& p : s.pads) {
@@ -352,8 +362,8 @@ void write_shapes(line_writer& w, const SHAPEStype& shapes) {
     w.geometry(s.geometry);
     if (!s.insert.empty()) (w << "INSERT ").name(s.insert).end();
     if (s.height > 0) (w << "HEIGHT " << height_text(s.height) << "MM").end();
-    for (const pintype& f : s.fids) w.pin("FID ", f);
-    for (const pintype& p : s.pins) w.pin("PIN ", p);
+    for (const shape_pin& f : s.fids) w.pin("FID ", f);
+    for (const shape_pin& p : s.pins) w.pin("PIN ", p);
     w.placed_artworks(s.artworks);
   }
   w.section_end("$ENDSHAPES");
@@ -362,7 +372,7 @@ void write_shapes(line_writer& w, const SHAPEStype& shapes) {
 void write_devices(line_writer& w, const DEVICEStype& devices) {
   w.line("$DEVICES");
   for (const DEVICEtype& d : devices) {
-    (w << "DEVICE ").name(d.name).end();
+    (w << "DEVICE ").line_name(d.name).end();
     struct text_line {
       std::string_view keyword;
       const std::string& text;
@@ -401,7 +411,7 @@ void write_components(line_writer& w, const COMPONENTStype& components) {
   w.line("$COMPONENTS");
   for (const COMPONENTtype& c : components) {
     (w << "COMPONENT ").name(c.name).end();
-    (w << "DEVICE ").name(c.device).end();
+    (w << "DEVICE ").line_name(c.device).end();
     (w << "LAYER ").layer(c.layer).end();
     (w << "ROTATION ").integer(c.rotation).end();
     (w << "PLACE ").length(c.x) << " ";
@@ -409,7 +419,7 @@ void write_components(line_writer& w, const COMPONENTStype& components) {
     (w << "SHAPE ").name(c.shape) << " " << mirror_name(c.mirror) << " " << flip_name(c.flip);
     w.end();
     w.placed_artworks(c.artworks);
-    for (const pintype& f : c.fids) w.pin("FID ", f);
+    for (const shape_pin& f : c.fids) w.pin("FID ", f);
     w.attributes(c.attributes);
   }
   w.section_end("$ENDCOMPONENTS");
@@ -418,7 +428,7 @@ void write_components(line_writer& w, const COMPONENTStype& components) {
 void write_signals(line_writer& w, const SIGNALStype& signals) {
   w.line("$SIGNALS");
   for (const SIGNALtype& s : signals) {
-    (w << "SIGNAL ").name(s.name).end();
+    (w << "SIGNAL ").line_name(s.name).end();
     for (const nodetype& n : s.nodes) {
       (w << "NODE ").name(n.component) << " ";
       w.name(n.pin).end();
@@ -432,7 +442,7 @@ void write_routes(line_writer& w, const ROUTESNETStype& routes) {
   for (const routnettype& r : routes) {
     // Vias are holes in the board: a net with vias but no runs still gets its ROUTE.
     if (r.routs.empty() && r.vias.empty()) continue;
-    (w << "ROUTE ").name(r.name).end();
+    (w << "ROUTE ").line_name(r.name).end();
     for (const rout& run : r.routs) {
       (w << "LAYER ").layer(run.layer).end();
       (w << "TRACK ").name(run.track).end();

@@ -12,7 +12,10 @@
 namespace gencad_IO {
 
 struct write_options {
-  bool strict = false;  // no CADID line; header and device free texts always quoted
+  // For strict readers: no CADID line; header and device free texts always quoted, and names
+  // with a '$' where OpenBoardView reads to the end of the line; a double quote in a name
+  // written '; CUTOUT lines end with a blank.
+  bool strict = false;
   temporary_files* temporaries = nullptr;  // told of the file while it is temporary
 };
 

@@ -245,7 +245,8 @@ char* put_field(char* out, std::string_view text, field_form form, unsigned& cha
   const std::string_view content = quoted_already ? text.substr(1, text.size() - 2) : text;
   bool quotes = quoted_already || form.quoted || text.empty();
   for (std::size_t i = 0; i < content.size() && !quotes; ++i) {
-    quotes = content[i] == ' ' || content[i] == '"';
+    quotes =
+        (content[i] == ' ' && !(form.strict && form.token)) || (content[i] == '"' && !form.strict);
   }
   if (quotes) *out++ = '"';
   for (std::size_t i = 0; i < content.size(); ++i) {
@@ -256,6 +257,12 @@ char* put_field(char* out, std::string_view text, field_form form, unsigned& cha
     } else if (c >= 128 && form.strict) {
       changes |= name_change::high_bytes;
       *out++ = '?';
+    } else if (c == ' ' && form.strict && form.token) {
+      changes |= name_change::blanks;
+      *out++ = '_';
+    } else if (c == '"' && form.strict) {
+      changes |= name_change::double_quotes;
+      *out++ = '\'';
     } else if (c == '"') {
       if (i == 0 || content[i - 1] != '\\') *out++ = '\\';
       *out++ = '"';

@@ -69,6 +69,8 @@ std::string_view flip_name(std::int32_t code);
 // - a text that is empty, or holds a blank or a double quote, or that the form asks to quote,
 //   goes between double quotes, each inner double quote not already after a backslash written
 //   with one; a text already between double quotes is taken as quoted, its quotes kept;
+// - in strict output an inner double quote is written ' instead, as no strict reader reads the
+//   escape (OpenBoardView ends the text there), and a blank in a token field '_';
 // - a control byte (below 32, or 127) is written '?', and so is every byte from 128 up in strict
 //   output, and a backslash that would stand right before the closing double quote (it would
 //   make that quote part of the text);
@@ -76,6 +78,9 @@ std::string_view flip_name(std::int32_t code);
 struct field_form {
   bool strict = false;  // ASCII to the letter: bytes from 128 up are replaced too
   bool quoted = false;  // always between double quotes (free texts in strict output)
+  // A field read up to the next blank (most names): in strict output a blank in it is written
+  // '_', as OpenBoardView refuses a blank there even between double quotes.
+  bool token = false;
 };
 
 // What writing a text as a field changed in it; 0 when nothing.
@@ -84,6 +89,8 @@ inline constexpr unsigned control_bytes = 1;
 inline constexpr unsigned high_bytes = 2;
 inline constexpr unsigned final_backslash = 4;
 inline constexpr unsigned suffixed = 8;  // another name is written the same: see written_names
+inline constexpr unsigned double_quotes = 16;  // written ' in strict output
+inline constexpr unsigned blanks = 32;         // written _ in a token field of strict output
 }  // namespace name_change
 
 // A name that was written changed, as the design holds it, with what was changed.

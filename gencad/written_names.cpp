@@ -16,10 +16,14 @@ std::string_view unquoted(std::string_view field) {
 void written_names::note_unchanged_names() {
   noted_ = true;
   std::string field;
+  // The bytes that replaced bytes become.
+  const std::string_view replacements = strict_ ? "?'_" : "?";
   for_each_name(gencad_, [&](std::string_view name) {
-    if (name.find('?') == std::string_view::npos) return;
+    if (name.find_first_of(replacements) == std::string_view::npos) return;
     field.clear();
-    if (append_field(field, name, {.strict = strict_}) == 0) taken_.hold(unquoted(field));
+    if (append_field(field, name, {.strict = strict_, .token = true}) == 0) {
+      taken_.hold(unquoted(field));
+    }
   });
 }
 

@@ -1,8 +1,9 @@
 // Names that writing changes stay apart. A name whose bytes had to be replaced ('?' for control
-// bytes, and for bytes from 128 up in strict output) may come out as another name of the design
-// is written: two nets "Ü1" and "Ö1" would both be "?1", one net in the file. The later of two
-// such names gets a suffix "_2", "_3", ..., and every mention of a name is written the same way,
-// so that references (a node's component, a component's shape) still meet.
+// bytes, and for bytes from 128 up in strict output; in strict output also ' for a double quote
+// and '_' for a blank) may come out as another name of the design is written: two nets "Ü1" and
+// "Ö1" would both be "?1", one net in the file. The later of two such names gets a suffix "_2",
+// "_3", ..., and every mention of a name is written the same way, so that references (a node's
+// component, a component's shape) still meet.
 #pragma once
 
 #include <functional>
@@ -32,8 +33,8 @@ class written_names {
   mention suffixed(std::string_view name, std::string_view written);
 
  private:
-  // Notes the names of the design written as they stand that hold a '?', the byte replaced
-  // bytes become: only those can meet a changed name.
+  // Notes the names of the design written as they stand that hold a byte replaced bytes
+  // become: only those can meet a changed name.
   void note_unchanged_names();
   template <class T>
   using text_map =

@@ -52,4 +52,13 @@ inline void append_controls_escaped(std::string& out, std::string_view text) {
   }
 }
 
+// Appends the name `text` as a message shows it: its control bytes as \xNN, and between double
+// quotes when it is empty or holds a blank, so that it still reads as one name.
+inline void append_name_shown(std::string& out, std::string_view text) {
+  const bool quoted = text.empty() || text.find(' ') != std::string_view::npos;
+  if (quoted) out += '"';
+  append_controls_escaped(out, text);
+  if (quoted) out += '"';
+}
+
 }  // namespace textstr

@@ -117,13 +117,18 @@ std::string read_text_file(const std::string& path, std::size_t most_from_pipe) 
   return text;
 }
 
-file_text::file_text(const std::string& path, std::size_t most_from_pipe, storage::pages advice) {
+file_text::file_text(const std::string& path, std::size_t most_from_pipe, storage::pages advice,
+                     ctrl_z end) {
   struct stat st {};
   const source kind = stat_source(path, st);
   if (kind == source::nothing) return;
+  const auto cut = [end](std::string_view text) {
+    return end == ctrl_z::kept ? text : cut_at_ctrl_z(text);
+  };
   if (kind == source::pipe) {
-    grown_ = read_text_file(path, most_from_pipe);
-    text_ = grown_;
+    const open_file file = open_source(path, kind, st);
+    read_to_end(file.fd(), path, most_from_pipe, grown_);
+    text_ = cut(grown_);
     return;
   }
   const open_file file = open_source(path, kind, st);
@@ -152,10 +157,10 @@ file_text::file_text(const std::string& path, std::size_t most_from_pipe, storag
     grown_.assign(data_.data(), filled);
     data_ = storage::block();
     read_to_end(file.fd(), path, SIZE_MAX, grown_);
-    text_ = cut_at_ctrl_z(grown_);
+    text_ = cut(grown_);
     return;
   }
-  text_ = cut_at_ctrl_z(std::string_view(data_.data(), filled));
+  text_ = cut(std::string_view(data_.data(), filled));
 }
 
 storage::block file_text::release() {

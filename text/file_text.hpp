@@ -16,6 +16,9 @@ inline constexpr char CtrlZ = '\x1a';
 // The most read from a pipe: a stream that gives more is refused rather than read for ever.
 inline constexpr std::size_t kMostFromPipe = std::size_t{1} << 30;
 
+// Whether a text ends at its first Ctrl-Z, as old editors' text files do, or is read whole.
+enum class ctrl_z : bool { ends_text, kept };
+
 // A path that is neither a regular file nor a pipe (a device, a socket), or a pipe that gives
 // more than the bound: refused, its message naming the path and why.
 class input_refused : public std::runtime_error {
@@ -30,16 +33,17 @@ class input_refused : public std::runtime_error {
 // std::system_error naming the path.
 std::string read_text_file(const std::string& path, std::size_t most_from_pipe = kMostFromPipe);
 
-// A file's text as read_text_file gives it; a regular file is read straight into a block of its
-// own: no copy on the way and no clearing first.
+// A file's text as read_text_file gives it (or whole, with ctrl_z::kept); a regular file is read
+// straight into a block of its own: no copy on the way and no clearing first.
 class file_text {
  public:
   explicit file_text(const std::string& path, std::size_t most_from_pipe = kMostFromPipe,
-                     storage::pages advice = storage::pages::advised);
+                     storage::pages advice = storage::pages::advised,
+                     ctrl_z end = ctrl_z::ends_text);
   file_text(const file_text&) = delete;
   file_text& operator=(const file_text&) = delete;
 
-  // The text up to (not including) the first Ctrl-Z; valid as long as this object.
+  // The text up to (not including) the first Ctrl-Z, or whole; valid as long as this object.
   std::string_view text() const { return text_; }
   // Gives up the block the text was read into (empty when there is none), for other use; the
   // text is then empty.

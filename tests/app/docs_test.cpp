@@ -12,6 +12,7 @@
 
 #include "app/command_line.hpp"
 #include "convert/finding_kinds.hpp"
+#include "gencad/check_findings.hpp"
 #include "process.hpp"
 
 namespace {
@@ -63,7 +64,7 @@ TEST(Documentation, HelpManPageAndReadmeAgree) {
   const std::vector<std::string> options = options_in_help();
   for (const char* expected :
        {"-q", "--quiet", "--no-color", "--strict", "--svg", "--report", "--fail-on",
-        "--fail-on-findings", "--code-page", "-h", "--help", "--version", "--"}) {
+        "--fail-on-findings", "--code-page", "--check", "-h", "--help", "--version", "--"}) {
     EXPECT_NE(std::find(options.begin(), options.end(), expected), options.end()) << expected;
   }
   struct Source {
@@ -173,6 +174,19 @@ TEST(Documentation, ReportKindsSeveritiesAndRolesFollowTheTable) {
         listed(source.text, source.roles[0], source.roles[1], source.man);
     std::sort(listed_roles.begin(), listed_roles.end());
     EXPECT_EQ(listed_roles, roles);
+  }
+}
+
+// The check of GenCAD files: the man page and the README name every kind of its findings.
+TEST(Documentation, EveryKindOfTheGencadCheckIsNamed) {
+  const std::string man = man_text();
+  const std::string readme = read_file(MARVANE_SOURCE_DIR "/README.md");
+  const std::size_t section = man.find("CHECKING GENCAD FILES");
+  ASSERT_NE(section, std::string::npos);
+  for (const gencad_IO::check_kind_row& row : gencad_IO::kCheckKinds) {
+    const std::string name(row.json_name);
+    EXPECT_NE(man.find(name, section), std::string::npos) << name;
+    EXPECT_NE(readme.find("`" + name + "`"), std::string::npos) << name;
   }
 }
 

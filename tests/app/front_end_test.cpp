@@ -79,7 +79,7 @@ struct fake {
     env.choose_file = [this](console::Console&) {
       return choices_made < static_cast<int>(choices.size()) ? choices[choices_made++] : "";
     };
-    env.convert = [this](const std::string& in, const std::string& out, console::Console& con,
+    env.convert = [this](const std::string& in, const std::string& out, progress::sink& con,
                          const Marvane::run_options& options) {
       conversions.push_back({in, out, options});
       con.text(">reading...");
@@ -144,11 +144,6 @@ TEST(FrontEnd, DialogRun) {
        "<07>" + kPromptBlock + " \n<0E>>Starting\n>reading... done.\n" + chosen +
            ": note: a finding\n>Finished\n<07>",
        "marvane: file not found: " + dir.path() + "/missing.fpc\n"},
-      {"folder as first argument",
-       {dir.path()},
-       "",
-       "<07>" + kPromptBlock + " Cancelled: no design converted.\n<07>",
-       "marvane: is a directory: " + dir.path() + "\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

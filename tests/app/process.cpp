@@ -15,6 +15,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include <gtest/gtest.h>
+
 namespace testing_support {
 
 namespace {
@@ -186,6 +188,17 @@ std::string scratch_dir::write(const std::string& name, const std::string& conte
   std::filesystem::create_directories(file.parent_path());
   std::ofstream(file, std::ios::binary) << content;
   return file.string();
+}
+
+void expect_run(const process_result& r, int status, const std::vector<std::string>& out,
+                const std::vector<std::string>& err) {
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_EQ(r.status, status) << r.out << r.err;
+  for (const auto& s : out) EXPECT_TRUE(contains(r.out, s)) << s << "\n" << r.out;
+  for (const auto& s : err) EXPECT_TRUE(contains(r.err, s)) << s << "\n" << r.err;
+  if (err.empty()) {
+    EXPECT_EQ(r.err, "");
+  }
 }
 
 std::string read_file(const std::string& path) {

@@ -37,6 +37,11 @@ process_result run_on_terminal(const std::vector<std::string>& args, const std::
 // The whole content of a file a run wrote; empty when there is none.
 std::string read_file(const std::string& path);
 
+// Expects a run that ended by itself with `status`, with each of `out` in its standard output
+// and each of `err` in its standard error, which is empty when `err` is.
+void expect_run(const process_result& r, int status, const std::vector<std::string>& out,
+                const std::vector<std::string>& err);
+
 inline bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }

@@ -101,6 +101,26 @@ TEST(ConsistencyReport, EachFinding) {
         "footprint \"DIP 2\": pads of shape 9 carried over as rectangles of their size",
         "parts: 3 parts not given their footprint's package (too many copies)",
         "footprint \"DIP 2\": pin 2 has no pad", "1 net without pins: \"N 1\""}},
+      {"faults of damaged net lines, read past, follow the read errors",
+       [](fixture& f) {
+         using what = FPCBTypes::read_fault::what;
+         f.design.nets.resize(3);
+         f.design.nets[0].name = "A\"B";
+         f.design.nets[2].name = "C";
+         f.design.error_log = {{"E:", 2, 1}};
+         f.design.faults = {{what::quoted_net_name, 0, 0},  {what::short_net_line, 0, 6},
+                            {what::unnamed_net, 1, 0},      {what::extra_pin_fields, 2, 2},
+                            {what::unread_pin_lines, 2, 1}, {what::unread_net_lines, 0, 3}};
+       },
+       {"E:C", "net A\"B: the name holds a double quote; read up to the net line's last one",
+        "net A\"B: its net line holds 6 numbers of 7: those missing read as 0, a missing count of "
+        "connections or areas as the net's lines hold",
+        "net \"\": the net line gives no name; the net is read under the empty name",
+        "net C: 2 pin lines with more after REF.PIN, read for REF.PIN",
+        "net C: 1 pin line without a REF.PIN after the number passed over",
+        "3 net lines without the double quote that ends the name passed over, with the net's "
+        "lines",
+        "3 nets without pins: A\"B, \"\", C"}},
       {"missing section markers and a cut-off end",
        [](fixture& f) {
          f.design.missing_markers = {"[board]", "[nets]"};

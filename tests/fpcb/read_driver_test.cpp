@@ -160,7 +160,7 @@ TEST(ReadFreepcbText, DesignLinesWithoutMarkers) {
       {"the empty text", "", false},
       {"notes", "just some notes\r\nnothing: here\r\n", false},
       {"binary bytes", binary, false},
-      {"too few numbers for a net line", "net: \"N\" 1 0 0\r\n", false},
+      {"a net line cut short", "net: \"N\" 1 0 0\r\n", true},
       {"one net line", "net: \"N\" 1 0 0 0 0 0 1\r\n", true},
       {"one part line", "part: U1\r\n", true},
       {"one marker", "[parts]\r\n", true},

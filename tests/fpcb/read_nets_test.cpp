@@ -95,53 +95,129 @@ TEST(ReadNets, WellFormedNet) {
   EXPECT_TRUE(d.error_log.empty());
 }
 
+// Each fault read past as "kind count".
+std::vector<std::string> faults_of(const designtype& d) {
+  using what = FPCBTypes::read_fault::what;
+  std::vector<std::string> out;
+  for (const auto& f : d.faults) {
+    const char* kind = f.kind == what::short_net_line     ? "short"
+                       : f.kind == what::quoted_net_name  ? "quoted"
+                       : f.kind == what::unnamed_net      ? "unnamed"
+                       : f.kind == what::extra_pin_fields ? "extra"
+                       : f.kind == what::unread_pin_lines ? "unread pins"
+                       : f.kind == what::unread_net_lines ? "unclosed"
+                       : f.kind == what::unread_nets      ? "unread nets"
+                                                          : "other";
+    out.push_back(std::string(kind) + " " + std::to_string(f.count));
+  }
+  return out;
+}
+
+// A damaged net line is read as far as it soundly can be, and its faults are said.
 TEST(ReadNets, NetLines) {
   struct Case {
     std::string line;
-    std::string name;  // empty: the line is passed over
+    std::vector<std::string> net;  // name, npins, visible; empty: the line is passed over
+    std::vector<std::string> faults;
   } cases[] = {
-      {"net: \"A\" 1 0 0 0 0 0 1", "A"},
-      {"net: \"  A   B \" 1 0 0 0 0 0 1  ", "A B"},
-      {"net: \"A\" 1 0 0 0 0 1", ""},
+      {"net: \"A\" 1 0 0 0 0 0 1", {"A", "1", "1"}, {}},
+      {"net: \"  A   B \" 1 0 0 0 0 0 1  ", {"A B", "1", "1"}, {}},
       // More than seven numbers (FreePCB's development line writes nine): the first seven count.
-      {"net: \"A\" 1 0 0 0 0 0 1 9", "A"},
-      {"net: \"A\" 1 0 0 0 0 0 1 203200 0", "A"},
-      {"net: \"A\" 1 0 0 0 0 0 1 x y z 1 2 3 4 5", "A"},
-      {"net: \"A\"  1  0 0 0 0 0 1 9 9", "A"},
-      {"net: \"\" 1 0 0 0 0 0 1", ""},
-      {"net: \"\" 1 0 0 0 0 0 1 9 9", ""},
-      {"net: \"A\"", ""},
-      {"net: \"A\" \"1 0 0 0 0 0 1", ""},
+      {"net: \"A\" 1 0 0 0 0 0 1 9", {"A", "1", "1"}, {}},
+      {"net: \"A\" 1 0 0 0 0 0 1 203200 0", {"A", "1", "1"}, {}},
+      {"net: \"A\" 1 0 0 0 0 0 1 x y z 1 2 3 4 5", {"A", "1", "1"}, {}},
+      {"net: \"A\"  1  0 0 0 0 0 1 9 9", {"A", "1", "1"}, {}},
+      // Fewer than seven: those missing read as 0, a blank at the end adds none.
+      {"net: \"A\" 1 0 0 0 0 1", {"A", "1", "0"}, {"short 6"}},
+      {"net: \"A\" 1 0 0 0 0 1 ", {"A", "1", "0"}, {"short 6"}},
+      {"net: \"A\"", {"A", "0", "0"}, {"short 0"}},
+      {"net: \"\" 1 0 0 0 0 0 1", {"", "1", "1"}, {"unnamed 0"}},
+      {"net: \"\" 1 0 0 0 0 0 1 9 9", {"", "1", "1"}, {"unnamed 0"}},
+      // A double quote in the name: the name runs to the line's last one.
+      {"net: \"A\"B\" 1 0 0 0 0 0 1", {"A\"B", "1", "1"}, {"quoted 0"}},
+      {"net: \"A\" \"1 0 0 0 0 0 1", {"A\"", "1", "1"}, {"quoted 0"}},
+      {"net: \"\"\" 1 0", {"\"", "1", "0"}, {"quoted 0", "short 2"}},
+      // Without the quote that ends the name no name can be read.
+      {"net: \"A 1 0 0 0 0 0 1", {}, {"unclosed 1"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     std::string progress;
     const designtype d = read("[nets]\r\n" + c.line + "\r\n\r\n[texts]\r\n", {}, &progress);
-    ASSERT_EQ(d.nets.size(), c.name.empty() ? 0u : 1u);
-    if (!c.name.empty()) {
-      EXPECT_EQ(d.nets[0].name, c.name);
-      EXPECT_EQ(d.nets[0].npins, 1);
-      EXPECT_EQ(d.nets[0].visible, 1);
+    ASSERT_EQ(d.nets.size(), c.net.empty() ? 0u : 1u);
+    if (!c.net.empty()) {
+      EXPECT_EQ(d.nets[0].name, c.net[0]);
+      EXPECT_EQ(std::to_string(d.nets[0].npins), c.net[1]);
+      EXPECT_EQ(std::to_string(d.nets[0].visible), c.net[2]);
     }
     EXPECT_EQ(progress, ">reading nets...done. " + std::to_string(d.nets.size()) + " nets found\n");
     EXPECT_TRUE(d.error_log.empty());
+    EXPECT_EQ(faults_of(d), c.faults);
   }
+}
+
+// A net line without its counts of connections and areas takes them from the net's lines; with
+// them, its lines are checked against them.
+TEST(ReadNets, ShortNetLineCountsAsItsLinesHold) {
+  const std::string body =
+      "pin: 1 U1.1\r\nconnect: 1 0 -1 1 0\r\nvtx: 1 0 0 12 0 0 0 0\r\nseg: 1 12 100 0 0\r\n"
+      "vtx: 2 5 0 0 0 0 0 0\r\narea: 1 1 12 1\r\ncorner: 1 0 0 0 1\r\n\r\n[texts]\r\n";
+  struct Case {
+    std::string numbers;
+    std::vector<int> counts;  // npins, nconnects, nareas
+    std::size_t errors;
+  } cases[] = {
+      {"", {1, 1, 1}, 0},
+      {" 4", {4, 1, 1}, 0},
+      {" 1 0", {1, 0, 1}, 0},  // declares no connection: none read, none a fault
+      {" 1 1 3", {1, 1, 3}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.numbers);
+    const designtype d = read("[nets]\r\nnet: \"N\"" + c.numbers + "\r\n" + body, {"U1"});
+    ASSERT_EQ(d.nets.size(), 1u);
+    const auto& n = d.nets[0];
+    EXPECT_EQ((std::vector<int>{n.npins, n.nconnects, n.nareas}), c.counts);
+    EXPECT_EQ(n.pins.size(), 1u);
+    EXPECT_EQ(shape_of(n), c.counts[1] == 0 ? "a1 " : "c2/1 a1 ");
+    EXPECT_EQ(d.error_log.size(), c.errors);
+  }
+}
+
+// Net lines cut short take less room than whole ones: beyond the nets a text of their size
+// holds as whole lines, they are counted, not read.
+TEST(ReadNets, ShortNetLinesBeyondTheTextsRoomAreCounted) {
+  std::string text = "[nets]\r\n";
+  for (int i = 0; i < 100; ++i) text += "net: \"\"\r\n";
+  const designtype d = read(text);
+  const std::size_t held = text.size() / 24 + 16;
+  EXPECT_EQ(d.nets.size(), held);
+  ASSERT_FALSE(d.faults.empty());
+  EXPECT_EQ(faults_of(d).back(), "unread nets " + std::to_string(100 - held));
+
+  std::string whole = "[nets]\r\n";
+  for (int i = 0; i < 100; ++i) whole += "net: \"\" 0 0 0 0 0 0 0\r\n";
+  EXPECT_EQ(read(whole).nets.size(), 100u);
 }
 
 TEST(ReadNets, Pins) {
   struct Case {
     std::string line;
     std::vector<std::string> pin;  // ref, pin name, part index; empty: no pin
+    std::vector<std::string> faults;
   } cases[] = {
-      {"pin: 1 U1.3", {"U1", "3", "1"}},
-      {"pin: U1.3", {}},
-      {"pin: 1 2 U1.3", {}},
-      {"pin: 1 U1.A.3", {"U1", "A.3", "1"}},  // the pin name keeps its full stops
-      {"pin: 1 U4", {"U4", "", "-1"}},
-      {"pin: 1 R1.2", {"R1", "2", "2"}},  // the last part named R1
-      {"pin: 1 r1.2", {"r1", "2", "-1"}},
-      {"pin: 7 J1.A:B", {"J1", "A", "-1"}},
-      {"  pin:   3   U1.GND_TAB  ", {"U1", "GND_TAB", "1"}},
+      {"pin: 1 U1.3", {"U1", "3", "1"}, {}},
+      {"pin: U1.3", {}, {"unread pins 1"}},
+      {"pin:", {}, {"unread pins 1"}},
+      {"pin: 1 2 U1.3", {}, {"unread pins 1"}},
+      {"pin: 1 U1.3 2", {"U1", "3", "1"}, {"extra 1"}},
+      {"pin: 1 U1.3 ", {"U1", "3", "1"}, {}},
+      {"pin: 1 U1.A.3", {"U1", "A.3", "1"}, {}},  // the pin name keeps its full stops
+      {"pin: 1 U4", {"U4", "", "-1"}, {}},
+      {"pin: 1 R1.2", {"R1", "2", "2"}, {}},  // the last part named R1
+      {"pin: 1 r1.2", {"r1", "2", "-1"}, {}},
+      {"pin: 7 J1.A:B", {"J1", "A", "-1"}, {}},
+      {"  pin:   3   U1.GND_TAB  ", {"U1", "GND_TAB", "1"}, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -149,6 +225,7 @@ TEST(ReadNets, Pins) {
         read("[nets]\r\nnet: \"N\" 1 0 0 0 0 0 1\r\n" + c.line + "\r\n\r\n[texts]\r\n",
              {"R1", "U1", "R1"});
     ASSERT_EQ(d.nets.size(), 1u);
+    EXPECT_EQ(faults_of(d), c.faults);
     const auto& pins = d.nets[0].pins;
     ASSERT_EQ(pins.size(), c.pin.empty() ? 0u : 1u);
     if (c.pin.empty()) continue;

@@ -54,4 +54,14 @@ TEST(FuzzReplay, WholePath) {
   }
 }
 
+TEST(FuzzReplay, GencadCheck) {
+  const auto files = inputs_of("gencad_check");
+  EXPECT_FALSE(files.empty());
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.string());
+    const std::string data = contents(file);
+    fuzz_inputs::gencad_check(bytes(data), data.size());
+  }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -402,6 +403,42 @@ PINFUNCT 1 "pass"
   EXPECT_NE(ordinary.find("\r\nPART RC0805\r\n"), std::string::npos);
 }
 
+// What strict readers refuse is written otherwise in strict output, and as it was by default.
+TEST(GencadText, StrictOutputForStrictReaders) {
+  GencadType g = small_design();
+  g.routes[0].name = "GND$1";
+  g.devices[1].name = "R$X";
+  g.components[1].device = "R$X";
+  g.components[0].name = "C\"1";
+  g.signals[0].nodes[0].component = "C\"1";
+  struct Case {
+    bool strict;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {true,
+       {"SIGNAL \"N$2\"", "ROUTE \"GND$1\"", "DEVICE \"R$X\"\r\n$ENDDEVICES",
+        "DEVICE \"R$X\"\r\nLAYER", "CUTOUT slot \r\n", "COMPONENT C'1", "NODE C'1 1",
+        "SHAPE DIP_8\r\n", "NODE U1 pin_2"}},
+      {false,
+       {"SIGNAL N$2", "ROUTE GND$1", "DEVICE R$X\r\n$ENDDEVICES", "CUTOUT slot\r\n",
+        "COMPONENT \"C\\\"1\"", "NODE \"C\\\"1\" 1", "SHAPE \"DIP 8\"\r\n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.strict);
+    std::vector<replaced_name> replaced;
+    const std::string text = gencad_text(g, {.strict = c.strict}, &replaced);
+    for (const std::string& line : c.lines) {
+      EXPECT_NE(text.find("\r\n" + line), std::string::npos) << line;
+    }
+    const auto quote = std::find_if(replaced.begin(), replaced.end(),
+                                    [](const replaced_name& r) { return r.name == "C\"1"; });
+    EXPECT_EQ(quote != replaced.end(), c.strict);
+    if (quote != replaced.end()) {
+      EXPECT_EQ(quote->changes, name_change::double_quotes);
+    }
+  }
+}
+
 // A name whose bytes are replaced may come out as another name is written: it is suffixed past
 // every name the design writes, at any place, and past the other changed names; each change is
 // reported once, with the field written.
@@ -447,9 +484,12 @@ TEST(GencadText, NamesWrittenAlikeStayApart) {
     const std::string text = gencad_text(g, strict, &replaced);
     EXPECT_NE(text.find("\r\nCOMPONENT a?b_2\r\n"), std::string::npos);
     EXPECT_NE(text.find("\r\nNODE a?b_2 1\r\n"), std::string::npos);
-    ASSERT_EQ(replaced.size(), 1u);
-    EXPECT_EQ(replaced[0].changes, name_change::control_bytes | name_change::suffixed);
-    EXPECT_EQ(replaced[0].written, "a?b_2");
+    // The design's names with blanks are changed too: each named once.
+    const auto is_changed = [&](const replaced_name& r) { return r.name == changed; };
+    ASSERT_EQ(std::count_if(replaced.begin(), replaced.end(), is_changed), 1);
+    const replaced_name& r = *std::find_if(replaced.begin(), replaced.end(), is_changed);
+    EXPECT_EQ(r.changes, name_change::control_bytes | name_change::suffixed);
+    EXPECT_EQ(r.written, "a?b_2");
   }
 
   // Many names that all come out "A??" (and one quoted): one try each, all apart. Texts that are
@@ -467,7 +507,7 @@ TEST(GencadText, NamesWrittenAlikeStayApart) {
   const std::string text = gencad_text(g, strict, &replaced);
   EXPECT_NE(text.find("\r\nCOMPONENT A??\r\n"), std::string::npos);
   EXPECT_NE(text.find("\r\nCOMPONENT A??_299\r\n"), std::string::npos);
-  EXPECT_NE(text.find("\r\nCOMPONENT \"A?? x\"\r\n"), std::string::npos);
+  EXPECT_NE(text.find("\r\nCOMPONENT A??_x\r\n"), std::string::npos);
   EXPECT_NE(text.find("\r\nNTOL ?5\r\nPTOL ?5\r\n"), std::string::npos);
   std::set<std::string> written;
   for (const replaced_name& r : replaced) {

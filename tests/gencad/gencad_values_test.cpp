@@ -246,7 +246,10 @@ TEST(Names, EveryFieldIsValidGencadText) {
       {"R 1\\", {}, "\"R 1?\"", final_backslash},
       {"R1\\", {}, "R1\\", 0},  // unquoted, the backslash ends nothing
       {"\"R\" \"1\"", {}, "\"R\\\" \\\"1\"", 0},
-      {"\"a\" \"b\"", {.strict = true, .quoted = true}, "\"a\\\" \\\"b\"", 0},
+      {"\"a\" \"b\"", {.strict = true, .quoted = true}, "\"a' 'b\"", double_quotes},
+      {"R\"1 2", {.strict = true}, "\"R'1 2\"", double_quotes},
+      {"R\"1 2", {.strict = true, .token = true}, "R'1_2", double_quotes | blanks},
+      {"R 1", {.token = true}, "\"R 1\"", 0},
       {"\"x\\\"", {}, "\"x?\"", final_backslash},
       {"a\nb\rc\td", {}, "a?b?c?d", control_bytes},
       {std::string("N\0L", 3), {}, "N?L", control_bytes},

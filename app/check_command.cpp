@@ -1,0 +1,90 @@
+#include "app/check_command.hpp"
+
+#include <exception>
+#include <ostream>
+#include <stdexcept>
+
+#include "app/check_report_file.hpp"
+#include "app/command_line.hpp"
+#include "app/console.hpp"
+#include "app/front_end.hpp"
+#include "app/paths.hpp"
+#include "app/report_file.hpp"
+#include "gencad/check_gencad.hpp"
+#include "text/file_text.hpp"
+#include "text/numbers.hpp"
+
+namespace front_end {
+
+namespace {
+
+std::string counted(std::size_t n, std::string_view noun) {
+  return textstr::counted(static_cast<std::int64_t>(n), noun);
+}
+
+void print_findings(console::Console& con, const std::string& path,
+                    const gencad_IO::check_findings& found) {
+  for (const gencad_IO::check_finding& f : found.kept()) {
+    const std::string_view severity =
+        diagnostics::severity_name(gencad_IO::row_of(f.kind).severity);
+    con.alert(path + ":" + std::to_string(f.line) + ": " + std::string(severity) + ": " +
+              gencad_IO::check_text(f));
+  }
+  for (const gencad_IO::check_kind_row& row : gencad_IO::kCheckKinds) {
+    const std::size_t n = found.count(row.kind);
+    if (n <= gencad_IO::check_findings::kMostKept) continue;
+    con.alert(path +
+              ": note: " + counted(n - gencad_IO::check_findings::kMostKept, "more finding") +
+              " of the kind " + std::string(row.json_name) + " not listed");
+  }
+}
+
+}  // namespace
+
+int run_check(const check_request& request, std::ostream& out, std::ostream& err,
+              gencad_IO::temporary_files* temporaries) {
+  // A report on standard output has it to itself: the findings go to standard error.
+  const bool data_out = request.report_path == kStandardOutput;
+  console::Console con(data_out ? err : out, false, request.quiet);
+  console::Console errors(err);
+  const std::string& path = request.path;
+  if (!file_exists(path)) {
+    errors.alert("marvane: " +
+                 std::string(is_directory(path) ? "is a directory: " : "file not found: ") + path);
+    return exit_status::unusable;
+  }
+  bool error_found = false;
+  try {
+    // Read whole: a Ctrl-Z in a GenCAD file is a control byte like any other.
+    const textstr::file_text file(path, textstr::kMostFromPipe, storage::pages::advised,
+                                  textstr::ctrl_z::kept);
+    const gencad_IO::gencad_reading reading = gencad_IO::check_gencad(file.text());
+    const gencad_IO::check_findings& found = reading.findings;
+    const gencad_IO::check_counts counts = gencad_IO::count_records(reading.design);
+    print_findings(con, path, found);
+    using diagnostics::severity;
+    con.line(path + ": " + counted(counts.shapes, "shape") + ", " +
+             counted(counts.components, "component") + ", " + counted(counts.signals, "signal") +
+             ", " + counted(counts.nodes, "node") + ", " + counted(counts.routes, "route") + ", " +
+             counted(counts.vias, "via") + ": " + counted(found.count(severity::error), "error") +
+             ", " + counted(found.count(severity::warning), "warning") + ", " +
+             counted(found.count(severity::note), "note"));
+    con.flush();
+    error_found = found.count(severity::error) > 0;
+    if (data_out) {
+      write_standard_output(out, check_report_json(path, reading, counts));
+      if (!out.flush()) throw std::runtime_error("cannot write standard output");
+    } else if (!request.report_path.empty()) {
+      gencad_IO::staged_file report(request.report_path, temporaries);
+      report.write(check_report_json(path, reading, counts));
+      report.commit();
+    }
+  } catch (...) {
+    con.flush();
+    errors.alert("marvane: checking " + path + ": " + error_text(std::current_exception()));
+    return exit_status::failed;
+  }
+  return error_found ? exit_status::findings : exit_status::done;
+}
+
+}  // namespace front_end

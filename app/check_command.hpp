@@ -1,0 +1,24 @@
+// `marvane --check FILE.CAD`: a GenCAD file from any tool checked without converting anything.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+#include "gencad/staged_file.hpp"
+
+namespace front_end {
+
+struct check_request {
+  std::string path;         // the GenCAD file
+  std::string report_path;  // the findings as JSON there too, when not empty
+  bool quiet = false;       // the findings only, without the counts
+};
+
+// Reads the file, prints every finding compiler style ("FILE:LINE: error: ..."), in the order of
+// their lines, then the counts of its records and findings, and writes the report when asked.
+// Returns the exit status: 0 no error found, 3 errors found, 2 no such file, 1 the file cannot
+// be read or the report cannot be written (said on `err`).
+int run_check(const check_request& request, std::ostream& out, std::ostream& err,
+              gencad_IO::temporary_files* temporaries);
+
+}  // namespace front_end

@@ -1,0 +1,152 @@
+#include "app/design_run.hpp"
+
+#include <cerrno>
+#include <new>
+#include <ostream>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include "app/paths.hpp"
+#include "app/report_file.hpp"
+
+namespace front_end {
+
+namespace {
+
+std::string failure_message(std::string_view what, const std::string& input,
+                            const std::string& output) {
+  if (what.find(input) != std::string_view::npos || what.find(output) != std::string_view::npos) {
+    return std::string(what);
+  }
+  return "converting " + input + " to " + output + ": " + std::string(what);
+}
+
+// Writes the report the facts tell of to the report's file, or to `out` for "-".
+void write_report_file(const design_files& files, const report_facts& facts, const environment& env,
+                       std::ostream& out) {
+  if (files.report == kStandardOutput) {
+    write_report(out, facts);
+  } else {
+    write_report(files.report, facts, env.temporaries);
+  }
+}
+
+// What failed once the GenCAD file was written, each part after "; "; empty when nothing did.
+// Notes in `run` which of the picture and report were written.
+std::string failures_after_writing(const design_files& files, design_run& run,
+                                   const environment& env, std::ostream& out, report_facts& facts) {
+  const Marvane::conversion_result& result = run.result;
+  std::string failed;
+  bool drawn = !files.picture.empty();
+  for (const auto& f : result.failures) {
+    failed += "; " + std::string(f.step) + " failed: " + error_text(f.error);
+    if (f.step == "the drawing") drawn = false;
+  }
+  if (files.picture == kStandardOutput && result.failures.empty() && !out.flush()) {
+    failed += "; the drawing failed: " + write_error_text(errno != 0 ? errno : EIO);
+    drawn = false;
+  }
+  run.picture_written = drawn;
+  if (!files.report.empty() && !result.checked) {
+    failed += "; the report was not written";
+  } else if (!files.report.empty()) {
+    try {
+      facts.written = true;
+      facts.report = &result.report;
+      write_report_file(files, facts, env, out);
+      run.report_written = true;
+    } catch (...) {
+      failed += "; the report failed: " + error_text(std::current_exception());
+    }
+  }
+  return failed;
+}
+
+}  // namespace
+
+std::string error_text(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::bad_alloc&) {
+    return "out of memory";
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "unknown error";
+  }
+}
+
+std::string write_error_text(int error) {
+  return "cannot write standard output: " + std::generic_category().message(error);
+}
+
+std::string refusal(const design_files& files) {
+  if (same_file(files.gencad, files.design)) {
+    return "the output file " + files.gencad + " is the input file itself; not converting";
+  }
+  for (const auto& [what, path] :
+       {std::pair{"picture", &files.picture}, std::pair{"report", &files.report}}) {
+    if (!path->empty() && *path != kStandardOutput &&
+        (same_file(*path, files.design) || same_file(*path, files.gencad))) {
+      return std::string("the ") + what + " file " + *path +
+             " is the input or the output file; not converting";
+    }
+  }
+  if (!files.picture.empty() && !files.report.empty() && same_file(files.picture, files.report)) {
+    return "the picture file " + files.picture + " is also the report file; not converting";
+  }
+  return {};
+}
+
+design_run convert_design_files(const design_files& files, const command_line& cl,
+                                progress::sink& sink, const environment& env, std::ostream& out,
+                                const textstr::code_page& names) {
+  design_run run;
+  report_facts facts;
+  facts.design = files.design;
+  facts.gencad = files.gencad;
+  facts.names = &names;
+  try {
+    Marvane::run_options options;
+    options.strict = cl.strict;
+    options.svg_path = files.picture;
+    options.temporaries = env.temporaries;
+    options.names = &names;
+    if (files.picture == kStandardOutput) {
+      options.svg_path = "standard output";
+      options.svg_output = [&out](std::string_view piece) { write_standard_output(out, piece); };
+    }
+    run.result = env.convert(files.design, files.gencad, sink, options);
+  } catch (...) {
+    run.status = exit_status::failed;
+    run.failure = failure_message(error_text(std::current_exception()), files.design, files.gencad);
+    // The report says so too, for a script that reads it rather than the messages.
+    if (!files.report.empty()) {
+      facts.error = run.failure;
+      try {
+        write_report_file(files, facts, env, out);
+        run.report_written = true;
+      } catch (...) {
+        run.failure += "; the report failed: " + error_text(std::current_exception());
+      }
+    }
+    return run;
+  }
+  run.written = true;
+  try {
+    const std::string failed = failures_after_writing(files, run, env, out, facts);
+    if (!failed.empty()) {
+      run.status = exit_status::failed;
+      run.failure = "GenCAD file written" + failed;
+    } else if (cl.fail_on && run.result.report.holds(*cl.fail_on)) {
+      run.status = exit_status::findings;
+    }
+  } catch (...) {
+    run.status = exit_status::failed;
+    run.failure = "GenCAD file written; " + error_text(std::current_exception());
+  }
+  return run;
+}
+
+}  // namespace front_end

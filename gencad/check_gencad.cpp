@@ -1,0 +1,335 @@
+#include "gencad/check_gencad.hpp"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gencad/name_table.hpp"
+
+namespace gencad_IO {
+
+namespace {
+
+using namespace CadTypes;
+using line_array = source_lines::line_array;
+
+// The line of record `k` of a kind, or 0 for a record the lines do not cover.
+std::uint32_t line_at(const line_array& lines, std::size_t k) {
+  return k < lines.size() ? lines[k] : 0;
+}
+
+constexpr std::uint32_t kNone = name_table::kNone;
+
+// The records of one kind by name: the first of each name; the later ones are noted.
+template <class Records>
+class name_index {
+ public:
+  name_index(const Records& records, const line_array& lines, std::string_view kind,
+             check_findings& findings, storage::arena& memory)
+      : records_(records), table_(records.size(), &memory) {
+    for (std::size_t k = 0; k < records.size(); ++k) {
+      const auto number = static_cast<std::uint32_t>(k);
+      const std::uint32_t held = table_.insert(records[k].name, number, name_of());
+      if (held != number) {
+        findings.add(check_kind::duplicate_name, line_at(lines, k),
+                     {kind, records[k].name, std::to_string(line_at(lines, held))});
+      }
+    }
+  }
+
+  std::uint32_t find(std::string_view name) const { return table_.find(name, name_of()); }
+  void prefetch(std::string_view name) const { table_.prefetch(name); }
+  bool contains(std::string_view name) const { return find(name) != kNone; }
+
+ private:
+  auto name_of() const {
+    return [this](std::uint32_t k) { return std::string_view(records_[k].name); };
+  }
+  const Records& records_;
+  name_table table_;
+};
+
+// The name looked up last in an index, and whether it was there.
+struct last_lookup {
+  std::string_view name;
+  bool known = false, there = false;
+
+  template <class Index>
+  bool found(const Index& index, std::string_view looked_up) {
+    if (!known || looked_up != name) {
+      name = looked_up;
+      there = index.contains(name);
+      known = true;
+    }
+    return there;
+  }
+};
+
+auto pin_name(const SHAPEtype& shape) {
+  return [&shape](std::uint32_t k) { return std::string_view(shape.pins[k].name); };
+}
+
+class reference_check {
+ public:
+  explicit reference_check(gencad_reading& r)
+      : memory_(r.design.memory.advice()),
+        design_(r.design),
+        lines_(r.lines),
+        findings_(r.findings),
+        tracks_(design_.tracks, lines_.tracks, "track", findings_, memory_),
+        pads_(design_.pads, lines_.pads, "pad", findings_, memory_),
+        padstacks_(design_.padstacks, lines_.padstacks, "padstack", findings_, memory_),
+        artworks_(design_.artworks, lines_.artworks, "artwork", findings_, memory_),
+        shapes_(design_.shapes, lines_.shapes, "shape", findings_, memory_),
+        components_(design_.components, lines_.components, "component", findings_, memory_),
+        devices_(design_.devices, lines_.devices, "device", findings_, memory_),
+        signals_(design_.signals, lines_.signals, "signal", findings_, memory_) {}
+
+  // What holds across every section but $ROUTES.
+  void records() {
+    padstacks();
+    artworks();
+    shapes();
+    components();
+    nodes();
+  }
+
+  // The references of the routes of `routes` (whose lines are `lines`) but those from
+  // `skip.first` on for `skip.count`: to signals, tracks and padstacks. Runs and vias name few
+  // tracks and padstacks, most often the one named just before: that one is not looked up
+  // again. Safe beside records(), with findings of its own.
+  void routes(const ROUTESNETStype& routes, const source_lines& lines, check_findings& findings,
+              decltype(gencad_reading::side_routes) skip = {}) const {
+    std::size_t run_line = 0, via_line = 0;
+    last_lookup track, padstack;
+    for (std::size_t k = 0; k < routes.size(); ++k) {
+      const routnettype& route = routes[k];
+      if (k >= skip.first && k - skip.first < skip.count) {
+        run_line += route.routs.size();
+        via_line += route.vias.size();
+        continue;
+      }
+      if (!signals_.contains(route.name)) {
+        findings.add(check_kind::missing_signal, line_at(lines.routes, k), {route.name});
+      }
+      for (const rout& run : route.routs) {
+        const std::uint32_t line = line_at(lines.runs, run_line++);
+        if (!track.found(tracks_, run.track)) {
+          findings.add(check_kind::missing_track, line, {"route", route.name, run.track});
+        }
+      }
+      for (const via& v : route.vias) {
+        const std::uint32_t line = line_at(lines.vias, via_line++);
+        if (!padstack.found(padstacks_, v.padstack)) {
+          findings.add(check_kind::missing_via_padstack, line,
+                       {v.via_name, route.name, v.padstack});
+        }
+      }
+    }
+  }
+
+ private:
+  void padstacks() {
+    std::size_t pad_line = 0;
+    for (std::size_t k = 0; k < design_.padstacks.size(); ++k) {
+      const PADstacktype& stack = design_.padstacks[k];
+      if (pads_.contains(stack.name)) {
+        findings_.add(check_kind::pad_padstack_name, line_at(lines_.padstacks, k), {stack.name});
+      }
+      for (const padspostype& p : stack.pads) {
+        const std::uint32_t line = line_at(lines_.padstack_pads, pad_line++);
+        if (!pads_.contains(p.pad))
+          findings_.add(check_kind::missing_pad, line, {stack.name, p.pad});
+      }
+    }
+  }
+
+  void artworks() {
+    for (std::size_t k = 0; k < design_.artworks.size(); ++k) {
+      const std::string_view track =
+          k < lines_.artwork_tracks.size() ? lines_.artwork_tracks[k] : "";
+      if (!tracks_.contains(track)) {
+        findings_.add(check_kind::missing_track, line_at(lines_.artworks, k),
+                      {"artwork", design_.artworks[k].name, track});
+      }
+    }
+  }
+
+  void placed_artworks(const storage::vector<ARTPOStype>& placed, std::string_view kind,
+                       std::string_view name, const line_array& lines, std::size_t& next_line) {
+    for (const ARTPOStype& a : placed) {
+      const std::uint32_t line = line_at(lines, next_line++);
+      if (!artworks_.contains(a.name)) {
+        findings_.add(check_kind::missing_artwork, line, {kind, name, a.name});
+      }
+    }
+  }
+
+  // A pin's pad field names a padstack, or a pad.
+  void pin_pads(const SHAPEtype& shape, const pinarraytype& pins, std::string_view kind,
+                const line_array& lines, std::size_t& next_line) {
+    for (const pintype& p : pins) {
+      const std::uint32_t line = line_at(lines, next_line++);
+      if (!padstacks_.contains(p.padstack) && !pads_.contains(p.padstack)) {
+        findings_.add(check_kind::missing_padstack, line, {kind, p.name, shape.name, p.padstack});
+      }
+    }
+  }
+
+  void shapes() {
+    std::size_t pin_line = 0, fid_line = 0, artwork_line = 0;
+    pins_.reserve(design_.shapes.size());
+    for (std::size_t k = 0; k < design_.shapes.size(); ++k) {
+      const SHAPEtype& shape = design_.shapes[k];
+      const std::size_t first_pin = pin_line;
+      name_table& pins = pins_.emplace_back(shape.pins.size(), &memory_);
+      for (std::size_t p = 0; p < shape.pins.size(); ++p) {
+        const auto number = static_cast<std::uint32_t>(p);
+        const std::uint32_t held = pins.insert(shape.pins[p].name, number, pin_name(shape));
+        if (held != number) {
+          findings_.add(check_kind::duplicate_pin, line_at(lines_.shape_pins, first_pin + p),
+                        {shape.name, shape.pins[p].name,
+                         std::to_string(line_at(lines_.shape_pins, first_pin + held))});
+        }
+      }
+      pin_pads(shape, shape.pins, "PIN", lines_.shape_pins, pin_line);
+      pin_pads(shape, shape.fids, "FID", lines_.shape_fids, fid_line);
+      placed_artworks(shape.artworks, "shape", shape.name, lines_.shape_artworks, artwork_line);
+    }
+  }
+
+  void components() {
+    std::size_t artwork_line = 0;
+    shape_of_.reserve(design_.components.size());
+    first_slot_.reserve(design_.components.size());
+    std::size_t slots = 0;
+    for (std::size_t k = 0; k < design_.components.size(); ++k) {
+      const COMPONENTtype& c = design_.components[k];
+      const std::uint32_t shape = shapes_.find(c.shape);
+      if (shape == kNone) {
+        findings_.add(check_kind::missing_shape, line_at(lines_.component_shapes, k),
+                      {c.name, c.shape});
+      }
+      if (!devices_.contains(c.device)) {
+        findings_.add(check_kind::missing_device, line_at(lines_.component_devices, k),
+                      {c.name, c.device});
+      }
+      placed_artworks(c.artworks, "component", c.name, lines_.component_artworks, artwork_line);
+      shape_of_.push_back(shape);
+      first_slot_.push_back(slots);
+      if (shape != kNone) slots += design_.shapes[shape].pins.size();
+    }
+    signal_of_slot_.assign(slots, kNone);
+  }
+
+  // Each node names a component, and a pin of that component's shape; each pin of a component
+  // is in one signal at most.
+  void nodes() {
+    std::size_t node_line = 0;
+    // The component of the node a few nodes ahead is brought to the cache meanwhile: the
+    // lookups wait for memory, not for work.
+    node_walk ahead{design_.signals};
+    for (int k = 0; k < 8; ++k) prefetch_next(ahead);
+    for (std::size_t s = 0; s < design_.signals.size(); ++s) {
+      const SIGNALtype& signal = design_.signals[s];
+      for (const nodetype& n : signal.nodes) {
+        prefetch_next(ahead);
+        const std::uint32_t line = line_at(lines_.nodes, node_line++);
+        const std::uint32_t component = components_.find(n.component);
+        if (component == kNone) {
+          findings_.add(check_kind::missing_component, line, {signal.name, n.component, n.pin});
+          continue;
+        }
+        const std::uint32_t shape = shape_of_[component];
+        if (shape == kNone) continue;  // the component's shape is missing: noted there
+        const SHAPEtype& placed = design_.shapes[shape];
+        const std::uint32_t pin = pins_[shape].find(n.pin, pin_name(placed));
+        if (pin == kNone) {
+          findings_.add(check_kind::missing_pin, line,
+                        {signal.name, n.pin, n.component, placed.name});
+          continue;
+        }
+        std::uint32_t& owner = signal_of_slot_[first_slot_[component] + pin];
+        if (owner != kNone && owner != s) {
+          findings_.add(check_kind::node_twice, line,
+                        {n.pin, n.component, signal.name, design_.signals[owner].name,
+                         std::to_string(line_at(lines_.signals, owner))});
+        }
+        owner = static_cast<std::uint32_t>(s);
+      }
+    }
+  }
+
+  // A walk over the nodes of every signal, in order.
+  struct node_walk {
+    const SIGNALStype& signals;
+    std::size_t signal = 0, node = 0;
+  };
+  void prefetch_next(node_walk& w) const {
+    while (w.signal < w.signals.size() && w.node == w.signals[w.signal].nodes.size()) {
+      ++w.signal;
+      w.node = 0;
+    }
+    if (w.signal == w.signals.size()) return;
+    components_.prefetch(w.signals[w.signal].nodes[w.node++].component);
+  }
+
+  storage::arena memory_;  // the indexes', first made and last gone
+  const GencadType& design_;
+  const source_lines& lines_;
+  check_findings& findings_;
+  name_index<TRACKStype> tracks_;
+  name_index<PADStype> pads_;
+  name_index<PADSTACKStype> padstacks_;
+  name_index<ARTWORKStype> artworks_;
+  name_index<SHAPEStype> shapes_;
+  name_index<COMPONENTStype> components_;
+  name_index<DEVICEStype> devices_;
+  name_index<SIGNALStype> signals_;
+  // The pins of each shape by name.
+  std::vector<name_table> pins_;
+  // Of each component: its shape (kNone when missing), and where its pins' slots begin.
+  std::vector<std::uint32_t> shape_of_;
+  std::vector<std::size_t> first_slot_;
+  // The signal each pin of each component is in (kNone: none yet).
+  std::vector<std::uint32_t> signal_of_slot_;
+};
+
+}  // namespace
+
+check_counts count_records(const GencadType& design) {
+  check_counts counts;
+  counts.shapes = design.shapes.size();
+  counts.components = design.components.size();
+  counts.signals = design.signals.size();
+  for (const SIGNALtype& s : design.signals) counts.nodes += s.nodes.size();
+  counts.routes = design.routes.size();
+  for (const routnettype& r : design.routes) counts.vias += r.vias.size();
+  return counts;
+}
+
+void check_references(gencad_reading& reading) {
+  reference_check check(reading);
+  check.records();
+  check.routes(reading.design.routes, reading.lines, reading.findings);
+}
+
+gencad_reading check_gencad(std::string_view text, std::size_t side_by_side_from) {
+  gencad_reading reading;
+  // What does not need the routes is checked while the second thread may still read them, and
+  // that thread checks the routes it read.
+  std::optional<reference_check> check;
+  reading_steps steps;
+  steps.meanwhile = [&] { check.emplace(reading); };
+  steps.afterwards = [&] { check->records(); };
+  steps.beside = [&](gencad_reading& side) {
+    check->routes(side.design.routes, side.lines, side.findings);
+  };
+  read_gencad_into(reading, text, side_by_side_from, steps);
+  check->routes(reading.design.routes, reading.lines, reading.findings, reading.side_routes);
+  check.reset();
+  reading.findings.sort_by_line();
+  return reading;
+}
+
+}  // namespace gencad_IO

@@ -1,0 +1,30 @@
+// The check of a GenCAD file: reading it (read_gencad) and then what must hold together across
+// its sections: every reference resolves, no name is defined twice.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "gencad/read_gencad.hpp"
+
+namespace gencad_IO {
+
+// The records of a design, as the check counts them.
+struct check_counts {
+  std::size_t shapes = 0, components = 0, signals = 0, nodes = 0, routes = 0, vias = 0;
+};
+check_counts count_records(const CadTypes::GencadType& design);
+
+// Adds to `reading.findings` the references of its design that do not resolve (component to
+// device and shape, shape pin to padstack or pad, padstack to pad, node to component and to a
+// pin of its shape, route to signal, run and artwork to track, via to padstack, placed artwork
+// to artwork), the names defined twice within a kind, the pins of a shape named twice, and the
+// component pins on two signals. Each at the line of the record that refers or is repeated.
+// Runs in time and memory linear in the design.
+void check_references(gencad_reading& reading);
+
+// Reads `text` (see read_gencad) and checks its references: every finding, sorted by line. The
+// result refers to `text`, which must outlive it.
+gencad_reading check_gencad(std::string_view text, std::size_t side_by_side_from = kSideBySideFrom);
+
+}  // namespace gencad_IO

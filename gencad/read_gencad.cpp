@@ -1,0 +1,268 @@
+#include "gencad/read_gencad.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <future>
+#include <iterator>
+#include <unordered_map>
+
+#include "gencad/section_walker.hpp"
+
+namespace gencad_IO {
+
+namespace {
+
+// A part of the text: [begin, end).
+struct span {
+  std::size_t begin = 0, end = 0;
+};
+
+// The line `line` at or after index `from`, starting a line: its start and the end of its line
+// end; npos when there is none.
+span find_line(std::string_view text, std::string_view line, std::size_t from) {
+  for (std::size_t at = text.find(line, from); at != std::string_view::npos;
+       at = text.find(line, at + 1)) {
+    if (at != 0 && text[at - 1] != '\n') continue;
+    const std::size_t after = at + line.size();
+    if (text.compare(after, 2, "\r\n") == 0) return {at, after + 2};
+    if (text.compare(after, 1, "\n") == 0) return {at, after + 1};
+  }
+  return {std::string_view::npos, std::string_view::npos};
+}
+
+// The first $ROUTES section, from its first line to the end of its last; empty when there is
+// none.
+span routes_span(std::string_view text) {
+  const span first = find_line(text, "$ROUTES", 0);
+  if (first.begin == std::string_view::npos) return {};
+  const span last = find_line(text, "$ENDROUTES", first.end);
+  if (last.begin == std::string_view::npos) return {};
+  return {first.begin, last.end};
+}
+
+// Whether the lines between the first and the last of `part`, a $ROUTES section, are no
+// section lines: the part is then that section alone.
+bool one_section(std::string_view part) {
+  const std::size_t body = part.find('\n') + 1;
+  const std::size_t last = part.rfind("$ENDROUTES");
+  for (std::size_t at = part.find('$', body); at < last; at = part.find('$', at + 1)) {
+    if (part[at - 1] == '\n' || part[at - 1] == '\r') return false;
+  }
+  return true;
+}
+
+// The lines of `part`, whose last line has a line end, when every CR in it stands before an LF:
+// its LFs, counted many bytes at a time. Otherwise 0.
+std::uint32_t plain_line_count(std::string_view part) {
+  std::size_t lf = 0, cr = 0, cr_lf = 0;
+  for (std::size_t i = 0; i < part.size(); ++i) {
+    lf += part[i] == '\n';
+    cr += part[i] == '\r';
+  }
+  for (std::size_t i = 0; i + 1 < part.size(); ++i) {
+    cr_lf +=
+        static_cast<std::size_t>(part[i] == '\r') & static_cast<std::size_t>(part[i + 1] == '\n');
+  }
+  return cr == cr_lf ? static_cast<std::uint32_t>(lf) : 0;
+}
+
+// The $ROUTES section read on a thread of its own: its lines counted from 1, its design and
+// findings its own. Its lines are counted first, for the first thread to number the lines after
+// it.
+struct side_reading {
+  gencad_reading reading;
+  std::promise<bool> alone;  // whether the section is one alone, which the thread then reads
+  struct count {
+    std::uint32_t lines = 0;
+    line_end_marks marks;
+  };
+  std::promise<count> counted;
+  // Whether the first thread has made what `beside` needs; false when it failed.
+  std::promise<bool> first_ready;
+};
+
+// Whether the section is one alone, and how many lines it has: the first thread waits for both.
+bool count_side(std::string_view part_text, side_reading& side) {
+  const bool alone = one_section(part_text);
+  side.alone.set_value(alone);
+  if (!alone) return false;
+  side_reading::count count{plain_line_count(part_text), {}};
+  if (count.lines == 0) {
+    line_splitter lines(part_text);
+    text_line passing;
+    while (lines.next(passing)) {
+    }
+    count = {lines.lines_read(), lines.marks()};
+  }
+  side.counted.set_value(count);
+  return true;
+}
+
+void read_side(std::string_view text, span part, const reading_steps& steps, side_reading& side) {
+  const std::string_view part_text = text.substr(part.begin, part.end - part.begin);
+  try {
+    if (!count_side(part_text, side)) return;
+  } catch (...) {
+    // The first thread learns of the failure from what it waits for.
+    try {
+      side.alone.set_exception(std::current_exception());
+    } catch (const std::future_error&) {
+    }
+    try {
+      side.counted.set_exception(std::current_exception());
+    } catch (const std::future_error&) {
+    }
+    throw;
+  }
+  reading::context c(side.reading, text);
+  reading::section_walker walker(c);
+  line_splitter lines(part_text);
+  walker.walk(lines);
+  if (side.first_ready.get_future().get() && steps.beside) steps.beside(side.reading);
+}
+
+// Tells the second thread that the first is ready, or, when it is left before, that it failed.
+class ready_signal {
+ public:
+  explicit ready_signal(std::promise<bool>& ready) : ready_(ready) {}
+  ready_signal(const ready_signal&) = delete;
+  ready_signal& operator=(const ready_signal&) = delete;
+  ~ready_signal() {
+    if (!given_) ready_.set_value(false);
+  }
+  void give() {
+    ready_.set_value(true);
+    given_ = true;
+  }
+
+ private:
+  std::promise<bool>& ready_;
+  bool given_ = false;
+};
+
+// How much the reading held when the side's section was passed: the side's records go there.
+struct passed {
+  std::size_t routes = 0, kept = 0;
+  std::array<std::size_t, 19> lines{};
+};
+
+passed mark(gencad_reading& r) {
+  passed at{r.design.routes.size(), r.kept.size(), {}};
+  const auto arrays = r.lines.all();
+  for (std::size_t k = 0; k < arrays.size(); ++k) at.lines[k] = arrays[k]->size();
+  return at;
+}
+
+// Puts the records of `added` into `records` at index `at`: the array itself when `records` has
+// none (most often), which it then adopts with its storage.
+template <class T>
+void put_in(storage::vector<T>& records, std::size_t at, storage::vector<T>& added) {
+  if (records.empty()) {
+    records = std::move(added);
+    return;
+  }
+  records.insert(records.begin() + static_cast<std::ptrdiff_t>(at),
+                 std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+}
+
+// Puts the side's records and findings where the text has them: after line `offset`.
+void merge(gencad_reading& r, side_reading& side, const passed& at, std::uint32_t offset) {
+  gencad_reading& s = side.reading;
+  r.findings.absorb(s.findings, offset);
+  for (kept_line& k : s.kept) k.line += offset;
+  r.kept.insert(r.kept.begin() + static_cast<std::ptrdiff_t>(at.kept), s.kept.begin(),
+                s.kept.end());
+  r.design.memory.adopt(std::move(s.design.memory));
+  r.side_routes = {at.routes, s.design.routes.size()};
+  put_in(r.design.routes, at.routes, s.design.routes);
+  const auto arrays = r.lines.all();
+  const auto side_arrays = s.lines.all();
+  for (std::size_t k = 0; k < arrays.size(); ++k) {
+    for (std::uint32_t& line : *side_arrays[k]) line += offset;
+    put_in(*arrays[k], at.lines[k], *side_arrays[k]);
+  }
+}
+
+// Notes the line ends of the whole text that some reader refuses, each at its first line.
+void note_line_ends(check_findings& findings, const line_end_marks& marks) {
+  if (marks.bare_cr != 0) findings.add(check_kind::bare_cr, marks.bare_cr);
+  if (marks.cr_cr_lf != 0) findings.add(check_kind::cr_cr_lf, marks.cr_cr_lf);
+  if (marks.unended != 0) findings.add(check_kind::no_final_line_end, marks.unended);
+}
+
+// An artwork holds its track as an index into the tracks (-1: none), a run the width of its
+// track: both are found once every section is read, as $TRACKS may stand anywhere.
+void link_tracks(CadTypes::GencadType& design, const source_lines& lines) {
+  std::unordered_map<std::string_view, std::size_t> index;
+  for (std::size_t k = 0; k < design.tracks.size(); ++k) {
+    index.try_emplace(design.tracks[k].name, k);
+  }
+  for (std::size_t k = 0; k < design.artworks.size(); ++k) {
+    const auto at = index.find(lines.artwork_tracks[k]);
+    design.artworks[k].track = at == index.end() ? -1 : static_cast<std::int32_t>(at->second);
+  }
+  for (CadTypes::routnettype& route : design.routes) {
+    for (CadTypes::rout& run : route.routs) {
+      const auto at = index.find(run.track);
+      if (at != index.end()) run.width = design.tracks[at->second].width;
+    }
+  }
+}
+
+}  // namespace
+
+gencad_reading read_gencad(std::string_view text, std::size_t side_by_side_from) {
+  gencad_reading out;
+  read_gencad_into(out, text, side_by_side_from, {});
+  return out;
+}
+
+void read_gencad_into(gencad_reading& out, std::string_view text, std::size_t side_by_side_from,
+                      const reading_steps& steps) {
+  reading::context c(out, text);
+  reading::section_walker walker(c);
+  line_splitter lines(text);
+  const auto first_steps = [&] {
+    if (steps.meanwhile) steps.meanwhile();
+  };
+  const span routes = text.size() >= side_by_side_from ? routes_span(text) : span{};
+  if (routes.end == 0) {
+    walker.walk(lines);
+    first_steps();
+    if (steps.afterwards) steps.afterwards();
+  } else {
+    // The routes are most of a big design: they are read on a second thread meanwhile.
+    side_reading side;
+    std::future<bool> alone = side.alone.get_future();
+    std::future<side_reading::count> counted = side.counted.get_future();
+    std::future<void> done =
+        std::async(std::launch::async, [&] { read_side(text, routes, steps, side); });
+    ready_signal ready(side.first_ready);
+    walker.walk(lines, routes.begin);
+    if (!alone.get()) {
+      ready.give();
+      done.get();
+      walker.walk(lines);
+      first_steps();
+      if (steps.afterwards) steps.afterwards();
+    } else {
+      const std::uint32_t before = lines.lines_read();
+      walker.read_elsewhere(section::routes, before + 1);
+      const passed at = mark(out);
+      const side_reading::count count = counted.get();
+      lines.jump(routes.end, count.lines, count.marks);
+      walker.walk(lines);
+      first_steps();
+      ready.give();
+      if (steps.afterwards) steps.afterwards();
+      done.get();
+      merge(out, side, at, before);
+    }
+  }
+  note_line_ends(out.findings, lines.marks());
+  out.line_count = lines.lines_read();
+  walker.finish(out.line_count);
+  link_tracks(out.design, out.lines);
+}
+
+}  // namespace gencad_IO
