@@ -103,6 +103,7 @@ std::string design_line(const batch_design& d, const outcome& o, const severity_
   line += "written " + f.gencad;
   if (o.run.picture_written) line += ", " + f.picture;
   if (o.run.report_written) line += ", " + f.report;
+  if (o.run.view_written) line += ", " + f.view;
   const Marvane::consistency_report& r = o.run.result.report;
   if (o.run.result.checked) {
     line += "; " + counted(static_cast<std::int64_t>(r.shapes), "shape") + ", " +

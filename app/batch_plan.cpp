@@ -69,6 +69,7 @@ design_files batch_files(const std::string& design, const std::string& output_di
   const std::string stem = files.gencad.substr(0, files.gencad.size() - 4);
   if (cl.svg_beside) files.picture = stem + ".svg";
   if (cl.report_beside) files.report = stem + ".json";
+  if (cl.html_beside) files.view = stem + ".html";
   return files;
 }
 

@@ -23,6 +23,7 @@ struct file_option {
 constexpr file_option kFileOptions[] = {
     {"--svg", "", &command_line::svg_path, &command_line::svg_beside},
     {"--report", "", &command_line::report_path, &command_line::report_beside},
+    {"--html", "", &command_line::html_path, &command_line::html_beside},
     {"--output-dir", "-o", &command_line::output_dir, nullptr}};
 
 // The most conversions at once that -j takes; more are taken as this many.
@@ -102,7 +103,7 @@ void settle_batch(command_line& cl, const std::function<bool(const std::string&)
       (files.size() == 2 && is_design(files[0], file_exists) && is_design(files[1], file_exists));
   if (!cl.batch) {
     cl.error = cl.single_error;
-    cl.svg_beside = cl.report_beside = false;
+    cl.svg_beside = cl.report_beside = cl.html_beside = false;
     return;
   }
   for (const std::string& f : files) {
@@ -117,12 +118,33 @@ void settle_batch(command_line& cl, const std::function<bool(const std::string&)
     cl.error = "no designs to convert: name them, or their folders, after -o DIR";
   }
   for (const auto& [option, path, each] : {std::tuple{"--svg", &cl.svg_path, "NAME.svg"},
-                                           std::tuple{"--report", &cl.report_path, "NAME.json"}}) {
+                                           std::tuple{"--report", &cl.report_path, "NAME.json"},
+                                           std::tuple{"--html", &cl.html_path, "NAME.html"}}) {
     if (cl.error.empty() && !path->empty()) {
       cl.error = std::string("option '") + option + "' takes no file name in a batch of " +
                  "designs: each design's goes beside its output, as " + each;
     }
   }
+}
+
+// The theme of "--svg-theme NAME" or "--svg-theme=NAME" at `args[i]`, moving `i` past a name
+// given apart; sets `error` when there is none or it names no theme.
+gencad_IO::svg_theme theme_value(const std::vector<std::string>& args, std::size_t& i,
+                                 std::string& error) {
+  constexpr std::string_view kOption = "--svg-theme";
+  const std::string& arg = args[i];
+  std::string name;
+  if (arg.size() > kOption.size()) {
+    name = arg.substr(kOption.size() + 1);
+  } else if (i + 1 < args.size()) {
+    name = args[++i];
+  }
+  const auto theme = gencad_IO::svg_theme_named(name);
+  if (!theme) {
+    error = "option '--svg-theme' needs light or dark" +
+            (name.empty() ? std::string() : ", not '" + name + "'");
+  }
+  return theme.value_or(gencad_IO::svg_theme::light);
 }
 
 }  // namespace
@@ -174,6 +196,8 @@ command_line parse_command_line(const std::vector<std::string>& args,
       cl.jobs = jobs_value(args, i, cl.error);
     } else if (arg == "--check") {
       cl.check = true;
+    } else if (option == "--svg-theme") {
+      cl.svg_theme = theme_value(args, i, cl.error);
     } else if (with_file != nullptr) {
       std::string& path = cl.*(with_file->path);
       const std::string name = arg == with_file->short_name ? arg : std::string(option);
@@ -218,10 +242,16 @@ command_line parse_command_line(const std::vector<std::string>& args,
     settle_batch(cl, file_exists, is_folder);
   } else if (!cl.single_error.empty()) {
     cl.error = cl.single_error;  // what went wrong first
-    cl.svg_beside = cl.report_beside = false;
+    cl.svg_beside = cl.report_beside = cl.html_beside = false;
   }
   if (cl.error.empty() && cl.svg_path == kStandardOutput && cl.report_path == kStandardOutput) {
     cl.error = "the picture and the report cannot both go to standard output ('-')";
+  }
+  if (cl.error.empty() && cl.html_path == kStandardOutput &&
+      (cl.svg_path == kStandardOutput || cl.report_path == kStandardOutput)) {
+    cl.error = std::string("the board view and the ") +
+               (cl.svg_path == kStandardOutput ? "picture" : "report") +
+               " cannot both go to standard output ('-')";
   }
   return cl;
 }
@@ -263,8 +293,13 @@ std::string_view help_text() {
       "                      for one), which refuse the whole file at the CADID line\n"
       "  --svg SVGFILE       also draw the converted board as an SVG picture in SVGFILE;\n"
       "                      in a batch --svg alone, each in NAME.svg beside its NAME.CAD\n"
+      "  --svg-theme THEME   the picture's colours: light (the default; prints well) or\n"
+      "                      dark\n"
       "  --report JSONFILE   also write every finding and the check's counts as JSON; in a\n"
       "                      batch --report alone, each in NAME.json beside its NAME.CAD\n"
+      "  --html HTMLFILE     also write the board view in HTMLFILE: one page, whole in itself,\n"
+      "                      to explore the board in a browser (parts, nets, layers, sides,\n"
+      "                      findings); in a batch --html alone, each in NAME.html\n"
       "  -o, --output-dir DIR  write a batch's files into DIR, made when it is missing\n"
       "  -j, --jobs N        convert N designs of a batch at once (default: one for each\n"
       "                      processor available; at most 64)\n"
@@ -282,14 +317,16 @@ std::string_view help_text() {
       "  --version           print the version and exit\n"
       "  --                  take every argument after it as a file name\n"
       "\n"
-      "An argument that names an existing file is always taken as a file name. SVGFILE and\n"
-      "JSONFILE may not be an existing FreePCB design (.fpc). SVGFILE or JSONFILE - is\n"
-      "standard output, which then carries that alone: everything else goes to standard error.\n"
+      "An argument that names an existing file is always taken as a file name. SVGFILE,\n"
+      "JSONFILE and HTMLFILE may not be an existing FreePCB design (.fpc). Any one of them\n"
+      "may be - for standard output, which then carries that alone: everything else goes to\n"
+      "standard error.\n"
       "Exit status: 0 converted (or the choice was cancelled), 1 the conversion failed or\n"
-      "was refused (also when the GenCAD file was written but the check, the drawing or the\n"
-      "report failed: the message then begins \"GenCAD file written;\"), 2 wrong arguments or\n"
-      "no design to convert or an unknown code page, 3 written with a finding of the level\n"
-      "--fail-on names or worse, or errors found by --check. A batch exits with the worst of its "
+      "was refused (also when the GenCAD file was written but the check, the drawing, the\n"
+      "board view or the report failed: the message then begins \"GenCAD file written;\"),\n"
+      "2 wrong arguments or no design to convert or an unknown code page, 3 written with a\n"
+      "finding of the level --fail-on names or worse, or errors found by --check. A batch\n"
+      "exits with the worst of its "
       "designs': 1 over 3 over 0.\n";
   return text;
 }

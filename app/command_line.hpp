@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "gencad/svg_style.hpp"
 #include "text/severity.hpp"
 
 namespace front_end {
@@ -24,12 +25,17 @@ struct command_line {
   bool check = false;                      // check FILE as a GenCAD file instead of converting
   std::string svg_path;     // draw the converted board there when not empty ("-": standard output)
   std::string report_path;  // write the check's findings there as JSON when not empty (or "-")
+  std::string html_path;    // write the board view there when not empty (or "-")
   std::string output_dir;   // -o: the folder the batch's outputs go to, when not empty
-  int jobs = 0;             // -j: conversions at once in a batch; 0 for one per processor
+  // The picture's colours: light for paper and for pages beside other documents, which is most
+  // of where a picture goes, or dark for a screen.
+  gencad_IO::svg_theme svg_theme = gencad_IO::svg_theme::light;
+  int jobs = 0;  // -j: conversions at once in a batch; 0 for one per processor
   // --svg or --report without a file name: in a batch, each design's picture or report goes
   // beside its output.
   bool svg_beside = false;
   bool report_beside = false;
+  bool html_beside = false;
   // A batch: more than one design, a folder or -o. Else FILE.fpc and OUTPUT, at most.
   bool batch = false;
   std::vector<std::string> files;  // the arguments that are no options, in order
@@ -52,8 +58,8 @@ inline constexpr int findings = 3;  // written with a finding of the --fail-on l
 
 // Sorts the arguments after the program name into options and file names. An argument that
 // names an existing file is a file name even when it looks like an option, and every argument
-// after "--" is a file name. The picture's or report's file may not be an existing FreePCB
-// design (a name ending in ".fpc"): that is mostly the option's own file name left out.
+// after "--" is a file name. The picture's, report's or board view's file may not be an existing
+// FreePCB design (a name ending in ".fpc"): that is mostly the option's own file name left out.
 // The file names make a batch when -o is given, when the first names a folder, when there are
 // three or more, or two that are both existing designs: then each must be a design or a folder.
 command_line parse_command_line(const std::vector<std::string>& args,

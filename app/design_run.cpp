@@ -33,21 +33,25 @@ void write_report_file(const design_files& files, const report_facts& facts, con
 }
 
 // What failed once the GenCAD file was written, each part after "; "; empty when nothing did.
-// Notes in `run` which of the picture and report were written.
+// Notes in `run` which of the picture, report and board view were written.
 std::string failures_after_writing(const design_files& files, design_run& run,
                                    const environment& env, std::ostream& out, report_facts& facts) {
   const Marvane::conversion_result& result = run.result;
   std::string failed;
-  bool drawn = !files.picture.empty();
+  bool drawn = !files.picture.empty(), viewed = !files.view.empty();
   for (const auto& f : result.failures) {
     failed += "; " + std::string(f.step) + " failed: " + error_text(f.error);
     if (f.step == "the drawing") drawn = false;
+    if (f.step == "the board view") viewed = false;
   }
-  if (files.picture == kStandardOutput && result.failures.empty() && !out.flush()) {
-    failed += "; the drawing failed: " + write_error_text(errno != 0 ? errno : EIO);
-    drawn = false;
+  const bool on_standard_output = files.picture == kStandardOutput || files.view == kStandardOutput;
+  if (on_standard_output && result.failures.empty() && !out.flush()) {
+    failed += std::string(files.picture == kStandardOutput ? "; the drawing" : "; the board view") +
+              " failed: " + write_error_text(errno != 0 ? errno : EIO);
+    drawn = viewed = false;
   }
   run.picture_written = drawn;
+  run.view_written = viewed;
   if (!files.report.empty() && !result.checked) {
     failed += "; the report was not written";
   } else if (!files.report.empty()) {
@@ -85,16 +89,24 @@ std::string refusal(const design_files& files) {
   if (same_file(files.gencad, files.design)) {
     return "the output file " + files.gencad + " is the input file itself; not converting";
   }
-  for (const auto& [what, path] :
-       {std::pair{"picture", &files.picture}, std::pair{"report", &files.report}}) {
-    if (!path->empty() && *path != kStandardOutput &&
-        (same_file(*path, files.design) || same_file(*path, files.gencad))) {
-      return std::string("the ") + what + " file " + *path +
-             " is the input or the output file; not converting";
+  // The further outputs may be neither the design, the GenCAD file nor one another.
+  const std::pair<std::string_view, const std::string*> extra[] = {
+      {"picture", &files.picture}, {"report", &files.report}, {"board view", &files.view}};
+  for (std::size_t i = 0; i < std::size(extra); ++i) {
+    const auto& [what, path] = extra[i];
+    if (path->empty() || *path == kStandardOutput) continue;
+    std::string clash;
+    if (same_file(*path, files.design) || same_file(*path, files.gencad)) {
+      clash = "the input or the output file";
     }
-  }
-  if (!files.picture.empty() && !files.report.empty() && same_file(files.picture, files.report)) {
-    return "the picture file " + files.picture + " is also the report file; not converting";
+    for (std::size_t j = i + 1; j < std::size(extra) && clash.empty(); ++j) {
+      if (!extra[j].second->empty() && same_file(*path, *extra[j].second)) {
+        clash = "also the " + std::string(extra[j].first) + " file";
+      }
+    }
+    if (!clash.empty()) {
+      return "the " + std::string(what) + " file " + *path + " is " + clash + "; not converting";
+    }
   }
   return {};
 }
@@ -111,11 +123,17 @@ design_run convert_design_files(const design_files& files, const command_line& c
     Marvane::run_options options;
     options.strict = cl.strict;
     options.svg_path = files.picture;
+    options.svg_theme = cl.svg_theme;
     options.temporaries = env.temporaries;
     options.names = &names;
     if (files.picture == kStandardOutput) {
       options.svg_path = "standard output";
       options.svg_output = [&out](std::string_view piece) { write_standard_output(out, piece); };
+    }
+    options.html_path = files.view;
+    if (files.view == kStandardOutput) {
+      options.html_path = "standard output";
+      options.html_output = [&out](std::string_view piece) { write_standard_output(out, piece); };
     }
     run.result = env.convert(files.design, files.gencad, sink, options);
   } catch (...) {

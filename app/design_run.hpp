@@ -1,5 +1,6 @@
 // One design's conversion with the files the command line asks for: the GenCAD file, and the
-// picture and report when wanted. The same for a single design and for each design of a batch.
+// picture, report and board view when wanted. The same for a single design and for each design of a
+// batch.
 #pragma once
 
 #include <exception>
@@ -14,17 +15,19 @@
 
 namespace front_end {
 
-// The files of one design's conversion; a picture or report not wanted is empty, "-" is standard
-// output.
+// The files of one design's conversion; a picture, report or board view not wanted is empty, "-"
+// is standard output.
 struct design_files {
   std::string design;  // the FreePCB design read
   std::string gencad;  // the GenCAD file written
   std::string picture;
   std::string report;
+  std::string view;  // the board view
 };
 
-// Why the files cannot be written as named (an output that is the design, a picture or report
-// that is the design, the output or each other, under any alias); empty when they can.
+// Why the files cannot be written as named (an output that is the design, a picture, report or
+// board view that is the design, the output or another of them, under any alias); empty when
+// they can.
 std::string refusal(const design_files& files);
 
 struct design_run {
@@ -32,15 +35,16 @@ struct design_run {
   bool written = false;            // the GenCAD file is complete
   bool picture_written = false;    // and so is the picture, when one was wanted
   bool report_written = false;     // and the report
+  bool view_written = false;       // and the board view
   // What failed, as the user is told: after "GenCAD file written" once it was written; empty
   // when nothing failed.
   std::string failure;
   Marvane::conversion_result result;
 };
 
-// Converts the design, progress to `sink`, draws its picture and writes its report, as the
-// command line asks; a picture or report on standard output goes to `out`. The design's names
-// are shown read in `names`. Never throws.
+// Converts the design, progress to `sink`, draws its picture and writes its report and board
+// view, as the command line asks; one of them on standard output goes to `out`. The design's
+// names are shown read in `names`. Never throws.
 design_run convert_design_files(const design_files& files, const command_line& cl,
                                 progress::sink& sink, const environment& env, std::ostream& out,
                                 const textstr::code_page& names);

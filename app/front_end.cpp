@@ -3,11 +3,13 @@
 #include <unistd.h>
 #include <cerrno>
 #include <exception>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <ostream>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 #include "app/batch.hpp"
 #include "app/check_command.hpp"
@@ -149,7 +151,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 
   // A picture or report on standard output leaves it to that alone: the dialogue goes to
   // standard error, without colours.
-  const bool data_out = cl.svg_path == kStandardOutput || cl.report_path == kStandardOutput;
+  const bool data_out = cl.svg_path == kStandardOutput || cl.report_path == kStandardOutput ||
+                        cl.html_path == kStandardOutput;
   console::Console con(data_out ? err : out, env.colours && !cl.no_colour && !data_out, cl.quiet);
   write_banner(con);
   if (cl.batch) return finish(con, errors, run_batch(cl, con, errors, env, *names));
@@ -178,7 +181,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   }
 
   const design_files files{input, output_file_name(input, cl.files.size() >= 2 ? cl.files[1] : ""),
-                           cl.svg_path, cl.report_path};
+                           cl.svg_path, cl.report_path, cl.html_path};
   if (const std::string refused = refusal(files); !refused.empty()) {
     report(con, errors, refused);
     return finish(con, errors, exit_status::failed);

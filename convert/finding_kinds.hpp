@@ -34,6 +34,7 @@ enum class finding_kind : std::uint8_t {
   pad_shape_changed,
   net_not_carried,
   missing_pins,
+  extra_pins,
   pin_without_pad,
   missing_connections,
   missing_areas,
@@ -146,6 +147,9 @@ inline constexpr auto kFindingKinds = std::to_array<finding_kind_row>({
     // The count is of the pins the footprint declares that are not in the file.
     {finding_kind::missing_pins, "missing_pins", severity::error, {"footprint"}, 1,
      "footprint {0}: {count declared pin} not in the file"},
+    // The count is of the pin lines of the footprint beyond the pins it declares.
+    {finding_kind::extra_pins, "extra_pins", severity::warning, {"footprint"}, 1,
+     "footprint {0}: {count pin} more than its n_pins line declares, carried over"},
     {finding_kind::pin_without_pad, "pin_without_pad", severity::warning, {"footprint", "pin"}, 2,
      "footprint {0}: pin {1} has no pad"},
     // A net without a body; the count is of the connections or areas it declares.

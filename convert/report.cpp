@@ -59,6 +59,12 @@ void find_footprint_faults(const FPCBTypes::designtype& design, const CadTypes::
                             footprint.n_pins - static_cast<std::int64_t>(footprint.pins.size()),
                             std::initializer_list<std::uint32_t>{footprint_name(report.names)});
     }
+    const auto declared = static_cast<std::size_t>(std::max(footprint.n_pins, 0));
+    if (footprint.pins.size() > declared) {
+      findings.emplace_back(finding_kind::extra_pins,
+                            static_cast<std::int64_t>(footprint.pins.size() - declared),
+                            std::initializer_list<std::uint32_t>{footprint_name(report.names)});
+    }
     for (const auto& pin : footprint.pins) {
       if (has_pad(pin.top_pad) || has_pad(pin.inner_pad) || has_pad(pin.bottom_pad)) continue;
       // A pin with a drill and no pad is a bare hole (a mounting hole), which is no fault.

@@ -184,7 +184,7 @@ TEST(Batch, WritesWhatSingleRunsWrite) {
   std::sort(names.begin(), names.end());
   const auto files_of = [&](const std::string& name) {
     std::vector<std::string> contents;
-    for (const char* ext : {".CAD", ".svg", ".json"}) {
+    for (const char* ext : {".CAD", ".svg", ".json", ".html"}) {
       contents.push_back(read_file(dir.path() + "/out/" + name + ext));
     }
     return contents;
@@ -194,7 +194,8 @@ TEST(Batch, WritesWhatSingleRunsWrite) {
   for (const std::string& name : names) {
     const std::string design = "d/" + name + (name == "c" ? ".FPC" : ".fpc");
     const auto r = run_program(
-        {"-q", "--svg", "out/" + name + ".svg", "--report", "out/" + name + ".json", design, "out"},
+        {"-q", "--svg", "out/" + name + ".svg", "--report", "out/" + name + ".json", "--html",
+         "out/" + name + ".html", design, "out"},
         dir.path());
     ASSERT_NE(r.status, 1) << r.err;
     single.push_back(files_of(name));
@@ -204,7 +205,8 @@ TEST(Batch, WritesWhatSingleRunsWrite) {
   for (const char* jobs : {"1", "2"}) {
     SCOPED_TRACE(jobs);
     std::filesystem::remove_all(dir.path() + "/out");
-    const auto r = run_program({"-j", jobs, "--svg", "--report", "-o", "out", "d"}, dir.path());
+    const auto r =
+        run_program({"-j", jobs, "--svg", "--report", "--html", "-o", "out", "d"}, dir.path());
     ASSERT_EQ(r.status, 0) << r.err;
     for (std::size_t i = 0; i < names.size(); ++i) {
       EXPECT_EQ(files_of(names[i]), single[i]) << names[i];

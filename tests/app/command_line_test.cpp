@@ -25,6 +25,7 @@ std::string dump(const command_line& cl) {
   if (cl.batch) s += "batch ";
   if (!cl.output_dir.empty()) s += "out=" + cl.output_dir + " ";
   if (cl.jobs != 0) s += "jobs=" + std::to_string(cl.jobs) + " ";
+  if (cl.svg_theme != gencad_IO::svg_theme::light) s += "dark ";
   for (const auto& f : cl.files) s += "[" + f + "]";
   if (!cl.error.empty()) s += " error: " + cl.error;
   return s;
@@ -119,6 +120,12 @@ TEST(ParseCommandLine, Table) {
       {{"board.fpc", "-j"},
        "[board.fpc] error: option '-j' needs a number of conversions at "
        "once (1 or more)"},
+      {{"--svg-theme", "dark", "board.fpc"}, "dark [board.fpc]"},
+      {{"--svg-theme=dark", "--svg-theme=light", "board.fpc"}, "[board.fpc]"},
+      {{"--svg-theme", "Dark", "board.fpc"},
+       " error: option '--svg-theme' needs light or dark, not 'Dark'"},
+      {{"board.fpc", "--svg-theme"}, "[board.fpc] error: option '--svg-theme' needs light or dark"},
+      {{"--svg-theme=", "board.fpc"}, " error: option '--svg-theme' needs light or dark"},
       {{"-o"}, " error: option '-o' needs a file name"},
       {{"-o", "board.fpc"},
        " error: option '-o' needs a file name of its own, not the FreePCB design 'board.fpc' (was "
@@ -152,9 +159,10 @@ TEST(ParseCommandLine, Table) {
 }
 
 TEST(HelpText, NamesEveryOption) {
-  for (const char* option : {"--quiet", "--no-color", "--strict", "--svg", "--report", "--fail-on",
-                             "--fail-on-findings", "--code-page", "--output-dir", "--jobs",
-                             "NAME.svg", "NAME.json", "--help", "--version", "NO_COLOR"}) {
+  for (const char* option :
+       {"--quiet", "--no-color", "--strict", "--svg", "--svg-theme", "--report", "--fail-on",
+        "--fail-on-findings", "--code-page", "--output-dir", "--jobs", "NAME.svg", "NAME.json",
+        "--help", "--version", "NO_COLOR"}) {
     EXPECT_NE(help_text().find(option), std::string_view::npos) << option;
   }
 }

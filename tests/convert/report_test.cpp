@@ -45,6 +45,7 @@ struct fixture {
   fixture() {
     FPCBTypes::footprinttype footprint;
     footprint.name = "DIP 2";
+    footprint.n_pins = 2;
     for (const char* name : {"1", "2"}) {
       FPCBTypes::padstacktype pin;
       pin.name = name;
@@ -161,6 +162,9 @@ TEST(ConsistencyReport, EachFinding) {
          f.design.nets[0].connects.emplace_back().segments.push_back({6, 0});
        },
        {"net A: 1 of 1 connection not routed", "1 net without pins: A"}},
+      {"more pin lines than a footprint declares",
+       [](fixture& f) { f.design.footprints[0].n_pins = 1; },
+       {"footprint \"DIP 2\": 1 pin more than its n_pins line declares, carried over"}},
       {"a shape not named after its footprint",
        [](fixture& f) {
          f.design.footprints[0].name = "DIP\x01 2";
@@ -187,6 +191,7 @@ TEST(ConsistencyReport, EachFinding) {
       {"unnamed padless pin",
        [](fixture& f) {
          f.design.footprints[0].pins.emplace_back();
+         f.design.footprints[0].n_pins = 3;
          f.gencad.shapes[0].pins.push_back(pin(""));
        },
        {"footprint \"DIP 2\": pin \"\" has no pad"}},
