@@ -33,6 +33,7 @@ enum class finding_kind : std::uint8_t {
   footprint_not_carried,
   pad_shape_changed,
   net_not_carried,
+  elliptical_corners,
   missing_pins,
   extra_pins,
   pin_without_pad,
@@ -144,6 +145,11 @@ inline constexpr auto kFindingKinds = std::to_array<finding_kind_row>({
     // the segments or copper areas, as name 1 says.
     {finding_kind::net_not_carried, "net_not_carried", severity::warning, {"net", "", ""}, 3,
      "net {0}: {count 1} on FreePCB 2 layer {2 text} not carried over (no GenCAD layer)"},
+    // Board corners drawn as arcs whose legs differ (an ellipse's quarter, which GenCAD cannot
+    // draw); the count is of those corners.
+    {finding_kind::elliptical_corners, "elliptical_corners", severity::note, {"board"}, 1,
+     "board: {count arc corner} with legs of unequal length (elliptical) written as straight "
+     "lines"},
     // The count is of the pins the footprint declares that are not in the file.
     {finding_kind::missing_pins, "missing_pins", severity::error, {"footprint"}, 1,
      "footprint {0}: {count declared pin} not in the file"},

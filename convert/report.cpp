@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "convert/geometry.hpp"
 #include "convert/shape_names.hpp"
 #include "memory/arena.hpp"
 #include "text/control_bytes.hpp"
@@ -208,6 +209,22 @@ void find_unconnected_nets(const FPCBTypes::designtype& design, consistency_repo
   }
 }
 
+void find_elliptical_corners(const FPCBTypes::designtype& design, consistency_report& report) {
+  const std::int64_t tolerance = board_arc_tolerance(design.options.format);
+  std::int64_t corners = 0;
+  for (const FPCBTypes::areatype& outline : design.board_outlines) {
+    const std::size_t n = outline.corners.size();
+    for (std::size_t k = 0; k < n; ++k) {
+      corners += elliptical_corner(outline.corners[k], outline.corners[(k + 1) % n], tolerance);
+    }
+  }
+  if (corners > 0) {
+    report.findings.emplace_back(
+        finding_kind::elliptical_corners, corners,
+        std::initializer_list<std::uint32_t>{report.names.add(board_name(design))});
+  }
+}
+
 using pin_set = std::unordered_set<std::string_view>;
 
 // The pin names of each shape, for the first shape of each name (the one a reader of the
@@ -346,6 +363,7 @@ consistency_report check_consistency(const FPCBTypes::designtype& design,
   }
   add_read_faults(design, net_names, report);
   add_omissions(design, report);
+  find_elliptical_corners(design, report);
   find_footprint_faults(design, gencad, report);
   find_bodyless_nets(design, report);
   find_unconnected_nets(design, report);

@@ -162,6 +162,14 @@ TEST(ConsistencyReport, EachFinding) {
          f.design.nets[0].connects.emplace_back().segments.push_back({6, 0});
        },
        {"net A: 1 of 1 connection not routed", "1 net without pins: A"}},
+      {"elliptical board corners, in either dialect; FreePCB 2's noise is no ellipse",
+       [](fixture& f) {
+         f.design.options.project_name = "\"demo\"";
+         f.design.board_outlines.emplace_back().corners = {
+             {0, 0, 1, 0}, {10000, 10030, 2, 0}, {0, 30000, 2, 0}, {0, 20000, 0, 0}};
+         f.design.board_outlines.emplace_back().corners = {{0, 0, 2, 0}, {5, 7, 0, 0}};
+       },
+       {"board: 3 arc corners with legs of unequal length (elliptical) written as straight lines"}},
       {"more pin lines than a footprint declares",
        [](fixture& f) { f.design.footprints[0].n_pins = 1; },
        {"footprint \"DIP 2\": 1 pin more than its n_pins line declares, carried over"}},
