@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "convert/geometry.hpp"
+#include "convert/report_names.hpp"
 #include "convert/shape_names.hpp"
 #include "memory/arena.hpp"
 #include "text/control_bytes.hpp"
@@ -364,10 +365,15 @@ consistency_report check_consistency(const FPCBTypes::designtype& design,
   add_read_faults(design, net_names, report);
   add_omissions(design, report);
   find_elliptical_corners(design, report);
+  if (design.options.n_copper_layers > FPCBTypes::kMaxCopperLayers) {
+    report.add(finding_kind::capped_copper_layers, design.options.n_copper_layers, {});
+  }
   find_footprint_faults(design, gencad, report);
+  find_renamed_pads(gencad, report);
   find_bodyless_nets(design, report);
   find_unconnected_nets(design, report);
   const auto shapes = index_shapes(gencad, report);
+  find_renamed_parts_and_nets(design, gencad, report);
 
   // Each component leads to the first component of its name; its pins are nullptr when its
   // shape is missing, so that its nodes are not reported a second time.

@@ -181,6 +181,10 @@ enum class dialect : std::uint8_t {
   freepcb2,  // FreePCB 2: file versions 2 and up
 };
 
+// FreePCB makes at most 16 copper layers: top (layer 12), bottom (13) and 14 inner ones (14 to
+// 27). A design declaring more is damaged.
+inline constexpr std::int32_t kMaxCopperLayers = 16;
+
 // The options the conversion uses, read once from the options section.
 struct optionstype {
   std::string project_name;          // the value of "project_name:" as it stands, quotes included
