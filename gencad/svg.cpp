@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <utility>
 
 #include "gencad/staged_file.hpp"
 #include "gencad/svg_design.hpp"
@@ -94,10 +95,16 @@ class board_drawing {
     draw_board(bounds_);
     bytes_ = 0;  // the board is drawn whole: it is no bigger than the design's
     std::uint64_t left = most_bytes;
+    // What the item measured draws goes into the legend when the item is taken.
     const auto take = [&left, this] {
+      const legend_content drawn = std::exchange(item_content_, {});
       if (bytes_ > left) return false;
       left -= bytes_;
       bytes_ = 0;
+      for (std::size_t s = 0; s < kSides; ++s) {
+        content_.sides[s] = content_.sides[s] || drawn.sides[s];
+        content_.areas[s] = content_.areas[s] || drawn.areas[s];
+      }
       return true;
     };
     for (; signals_drawn_ < gencad_.routes.size(); ++signals_drawn_) {
@@ -255,8 +262,8 @@ class board_drawing {
       if (g >= first_layer_group && g < drills_group) {
         const std::size_t part = (g - first_layer_group) % kParts,
                           s = (g - first_layer_group) / kParts;
-        if (part != outlines_part) content_.sides[s] = true;
-        if (part == areas_part) content_.areas[s] = true;
+        if (part != outlines_part) item_content_.sides[s] = true;
+        if (part == areas_part) item_content_.areas[s] = true;
       }
       path_builder measure(nullptr, extent);
       measure.add(geometry, t, margin);
@@ -439,7 +446,8 @@ class board_drawing {
   const textstr::code_page& names_;  // the code page of the design's texts
   const drawn_design design_;
   const svg_palette& palette_;
-  legend_content content_;  // what the plan found drawn
+  legend_content content_;       // what the plan found drawn
+  legend_content item_content_;  // what the item being measured draws
 
   box bounds_;
   std::size_t signals_drawn_ = 0, components_drawn_ = 0, shapeless_ = 0;

@@ -253,6 +253,19 @@ TEST(BoardSvg, LegendNamesTheCopperDrawn) {
   EXPECT_EQ(rows(inner),
             "top copper;bottom copper;inner copper;board;drill hole;top part;bottom part;");
   EXPECT_EQ(rows({}), "board;drill hole;top part;bottom part;");
+  // What the bound leaves out is not in the legend: without the signals, and with J1 left out,
+  // no inner pad is drawn.
+  CadTypes::GencadType& parts = inner;
+  parts.routes.clear();
+  for (std::uint64_t bound = 0;; bound += 25) {
+    std::string svg;
+    const picture_cut cut = draw_board_svg(
+        parts, [&svg](std::string_view piece) { svg += piece; }, bound);
+    if (cut.components > 1) continue;
+    ASSERT_EQ(cut.first_component, "J1");
+    EXPECT_EQ(svg.substr(svg.find("<g id=\"legend\"")).find("inner copper"), std::string::npos);
+    break;
+  }
 }
 
 TEST(BoardSvg, RunsTakeTheWidthOfTheirTrack) {
