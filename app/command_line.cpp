@@ -1,6 +1,7 @@
 #include "app/command_line.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <tuple>
 
 namespace front_end {
@@ -60,6 +61,37 @@ int jobs_value(const std::vector<std::string>& args, std::size_t& i, std::string
   return n;
 }
 
+// The severity a --fail-on level names; none for another text.
+std::optional<diagnostics::severity> level_named(std::string_view level) {
+  for (const auto s : {diagnostics::severity::error, diagnostics::severity::warning,
+                       diagnostics::severity::note}) {
+    if (level == diagnostics::severity_name(s)) return s;
+  }
+  return std::nullopt;
+}
+
+// The value of the option args[i], `name` ("--fail-on"): attached ("--fail-on=error") or the
+// next argument, which must not be an option. Sets `error`, saying that the option needs `what`,
+// when there is none.
+std::string option_value(const std::vector<std::string>& args, std::size_t& i,
+                         std::string_view name, std::string_view what,
+                         const std::function<bool(const std::string&)>& file_exists,
+                         std::string& error) {
+  const std::string& arg = args[i];
+  std::string value;
+  if (arg.size() > name.size()) {
+    value = arg.substr(name.size() + 1);
+  } else if (i + 1 < args.size() && is_option(args[i + 1], file_exists)) {
+    error = "option '" + arg + "' needs " + std::string(what) + ", not the option '" + args[i + 1] +
+            "'";
+    return {};
+  } else if (i + 1 < args.size()) {
+    value = args[++i];
+  }
+  if (value.empty()) error = "option '" + std::string(name) + "' needs " + std::string(what);
+  return value;
+}
+
 // Tells whether the file names make a batch and refuses what a batch cannot take; a single
 // design's command line gets the error that an option without its file name left for it.
 void settle_batch(command_line& cl, const std::function<bool(const std::string&)>& file_exists,
@@ -95,6 +127,26 @@ void settle_batch(command_line& cl, const std::function<bool(const std::string&)
   }
 }
 
+// The theme of "--svg-theme NAME" or "--svg-theme=NAME" at `args[i]`, moving `i` past a name
+// given apart; sets `error` when there is none or it names no theme.
+gencad_IO::svg_theme theme_value(const std::vector<std::string>& args, std::size_t& i,
+                                 std::string& error) {
+  constexpr std::string_view kOption = "--svg-theme";
+  const std::string& arg = args[i];
+  std::string name;
+  if (arg.size() > kOption.size()) {
+    name = arg.substr(kOption.size() + 1);
+  } else if (i + 1 < args.size()) {
+    name = args[++i];
+  }
+  const auto theme = gencad_IO::svg_theme_named(name);
+  if (!theme) {
+    error = "option '--svg-theme' needs light or dark" +
+            (name.empty() ? std::string() : ", not '" + name + "'");
+  }
+  return theme.value_or(gencad_IO::svg_theme::light);
+}
+
 }  // namespace
 
 command_line parse_command_line(const std::vector<std::string>& args,
@@ -128,11 +180,24 @@ command_line parse_command_line(const std::vector<std::string>& args,
     } else if (arg == "--strict") {
       cl.strict = true;
     } else if (arg == "--fail-on-findings") {
-      cl.fail_on_findings = true;
+      cl.fail_on = diagnostics::severity::note;
+    } else if (option == "--fail-on") {
+      constexpr std::string_view kLevel = "a level (error, warning or note)";
+      const std::string level = option_value(args, i, option, kLevel, file_exists, cl.error);
+      cl.fail_on = level_named(level);
+      if (cl.error.empty() && !cl.fail_on) {
+        cl.error = "option '--fail-on' needs " + std::string(kLevel) + ", not '" + level + "'";
+      }
+    } else if (option == "--code-page") {
+      const std::string page = option_value(
+          args, i, option, "a code page (windows-1251, cp866, utf-8, ...)", file_exists, cl.error);
+      if (!page.empty()) cl.code_page = page;
     } else if (arg.starts_with("-j") || option == "--jobs") {
       cl.jobs = jobs_value(args, i, cl.error);
     } else if (arg == "--check") {
       cl.check = true;
+    } else if (option == "--svg-theme") {
+      cl.svg_theme = theme_value(args, i, cl.error);
     } else if (with_file != nullptr) {
       std::string& path = cl.*(with_file->path);
       const std::string name = arg == with_file->short_name ? arg : std::string(option);
@@ -228,6 +293,8 @@ std::string_view help_text() {
       "                      for one), which refuse the whole file at the CADID line\n"
       "  --svg SVGFILE       also draw the converted board as an SVG picture in SVGFILE;\n"
       "                      in a batch --svg alone, each in NAME.svg beside its NAME.CAD\n"
+      "  --svg-theme THEME   the picture's colours: light (the default; prints well) or\n"
+      "                      dark\n"
       "  --report JSONFILE   also write every finding and the check's counts as JSON; in a\n"
       "                      batch --report alone, each in NAME.json beside its NAME.CAD\n"
       "  --html HTMLFILE     also write the board view in HTMLFILE: one page, whole in itself,\n"
@@ -236,7 +303,13 @@ std::string_view help_text() {
       "  -o, --output-dir DIR  write a batch's files into DIR, made when it is missing\n"
       "  -j, --jobs N        convert N designs of a batch at once (default: one for each\n"
       "                      processor available; at most 64)\n"
-      "  --fail-on-findings  exit with status 3 when the file was written with findings\n"
+      "  --fail-on LEVEL     exit with status 3 when the file was written with a finding of\n"
+      "                      LEVEL or worse: error, warning or note (the least)\n"
+      "  --fail-on-findings  the same as --fail-on note: status 3 for any finding\n"
+      "  --code-page NAME    the code page the design's names are in, for showing them on\n"
+      "                      the console, in the report and in the picture: windows-1252\n"
+      "                      (the default), windows-1250 to -1258, cp866, koi8-r, utf-8, or\n"
+      "                      any other name iconv knows; the GenCAD file keeps the bytes\n"
       "  --check             check FILE as a GenCAD 1.4 file from any tool, converting\n"
       "                      nothing: each finding as FILE:LINE: error|warning|note: ...,\n"
       "                      then the counts; --report writes the findings as JSON\n"
@@ -251,8 +324,9 @@ std::string_view help_text() {
       "Exit status: 0 converted (or the choice was cancelled), 1 the conversion failed or\n"
       "was refused (also when the GenCAD file was written but the check, the drawing, the\n"
       "board view or the report failed: the message then begins \"GenCAD file written;\"),\n"
-      "2 wrong arguments or no design to convert, 3 written with findings under\n"
-      "--fail-on-findings, or errors found by --check. A batch exits with the worst of its\n"
+      "2 wrong arguments or no design to convert or an unknown code page, 3 written with a\n"
+      "finding of the level --fail-on names or worse, or errors found by --check. A batch\n"
+      "exits with the worst of its "
       "designs': 1 over 3 over 0.\n";
   return text;
 }

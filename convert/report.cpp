@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "convert/geometry.hpp"
+#include "convert/report_names.hpp"
 #include "convert/shape_names.hpp"
 #include "memory/arena.hpp"
 #include "text/control_bytes.hpp"
@@ -167,7 +169,11 @@ void add_omissions(const FPCBTypes::designtype& design, consistency_report& repo
         report.add(finding_kind::pad_shape_changed, 0, {o.name, code});
         break;
       case about::net_layers:
-        report.add(finding_kind::net_not_carried, o.count, {o.name, o.what, code});
+        report.add(finding_kind::net_not_carried, o.count,
+                   {o.name, o.what,
+                    (design.options.format == FPCBTypes::dialect::freepcb2 ? "FreePCB 2 layer "
+                                                                           : "FreePCB 1 layer ") +
+                        code});
         break;
     }
   }
@@ -205,6 +211,22 @@ void find_unconnected_nets(const FPCBTypes::designtype& design, consistency_repo
         finding_kind::pinless_nets, pinless,
         std::span<const std::uint32_t>(first.data(),
                                        std::min(first.size(), static_cast<std::size_t>(pinless))));
+  }
+}
+
+void find_elliptical_corners(const FPCBTypes::designtype& design, consistency_report& report) {
+  const std::int64_t tolerance = board_arc_tolerance(design.options.format);
+  std::int64_t corners = 0;
+  for (const FPCBTypes::areatype& outline : design.board_outlines) {
+    const std::size_t n = outline.corners.size();
+    for (std::size_t k = 0; k < n; ++k) {
+      corners += elliptical_corner(outline.corners[k], outline.corners[(k + 1) % n], tolerance);
+    }
+  }
+  if (corners > 0) {
+    report.findings.emplace_back(
+        finding_kind::elliptical_corners, corners,
+        std::initializer_list<std::uint32_t>{report.names.add(board_name(design))});
   }
 }
 
@@ -346,10 +368,16 @@ consistency_report check_consistency(const FPCBTypes::designtype& design,
   }
   add_read_faults(design, net_names, report);
   add_omissions(design, report);
+  find_elliptical_corners(design, report);
+  if (design.options.n_copper_layers > FPCBTypes::kMaxCopperLayers) {
+    report.add(finding_kind::capped_copper_layers, design.options.n_copper_layers, {});
+  }
   find_footprint_faults(design, gencad, report);
+  find_renamed_pads(gencad, report);
   find_bodyless_nets(design, report);
   find_unconnected_nets(design, report);
   const auto shapes = index_shapes(gencad, report);
+  find_renamed_parts_and_nets(design, gencad, report);
 
   // Each component leads to the first component of its name; its pins are nullptr when its
   // shape is missing, so that its nodes are not reported a second time.

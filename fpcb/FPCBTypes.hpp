@@ -172,7 +172,7 @@ struct omission {
   std::string name;       // the footprint's or the net's
   std::string_view what;  // the noun of what is counted: one of the reader's texts
   std::int64_t count = 0;
-  std::int32_t code = 0;  // the FreePCB 2 pad shape or layer
+  std::int32_t code = 0;  // the FreePCB 2 pad shape, or the layer as the file numbers it
 };
 
 // The editor line that wrote a design, told by its "file_version:" option.
@@ -180,6 +180,10 @@ enum class dialect : std::uint8_t {
   freepcb1,  // FreePCB 1.x, the development line included
   freepcb2,  // FreePCB 2: file versions 2 and up
 };
+
+// FreePCB makes at most 16 copper layers: top (layer 12), bottom (13) and 14 inner ones (14 to
+// 27). A design declaring more is damaged.
+inline constexpr std::int32_t kMaxCopperLayers = 16;
 
 // The options the conversion uses, read once from the options section.
 struct optionstype {

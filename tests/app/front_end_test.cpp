@@ -230,13 +230,14 @@ TEST(FrontEnd, OptionsReachTheConversionAndTheConsole) {
   scratch_dir dir;
   const std::string board = dir.write("board.fpc");
   fake f;
-  const run_result quiet =
-      run_with(f, {"--quiet", "--strict", "--svg", "pic.svg", "--html=view.html", board});
+  const run_result quiet = run_with(f, {"--quiet", "--strict", "--svg", "pic.svg", "--svg-theme",
+                                        "dark", "--html=view.html", board});
   EXPECT_EQ(quiet.status, 0);
   EXPECT_EQ(quiet.out, "<0E>" + board + ": note: a finding\n<07>");
   ASSERT_EQ(f.conversions.size(), 1u);
   EXPECT_TRUE(f.conversions[0].options.strict);
   EXPECT_EQ(f.conversions[0].options.svg_path, "pic.svg");
+  EXPECT_EQ(f.conversions[0].options.svg_theme, gencad_IO::svg_theme::dark);
   EXPECT_EQ(f.conversions[0].options.html_path, "view.html");
 
   const run_result plain = run_with(f, {"--no-color", board});
@@ -245,6 +246,7 @@ TEST(FrontEnd, OptionsReachTheConversionAndTheConsole) {
   ASSERT_EQ(f.conversions.size(), 2u);
   EXPECT_FALSE(f.conversions[1].options.strict);
   EXPECT_EQ(f.conversions[1].options.svg_path, "");
+  EXPECT_EQ(f.conversions[1].options.svg_theme, gencad_IO::svg_theme::light);
 }
 
 TEST(FrontEnd, OptionsThatEndTheRunAtOnce) {

@@ -89,6 +89,7 @@ TEST(ConsistencyReport, EachFinding) {
          using about = FPCBTypes::omission::about;
          f.design.nets.emplace_back().name = "N 1";
          f.design.error_log = {{"E:", 0, 1}};
+         f.design.options.format = FPCBTypes::dialect::freepcb2;
          f.design.not_carried = {{about::footprint_texts, "DIP 2", "text", 1},
                                  {about::net_layers, "N 1", "segment", 1, 7},
                                  {about::board_items, {}, "graphic line", 2},
@@ -162,6 +163,14 @@ TEST(ConsistencyReport, EachFinding) {
          f.design.nets[0].connects.emplace_back().segments.push_back({6, 0});
        },
        {"net A: 1 of 1 connection not routed", "1 net without pins: A"}},
+      {"elliptical board corners, in either dialect; FreePCB 2's noise is no ellipse",
+       [](fixture& f) {
+         f.design.options.project_name = "\"demo\"";
+         f.design.board_outlines.emplace_back().corners = {
+             {0, 0, 1, 0}, {10000, 10030, 2, 0}, {0, 30000, 2, 0}, {0, 20000, 0, 0}};
+         f.design.board_outlines.emplace_back().corners = {{0, 0, 2, 0}, {5, 7, 0, 0}};
+       },
+       {"board: 3 arc corners with legs of unequal length (elliptical) written as straight lines"}},
       {"more pin lines than a footprint declares",
        [](fixture& f) { f.design.footprints[0].n_pins = 1; },
        {"footprint \"DIP 2\": 1 pin more than its n_pins line declares, carried over"}},
