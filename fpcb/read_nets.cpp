@@ -293,8 +293,8 @@ connectarray read_connects(std::string_view text, std::size_t body_start, std::i
     read_items(lines, "vtx", "seg", [&c, &check](bool vertex, const textstr::key_numbers& v) {
       check.note(v);
       if (vertex) {
-        vertextype& made =
-            c.vertices.emplace_back(v[2], v[3], v[4], v[5], v[6], v[7], v.count == 9 ? v[9] : 0);
+        vertextype& made = c.vertices.emplace_back(
+            vertextype{v[2], v[3], v[4], v[5], v[6], v[7], v.count == 9 ? v[9] : 0});
         // A via's size or drill below 0 is none.
         for (std::int32_t* size : {&made.via_width, &made.via_hole}) {
           if (*size >= 0) continue;
