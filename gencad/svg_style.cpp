@@ -149,7 +149,7 @@ void append_svg_head(std::string& out, const svg_palette& palette, std::string_v
 
 legend_size size_of_legend(const box& drawing, const legend_content& content) {
   const double larger = std::max(drawing.max_x - drawing.min_x, drawing.max_y - drawing.min_y);
-  const double font = std::max(0.5e6, larger / 45);
+  const double font = std::max(0.5e6, larger / 70);
   const auto rows = rows_of(kLight, content);
   std::size_t longest = 0;
   for (const auto& row : rows) longest = std::max(longest, row.label.size());
