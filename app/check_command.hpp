@@ -11,6 +11,7 @@ namespace front_end {
 struct check_request {
   std::string path;         // the GenCAD file
   std::string report_path;  // the findings as JSON there too, when not empty
+  std::string design_path;  // the design to compare the file with, when not empty
   bool quiet = false;       // the findings only, without the counts
 };
 

@@ -20,19 +20,23 @@ bool is_option(const std::string& arg, const std::function<bool(const std::strin
   return arg.size() >= 2 && arg[0] == '-' && !file_exists(arg);
 }
 
-// True when `path` names an existing FreePCB design: a file ending in ".fpc", in any case.
+// True when `path` names an existing FreePCB design.
 bool is_design(const std::string& path,
                const std::function<bool(const std::string&)>& file_exists) {
+  return has_design_extension(path) && file_exists(path);
+}
+
+}  // namespace
+
+bool has_design_extension(std::string_view path) {
   constexpr std::string_view kExtension = ".fpc";
   if (path.size() <= kExtension.size()) return false;
   for (std::size_t i = 0; i < kExtension.size(); ++i) {
     const char c = path[path.size() - kExtension.size() + i];
     if ((c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) != kExtension[i]) return false;
   }
-  return file_exists(path);
+  return true;
 }
-
-}  // namespace
 
 command_line parse_command_line(const std::vector<std::string>& args,
                                 const std::function<bool(const std::string&)>& file_exists) {
@@ -69,6 +73,15 @@ command_line parse_command_line(const std::vector<std::string>& args,
       cl.fail_on_findings = true;
     } else if (arg == "--check") {
       cl.check = true;
+    } else if (arg == "--no-verify") {
+      cl.no_verify = true;
+    } else if (option == "--design") {
+      if (arg.size() > option.size()) {
+        cl.design_path = arg.substr(option.size() + 1);
+      } else if (i + 1 < args.size()) {
+        cl.design_path = args[++i];
+      }
+      if (cl.design_path.empty()) cl.error = "option '--design' needs a FreePCB design";
     } else if (with_file != nullptr) {
       std::string& path = cl.*(with_file->path);
       // A name given apart must not be the next option, taken by mistake ("--svg --report").
@@ -124,6 +137,10 @@ std::string_view help_text() {
       "  --check             check FILE as a GenCAD 1.4 file from any tool, converting\n"
       "                      nothing: each finding as FILE:LINE: error|warning|note: ...,\n"
       "                      then the counts; --report writes the findings as JSON\n"
+      "  --design FILE.fpc   with --check: also compare the GenCAD file with the design it\n"
+      "                      was written of (so does naming FILE.fpc beside it)\n"
+      "  --no-verify         do not read the GenCAD file written back to compare it with\n"
+      "                      the design\n"
       "  -h, --help          print this help and exit\n"
       "  --version           print the version and exit\n"
       "  --                  take every argument after it as a file name\n"

@@ -16,6 +16,8 @@ struct command_line {
   bool strict = false;            // GenCAD 1.4 to the letter
   bool fail_on_findings = false;  // exit status 3 when the file is written with findings
   bool check = false;             // check FILE as a GenCAD file instead of converting
+  bool no_verify = false;         // do not read the file written back
+  std::string design_path;        // with check: the design to compare the GenCAD file with
   std::string svg_path;     // draw the converted board there when not empty ("-": standard output)
   std::string report_path;  // write the check's findings there as JSON when not empty (or "-")
   std::vector<std::string> files;  // the arguments that are no options, in order: two at most
@@ -23,6 +25,9 @@ struct command_line {
 };
 
 // The picture's or report's file name that stands for standard output.
+// True when `path` ends in ".fpc", in any case: the name of a FreePCB design.
+bool has_design_extension(std::string_view path);
+
 inline constexpr std::string_view kStandardOutput = "-";
 
 // The exit statuses of the program.

@@ -19,6 +19,7 @@ namespace Marvane {
 
 struct run_options {
   bool strict = false;    // GenCAD 1.4 to the letter: no CADID line, free texts always quoted
+  bool verify = true;     // read the file written back and compare it with the design
   std::string svg_path;   // when not empty, also draw the converted board there
   std::string file_date;  // when the input file was last changed, as the header records it
   // How the input text's and the models' large blocks are asked of the system.

@@ -174,10 +174,19 @@ class line_writer {
 
   // The names that had to be changed to be written, each once, in the order first written.
   std::vector<replaced_name> take_replaced() { return std::move(replaced_); }
+  const std::vector<replaced_name>& replaced() const { return replaced_; }
+
+  // Hands what the buffer holds on, and tells options.before_routes of the file so far.
+  void before_routes() {
+    if (!options.before_routes || file_ == nullptr) return;
+    flush();
+    options.before_routes(file_->temporary_path(), flushed_, replaced_);
+  }
 
   // Hands on what the buffer holds.
   void flush() {
     const std::string_view held(buffer_.get(), static_cast<std::size_t>(pos_ - buffer_.get()));
+    flushed_ += held.size();
     if (file_ != nullptr) {
       file_->write(held);
     } else {
@@ -241,6 +250,7 @@ class line_writer {
   }
 
   std::unique_ptr<char[]> buffer_;
+  std::uint64_t flushed_ = 0;  // bytes handed on
   std::size_t capacity_;
   char* pos_;
   char* limit_;
@@ -472,6 +482,7 @@ void write_sections(line_writer& w, const GencadType& gencad) {
   write_devices(w, gencad.devices);
   write_components(w, gencad.components);
   write_signals(w, gencad.signals);
+  w.before_routes();
   write_routes(w, gencad.routes);
   // Test pins and power pins carry no fields: their sections stay empty.
   w.line("$TESTPINS");

@@ -30,6 +30,8 @@ class staged_file {
   ~staged_file();
 
   void write(std::string_view text);
+  // Where the text goes until it is committed.
+  const std::string& temporary_path() const { return temporary_; }
   // Closes the file and renames it over the output.
   void commit();
 
