@@ -55,8 +55,8 @@ void add_differences(consistency_report& report, const gencad_IO::check_findings
                {"line " + std::to_string(f.line) + ": " + gencad_IO::check_text(f)});
     ++n;
   }
-  report.read_back = n == 0 ? consistency_report::read_back::verified
-                            : consistency_report::read_back::differs;
+  report.read_back =
+      n == 0 ? consistency_report::read_back::verified : consistency_report::read_back::differs;
 }
 
 }  // namespace
@@ -98,19 +98,23 @@ conversion_result run_conversion(const std::string& input_path, const std::strin
   // before the FreePCB model goes.
   const gencad_IO::design_places places =
       options.verify ? place_parts(*design) : gencad_IO::design_places{};
-  read_back verifying(*gencad, places, options.strict);
   consistency_report report;
-  std::future<void> checked = std::async(std::launch::async, [&report, &design, &gencad] {
-    report = check_consistency(*design, *gencad);
-    design.reset();
-  });
+  const std::shared_future<void> checked =
+      std::async(std::launch::async, [&report, &design, &gencad] {
+        report = check_consistency(*design, *gencad);
+        design.reset();
+      }).share();
+  // The reading back takes its memory once the FreePCB model's is given back. Made after the
+  // check, it is gone before: leaving the scope waits for it, and so for the check.
+  read_back verifying(*gencad, places, options.strict);
   gencad_IO::write_options write;
   write.strict = options.strict;
   write.temporaries = options.temporaries;
   if (options.verify) {
-    write.before_routes = [&verifying](const std::string& path, std::uint64_t size,
-                                       const std::vector<gencad_IO::replaced_name>& replaced) {
-      verifying.start(path, size, replaced);
+    write.before_signals = [&verifying, &checked](
+                               const std::string& path, std::uint64_t size,
+                               const std::vector<gencad_IO::replaced_name>& replaced) {
+      verifying.start(path, size, replaced, checked);
     };
   }
   const auto replaced = gencad_IO::write_gencad(*gencad, output_path, sink, write);

@@ -70,16 +70,18 @@ std::string read_start(int fd, const std::string& path, std::uint64_t size) {
 }  // namespace
 
 void read_back::start(const std::string& path, std::uint64_t size,
-                      const std::vector<gencad_IO::replaced_name>& replaced) {
+                      const std::vector<gencad_IO::replaced_name>& replaced,
+                      std::shared_future<void> first) {
   if (done_.valid()) return;
   // Opened here: the writer may have renamed the file by the time the reading begins.
   auto file = std::make_shared<open_file>(path);
-  done_ = std::async(std::launch::async, [this, file, path, size, replaced] {
+  done_ = std::async(std::launch::async, [this, file, path, size, replaced, first] {
+    if (first.valid()) first.wait();
     const std::string text = read_start(file->fd(), path, size);
     gencad_IO::gencad_reading reading = gencad_IO::read_gencad(text);
     reading.findings = gencad_IO::check_findings{};  // only the differences count here
     gencad_IO::compare_with_design(gencad_, places_, gencad_IO::names_read_back(replaced, strict_),
-                                   reading, false);
+                                   reading, {.signals = false, .routes = false});
     return std::move(reading.findings);
   });
 }
@@ -98,7 +100,7 @@ void compare_with_design_file(const std::string& design_path, gencad_IO::gencad_
   std::vector<gencad_IO::replaced_name> replaced;
   (void)gencad_IO::gencad_text(gencad, {.strict = strict}, &replaced);
   gencad_IO::compare_with_design(gencad, place_parts(design),
-                                 gencad_IO::names_read_back(replaced, strict), reading, true);
+                                 gencad_IO::names_read_back(replaced, strict), reading);
 }
 
 }  // namespace Marvane

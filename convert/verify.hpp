@@ -17,19 +17,21 @@ namespace Marvane {
 // takes the first footprint of its footprint's name.
 gencad_IO::design_places place_parts(const FPCBTypes::designtype& design);
 
-// The read-back of a GenCAD file being written, of the text before its $ROUTES section: read and
-// compared with the design on a thread of its own while the writer writes the rest.
+// The read-back of a GenCAD file being written, of the text before its $SIGNALS section (its
+// shapes and components): read on a thread of its own while the writer writes the rest, and its
+// components and their pins compared with the design.
 class read_back {
  public:
   // `gencad` is the model the file is written of, `places` its parts' places: both outlive this.
-  read_back(const CadTypes::GencadType& gencad, const gencad_IO::design_places& places,
-            bool strict)
+  read_back(const CadTypes::GencadType& gencad, const gencad_IO::design_places& places, bool strict)
       : gencad_(gencad), places_(places), strict_(strict) {}
 
-  // Starts reading the first `size` bytes of the file at `path`; the names `replaced` were
-  // written changed. Once at most.
+  // Starts reading the first `size` bytes of the file at `path` once `first` is ready (work
+  // whose memory goes before the reading takes its own, say); the names `replaced` were written
+  // changed. Once at most.
   void start(const std::string& path, std::uint64_t size,
-             const std::vector<gencad_IO::replaced_name>& replaced);
+             const std::vector<gencad_IO::replaced_name>& replaced,
+             std::shared_future<void> first = {});
   bool started() const { return done_.valid(); }
   // Waits for the comparison and gives its differences, each at its line of the file. Throws
   // what the reading threw (the file could not be read, say).

@@ -47,8 +47,7 @@ struct turn {
 std::array<double, 2> cos_sin(std::int64_t degrees) {
   const std::int64_t a = ((degrees % 360) + 360) % 360;
   if (a % 90 == 0) {
-    constexpr std::array<std::array<double, 2>, 4> kQuarters = {
-        {{1, 0}, {0, 1}, {-1, 0}, {0, -1}}};
+    constexpr std::array<std::array<double, 2>, 4> kQuarters = {{{1, 0}, {0, 1}, {-1, 0}, {0, -1}}};
     return kQuarters[static_cast<std::size_t>(a / 90)];
   }
   const double r = static_cast<double>(a) * std::numbers::pi / 180.0;
@@ -97,8 +96,8 @@ std::int64_t on_grid(std::int32_t nm) {
 
 // " (and N more)", or nothing.
 std::string more(std::size_t n) {
-  return n == 0 ? std::string() : " (and " + textstr::int_to_text(static_cast<std::int64_t>(n)) +
-                                      " more)";
+  return n == 0 ? std::string()
+                : " (and " + textstr::int_to_text(static_cast<std::int64_t>(n)) + " more)";
 }
 
 // Names to records, made at the first look-up (the file keeps the design's order, most often,
@@ -396,7 +395,7 @@ class comparison {
   // A piece of copper as a key: its kind, layer and width, and its numbers on the writer's grid
   // (a line's ends in either order).
   static std::string copper_key(const rout& run, const Geotype& g) {
-    std::array<std::int64_t, 9> k = {g.kind,         run.layer,    on_grid(run.width),
+    std::array<std::int64_t, 9> k = {g.kind,        run.layer,     on_grid(run.width),
                                      on_grid(g.p1), on_grid(g.p2), on_grid(g.p3),
                                      on_grid(g.p4), on_grid(g.p5), on_grid(g.p6)};
     if (g.kind == kLine && std::pair(k[3], k[4]) > std::pair(k[5], k[6])) {
@@ -454,11 +453,11 @@ class comparison {
 }  // namespace
 
 void compare_with_design(const GencadType& design, const design_places& places,
-                         const names_read_back& names, gencad_reading& file, bool routes) {
+                         const names_read_back& names, gencad_reading& file, compared_parts what) {
   comparison compare(design, places, names, file);
   compare.components();
-  compare.signals();
-  if (routes) compare.routes();
+  if (what.signals) compare.signals();
+  if (what.routes) compare.routes();
 }
 
 }  // namespace gencad_IO

@@ -55,12 +55,19 @@ class names_read_back {
 // How far a position may lie from the design's: 0.01 mil, in nanometres.
 inline constexpr std::int32_t kPlaceTolerance = 254;
 
+// What is compared: the components and their pins always.
+struct compared_parts {
+  bool signals = true;  // every signal's nodes
+  bool routes = true;   // every via and every piece of copper
+};
+
 // Compares `file` (a reading of the GenCAD file) with `design`, the GenCAD model the conversion
 // makes of the design, whose parts `places` places, component k being part k and shape k
 // footprint k: adds each difference to `file.findings` at the line of the file's record (0
-// where the file has none). Compares the routes when `routes` is set. Runs in time linear in
-// the two designs when the file keeps the model's order, as the writer does.
+// where the file has none). Runs in time linear in the two designs when the file keeps the
+// model's order, as the writer does.
 void compare_with_design(const CadTypes::GencadType& design, const design_places& places,
-                         const names_read_back& names, gencad_reading& file, bool routes);
+                         const names_read_back& names, gencad_reading& file,
+                         compared_parts what = {});
 
 }  // namespace gencad_IO

@@ -176,11 +176,11 @@ class line_writer {
   std::vector<replaced_name> take_replaced() { return std::move(replaced_); }
   const std::vector<replaced_name>& replaced() const { return replaced_; }
 
-  // Hands what the buffer holds on, and tells options.before_routes of the file so far.
-  void before_routes() {
-    if (!options.before_routes || file_ == nullptr) return;
+  // Hands what the buffer holds on, and tells options.before_signals of the file so far.
+  void before_signals() {
+    if (!options.before_signals || file_ == nullptr) return;
     flush();
-    options.before_routes(file_->temporary_path(), flushed_, replaced_);
+    options.before_signals(file_->temporary_path(), flushed_, replaced_);
   }
 
   // Hands on what the buffer holds.
@@ -481,8 +481,8 @@ void write_sections(line_writer& w, const GencadType& gencad) {
   write_shapes(w, gencad.shapes);
   write_devices(w, gencad.devices);
   write_components(w, gencad.components);
+  w.before_signals();
   write_signals(w, gencad.signals);
-  w.before_routes();
   write_routes(w, gencad.routes);
   // Test pins and power pins carry no fields: their sections stay empty.
   w.line("$TESTPINS");

@@ -125,8 +125,8 @@ TEST(CheckProgram, ComparedWithTheDesign) {
       text.replace(at, from.size(), to);
     }
     dir.write("edited.CAD", text);
-    const auto r = run_program({"--check", "--quiet", "edited.CAD", "--design", "demo_board.fpc"},
-                               dir.path());
+    const auto r =
+        run_program({"--check", "--quiet", "edited.CAD", "--design", "demo_board.fpc"}, dir.path());
     std::vector<std::string> errors;
     for (std::size_t at = 0; at < r.out.size();) {
       const std::size_t end = r.out.find('\n', at) + 1;

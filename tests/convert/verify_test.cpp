@@ -28,8 +28,8 @@ std::vector<std::string> differences(const CadTypes::GencadType& gencad,
   read_back verifying(gencad, places, strict);
   gencad_IO::write_options write;
   write.strict = strict;
-  write.before_routes = [&](const std::string& path, std::uint64_t size,
-                            const std::vector<gencad_IO::replaced_name>& replaced) {
+  write.before_signals = [&](const std::string& path, std::uint64_t size,
+                             const std::vector<gencad_IO::replaced_name>& replaced) {
     verifying.start(path, size, replaced);
   };
   progress::null_sink quiet;
@@ -67,7 +67,7 @@ TEST(ReadBack, FindsWhatTheFileDoesNotHold) {
               (std::vector<std::string>{
                   at + "component U1 is on the top, where the design has it on the bottom",
                   at + "component U1 is turned by ROTATION 0 and mirror 0, where the design "
-                  "turns it 0 degrees clockwise on the bottom"}));
+                       "turns it 0 degrees clockwise on the bottom"}));
   }
 }
 
