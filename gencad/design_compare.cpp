@@ -141,46 +141,19 @@ class comparison {
   }
 
   void components() {
-    const COMPONENTStype& mine = design_.components;
-    const COMPONENTStype& theirs = theirs_.components;
-    lazy_index<COMPONENTStype> index(theirs);
-    std::vector<bool> matched(theirs.size());
-    for (std::size_t k = 0; k < mine.size(); ++k) {
-      const std::optional<std::size_t> at = index.find(names_(mine[k].name), k);
-      if (!at) {
-        add(check_kind::part_not_placed, 0, {mine[k].name});
-        continue;
-      }
-      matched[*at] = true;
-      if (k < places_.parts.size()) component(k, theirs[*at], line_of(file_.lines.components, *at));
-    }
-    for (std::size_t k = 0; k < theirs.size(); ++k) {
-      if (!matched[k]) {
-        add(check_kind::component_not_in_design, line_of(file_.lines.components, k),
-            {theirs[k].name});
-      }
-    }
+    pair_up(design_.components, theirs_.components, file_.lines.components,
+            check_kind::part_not_placed, check_kind::component_not_in_design,
+            [this](std::size_t k, const COMPONENTtype& c, std::uint32_t line) {
+              if (k < places_.parts.size()) component(k, c, line);
+            });
   }
 
   void signals() {
-    const SIGNALStype& mine = design_.signals;
-    const SIGNALStype& theirs = theirs_.signals;
-    lazy_index<SIGNALStype> index(theirs);
-    std::vector<bool> matched(theirs.size());
-    for (std::size_t k = 0; k < mine.size(); ++k) {
-      const std::optional<std::size_t> at = index.find(names_(mine[k].name), k);
-      if (!at) {
-        add(check_kind::net_not_a_signal, 0, {mine[k].name});
-        continue;
-      }
-      matched[*at] = true;
-      nodes(mine[k], theirs[*at], line_of(file_.lines.signals, *at));
-    }
-    for (std::size_t k = 0; k < theirs.size(); ++k) {
-      if (!matched[k]) {
-        add(check_kind::signal_not_in_design, line_of(file_.lines.signals, k), {theirs[k].name});
-      }
-    }
+    pair_up(design_.signals, theirs_.signals, file_.lines.signals, check_kind::net_not_a_signal,
+            check_kind::signal_not_in_design,
+            [this](std::size_t k, const SIGNALtype& s, std::uint32_t line) {
+              nodes(design_.signals[k], s, line);
+            });
   }
 
   void routes() {
@@ -202,6 +175,28 @@ class comparison {
   }
 
  private:
+  // Finds the file's record of each record of the design by its name, and compares the two
+  // (`compare` with the design's index, the file's record and its line); names the records
+  // either side lacks as `lacking` (the design's) and `extra` (the file's).
+  template <class Records, class Compare>
+  void pair_up(const Records& mine, const Records& theirs, const source_lines::line_array& lines,
+               check_kind lacking, check_kind extra, const Compare& compare) {
+    lazy_index<Records> index(theirs);
+    std::vector<bool> matched(theirs.size());
+    for (std::size_t k = 0; k < mine.size(); ++k) {
+      const std::optional<std::size_t> at = index.find(names_(mine[k].name), k);
+      if (!at) {
+        add(lacking, 0, {mine[k].name});
+        continue;
+      }
+      matched[*at] = true;
+      compare(k, theirs[*at], line_of(lines, *at));
+    }
+    for (std::size_t k = 0; k < theirs.size(); ++k) {
+      if (!matched[k]) add(extra, line_of(lines, k), {theirs[k].name});
+    }
+  }
+
   void add(check_kind kind, std::uint32_t line, std::initializer_list<std::string_view> args) {
     file_.findings.add(kind, line, args);
   }
