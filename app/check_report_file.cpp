@@ -1,47 +1,74 @@
 #include "app/check_report_file.hpp"
 
-#include <nlohmann/json.hpp>
+#include <cstdint>
+#include <iterator>
+#include <string_view>
+#include <utility>
 
-#include "text/code_page.hpp"
+#include "text/json_text.hpp"
+#include "text/numbers.hpp"
 
 namespace front_end {
+
+namespace {
+
+// Appends `"key": n` at the depth of a member of an object inside the top one.
+void append_count(std::string& out, std::string_view key, std::size_t n) {
+  out += "    ";
+  textstr::append_json_string(out, key);
+  out += ": ";
+  textstr::append_int(out, static_cast<std::int64_t>(n));
+}
+
+}  // namespace
 
 std::string check_report_json(const std::string& path, const gencad_IO::gencad_reading& reading,
                               const gencad_IO::check_counts& counts) {
   using diagnostics::severity;
-  using nlohmann::ordered_json;
   const gencad_IO::check_findings& found = reading.findings;
-  ordered_json findings = ordered_json::array();
+  std::string out = "{\n  \"gencad\": ";
+  textstr::append_json_string(out, path);
+  out += ",\n  \"checked\": {\n";
+  const std::pair<std::string_view, std::size_t> checked[] = {
+      {"shapes", counts.shapes},
+      {"components", counts.components},
+      {"signals", counts.signals},
+      {"nodes", counts.nodes},
+      {"routes", counts.routes},
+      {"vias", counts.vias},
+      {"errors", found.count(severity::error)},
+      {"warnings", found.count(severity::warning)},
+      {"notes", found.count(severity::note)}};
+  for (std::size_t k = 0; k < std::size(checked); ++k) {
+    if (k > 0) out += ",\n";
+    append_count(out, checked[k].first, checked[k].second);
+  }
+  out += "\n  },\n  \"findings\": [";
+  bool first = true;
   for (const gencad_IO::check_finding& f : found.kept()) {
     const gencad_IO::check_kind_row& row = gencad_IO::row_of(f.kind);
-    findings.push_back({{"line", f.line},
-                        {"severity", diagnostics::severity_name(row.severity)},
-                        {"kind", row.json_name},
-                        {"message", textstr::to_utf8(gencad_IO::check_text(f))}});
+    out += first ? "\n    {\n      \"line\": " : ",\n    {\n      \"line\": ";
+    textstr::append_int(out, f.line);
+    out += ",\n      \"severity\": ";
+    textstr::append_json_string(out, diagnostics::severity_name(row.severity));
+    out += ",\n      \"kind\": ";
+    textstr::append_json_string(out, row.json_name);
+    out += ",\n      \"message\": ";
+    textstr::append_json_string(out, gencad_IO::check_text(f));
+    out += "\n    }";
+    first = false;
   }
-  ordered_json not_listed = ordered_json::object();
+  out += first ? "],\n  \"not_listed\": {" : "\n  ],\n  \"not_listed\": {";
+  first = true;
   for (const gencad_IO::check_kind_row& row : gencad_IO::kCheckKinds) {
     const std::size_t n = found.count(row.kind);
-    if (n > gencad_IO::check_findings::kMostKept) {
-      not_listed[std::string(row.json_name)] = n - gencad_IO::check_findings::kMostKept;
-    }
+    if (n <= gencad_IO::check_findings::kMostKept) continue;
+    out += first ? "\n" : ",\n";
+    append_count(out, row.json_name, n - gencad_IO::check_findings::kMostKept);
+    first = false;
   }
-  const ordered_json document = {
-      {"gencad", textstr::to_utf8(path)},
-      {"checked",
-       {{"shapes", counts.shapes},
-        {"components", counts.components},
-        {"signals", counts.signals},
-        {"nodes", counts.nodes},
-        {"routes", counts.routes},
-        {"vias", counts.vias},
-        {"errors", found.count(severity::error)},
-        {"warnings", found.count(severity::warning)},
-        {"notes", found.count(severity::note)}}},
-      {"findings", std::move(findings)},
-      {"not_listed", std::move(not_listed)},
-  };
-  return document.dump(2) + "\n";
+  out += first ? "}\n}\n" : "\n  }\n}\n";
+  return out;
 }
 
 }  // namespace front_end

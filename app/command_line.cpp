@@ -1,18 +1,32 @@
 #include "app/command_line.hpp"
 
+#include <algorithm>
+#include <tuple>
+
 namespace front_end {
 
 namespace {
 
-constexpr std::string_view kUsage = "Usage: marvane [OPTION]... FILE.fpc [OUTPUT]\n";
+constexpr std::string_view kUsage =
+    "Usage: marvane [OPTION]... FILE.fpc [OUTPUT]\n"
+    "  or:  marvane [OPTION]... [-o DIR] DESIGN.fpc|FOLDER...\n";
 
-// The options that take a file name, as "--svg FILE" or "--svg=FILE".
+// The options that take a file name, as "--svg FILE" or "--svg=FILE" (or "-o DIR"). Those with
+// a `beside` flag may go without it in a batch: each design's file then goes beside its output.
 struct file_option {
   std::string_view name;
+  std::string_view short_name;
   std::string command_line::*path;
+  bool command_line::*beside;
 };
-constexpr file_option kFileOptions[] = {{"--svg", &command_line::svg_path},
-                                        {"--report", &command_line::report_path}};
+constexpr file_option kFileOptions[] = {
+    {"--svg", "", &command_line::svg_path, &command_line::svg_beside},
+    {"--report", "", &command_line::report_path, &command_line::report_beside},
+    {"--html", "", &command_line::html_path, &command_line::html_beside},
+    {"--output-dir", "-o", &command_line::output_dir, nullptr}};
+
+// The most conversions at once that -j takes; more are taken as this many.
+constexpr int kMostJobs = 1000;
 
 // True when `arg` is taken as an option: it begins with '-' and names no existing file; "-"
 // alone is an ordinary name, as in most programs.
@@ -20,26 +34,90 @@ bool is_option(const std::string& arg, const std::function<bool(const std::strin
   return arg.size() >= 2 && arg[0] == '-' && !file_exists(arg);
 }
 
-// True when `path` names an existing FreePCB design.
-bool is_design(const std::string& path,
-               const std::function<bool(const std::string&)>& file_exists) {
-  return has_design_extension(path) && file_exists(path);
+// The number of "-j N", "-jN", "--jobs N" or "--jobs=N" at `args[i]`, moving `i` past a value
+// given apart; sets `error` when there is none or it is no number of at least 1.
+int jobs_value(const std::vector<std::string>& args, std::size_t& i, std::string& error) {
+  const std::string& arg = args[i];
+  const std::size_t prefix = arg.starts_with("--jobs") ? 6 : 2;
+  std::string value;
+  if (arg.size() > prefix) {
+    value = arg.substr(prefix + (arg[prefix] == '=' ? 1 : 0));
+  } else if (i + 1 < args.size()) {
+    value = args[++i];
+  }
+  int n = 0;
+  for (const char c : value) {
+    if (c < '0' || c > '9') {
+      n = 0;
+      break;
+    }
+    n = std::min(kMostJobs, n * 10 + (c - '0'));
+  }
+  if (n < 1) {
+    error = "option '" + arg.substr(0, prefix) + "' needs a number of conversions at once (1 or " +
+            "more)" + (value.empty() ? std::string() : ", not '" + value + "'");
+  }
+  return n;
 }
 
-}  // namespace
-
-bool has_design_extension(std::string_view path) {
-  constexpr std::string_view kExtension = ".fpc";
-  if (path.size() <= kExtension.size()) return false;
-  for (std::size_t i = 0; i < kExtension.size(); ++i) {
-    const char c = path[path.size() - kExtension.size() + i];
-    if ((c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) != kExtension[i]) return false;
+// Tells whether the file names make a batch and refuses what a batch cannot take; a single
+// design's command line gets the error that an option without its file name left for it.
+void settle_batch(command_line& cl, const std::function<bool(const std::string&)>& file_exists,
+                  const std::function<bool(const std::string&)>& is_folder) {
+  const auto folder = [&](const std::string& path) { return is_folder && is_folder(path); };
+  const auto& files = cl.files;
+  cl.batch =
+      !cl.output_dir.empty() || (!files.empty() && folder(files[0])) || files.size() >= 3 ||
+      (files.size() == 2 && is_design(files[0], file_exists) && is_design(files[1], file_exists));
+  if (!cl.batch) {
+    cl.error = cl.single_error;
+    cl.svg_beside = cl.report_beside = cl.html_beside = false;
+    return;
   }
-  return true;
+  for (const std::string& f : files) {
+    if (is_design(f, file_exists) || folder(f)) continue;
+    cl.error = file_exists(f) ? "'" + f + "' is neither a FreePCB design (.fpc) nor a " +
+                                    "folder: a batch of designs takes no OUTPUT (-o DIR puts " +
+                                    "the outputs in DIR)"
+                              : "file not found: " + f;
+    return;
+  }
+  if (files.empty()) {
+    cl.error = "no designs to convert: name them, or their folders, after -o DIR";
+  }
+  for (const auto& [option, path, each] : {std::tuple{"--svg", &cl.svg_path, "NAME.svg"},
+                                           std::tuple{"--report", &cl.report_path, "NAME.json"},
+                                           std::tuple{"--html", &cl.html_path, "NAME.html"}}) {
+    if (cl.error.empty() && !path->empty()) {
+      cl.error = std::string("option '") + option + "' takes no file name in a batch of " +
+                 "designs: each design's goes beside its output, as " + each;
+    }
+  }
+}
+
+// The theme of "--svg-theme NAME" or "--svg-theme=NAME" at `args[i]`, moving `i` past a name
+// given apart; sets `error` when there is none or it names no theme.
+gencad_IO::svg_theme theme_value(const std::vector<std::string>& args, std::size_t& i,
+                                 std::string& error) {
+  constexpr std::string_view kOption = "--svg-theme";
+  const std::string& arg = args[i];
+  std::string name;
+  if (arg.size() > kOption.size()) {
+    name = arg.substr(kOption.size() + 1);
+  } else if (i + 1 < args.size()) {
+    name = args[++i];
+  }
+  const auto theme = gencad_IO::svg_theme_named(name);
+  if (!theme) {
+    error = "option '--svg-theme' needs light or dark" +
+            (name.empty() ? std::string() : ", not '" + name + "'");
+  }
+  return theme.value_or(gencad_IO::svg_theme::light);
 }
 
 command_line parse_command_line(const std::vector<std::string>& args,
-                                const std::function<bool(const std::string&)>& file_exists) {
+                                const std::function<bool(const std::string&)>& file_exists,
+                                const std::function<bool(const std::string&)>& is_folder) {
   command_line cl;
   bool options_ended = false;
   for (std::size_t i = 0; i < args.size() && cl.error.empty(); ++i) {
@@ -47,12 +125,10 @@ command_line parse_command_line(const std::vector<std::string>& args,
     const std::string_view option = std::string_view(arg).substr(0, arg.find('='));
     const file_option* with_file = nullptr;
     for (const auto& o : kFileOptions) {
-      if (option == o.name) with_file = &o;
+      if (option == o.name || arg == o.short_name) with_file = &o;
     }
     if (options_ended || !is_option(arg, file_exists)) {
-      if (cl.files.size() == 2) {
-        cl.error = "too many arguments: '" + arg + "' after FILE.fpc and OUTPUT";
-      } else if (cl.files.size() == 1 && arg.empty()) {
+      if (cl.files.size() == 1 && arg.empty()) {
         cl.error = "empty OUTPUT: name the GenCAD file, or leave OUTPUT out for FILE.CAD";
       } else {
         cl.files.push_back(arg);
@@ -71,6 +147,8 @@ command_line parse_command_line(const std::vector<std::string>& args,
       cl.strict = true;
     } else if (arg == "--fail-on-findings") {
       cl.fail_on_findings = true;
+    } else if (arg.starts_with("-j") || option == "--jobs") {
+      cl.jobs = jobs_value(args, i, cl.error);
     } else if (arg == "--check") {
       cl.check = true;
     } else if (arg == "--no-verify") {
@@ -82,35 +160,79 @@ command_line parse_command_line(const std::vector<std::string>& args,
         cl.design_path = args[++i];
       }
       if (cl.design_path.empty()) cl.error = "option '--design' needs a FreePCB design";
+    } else if (option == "--svg-theme") {
+      cl.svg_theme = theme_value(args, i, cl.error);
     } else if (with_file != nullptr) {
       std::string& path = cl.*(with_file->path);
-      // A name given apart must not be the next option, taken by mistake ("--svg --report").
-      const bool attached = arg.size() > option.size();
-      const bool option_follows =
-          !attached && i + 1 < args.size() && is_option(args[i + 1], file_exists);
-      if (attached) {
-        path = arg.substr(option.size() + 1);
-      } else if (i + 1 < args.size() && !option_follows) {
-        path = args[++i];
+      const std::string name = arg == with_file->short_name ? arg : std::string(option);
+      // A name given apart must not be the next option, taken by mistake ("--svg --report"), nor
+      // an existing design: mostly the option's own name was left out ("--svg board.fpc"), and
+      // never wanted either way, as the picture or report would replace the design. Nor a
+      // folder, which a batch converts the designs of.
+      const bool attached = arg.size() > name.size();
+      const bool follows = !attached && i + 1 < args.size();
+      std::string missing;
+      if (follows && is_option(args[i + 1], file_exists)) {
+        missing = "option '" + arg + "' needs a file name, not the option '" + args[i + 1] + "'";
+      } else if (follows && is_design(args[i + 1], file_exists)) {
+        missing = "option '" + name + "' needs a file name of its own, not the FreePCB design '" +
+                  args[i + 1] + "' (was its file name left out?)";
+      } else if (follows && with_file->beside != nullptr && is_folder && is_folder(args[i + 1])) {
+        missing = "option '" + name + "' needs a file name, not the folder '" + args[i + 1] + "'";
+      } else if (!attached && !follows) {
+        missing = "option '" + name + "' needs a file name";
+      } else {
+        path = attached ? arg.substr(name.size() + 1) : args[++i];
+        if (path.empty()) {
+          cl.error = "option '" + name + "' needs a file name";
+        } else if (is_design(path, file_exists)) {
+          cl.error = "option '" + name + "' needs a file name of its own, not the FreePCB " +
+                     "design '" + path + "' (was its file name left out?)";
+        }
       }
-      if (option_follows) {
-        cl.error = "option '" + arg + "' needs a file name, not the option '" + args[i + 1] + "'";
-      } else if (path.empty()) {
-        cl.error = "option '" + std::string(option) + "' needs a file name";
-      } else if (is_design(path, file_exists)) {
-        // Mostly the option's own name was left out ("--svg board.fpc"); never wanted either way,
-        // as the picture or report would replace the design.
-        cl.error = "option '" + std::string(option) + "' needs a file name of its own, not the " +
-                   "FreePCB design '" + path + "' (was its file name left out?)";
+      // Without its file name, a picture or report goes beside each output of a batch; a
+      // single design's command line is refused once it is known to be one.
+      if (!missing.empty() && with_file->beside != nullptr) {
+        cl.*(with_file->beside) = true;
+        if (cl.single_error.empty()) cl.single_error = missing;
+      } else if (!missing.empty()) {
+        cl.error = missing;
       }
     } else {
       cl.error = "unknown option '" + arg + "'";
     }
   }
+  if (cl.error.empty()) {
+    settle_batch(cl, file_exists, is_folder);
+  } else if (!cl.single_error.empty()) {
+    cl.error = cl.single_error;  // what went wrong first
+    cl.svg_beside = cl.report_beside = cl.html_beside = false;
+  }
   if (cl.error.empty() && cl.svg_path == kStandardOutput && cl.report_path == kStandardOutput) {
     cl.error = "the picture and the report cannot both go to standard output ('-')";
   }
+  if (cl.error.empty() && cl.html_path == kStandardOutput &&
+      (cl.svg_path == kStandardOutput || cl.report_path == kStandardOutput)) {
+    cl.error = std::string("the board view and the ") +
+               (cl.svg_path == kStandardOutput ? "picture" : "report") +
+               " cannot both go to standard output ('-')";
+  }
   return cl;
+}
+
+bool has_design_extension(std::string_view path) {
+  constexpr std::string_view kExtension = ".fpc";
+  if (path.size() <= kExtension.size()) return false;
+  for (std::size_t i = 0; i < kExtension.size(); ++i) {
+    const char c = path[path.size() - kExtension.size() + i];
+    if ((c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) != kExtension[i]) return false;
+  }
+  return true;
+}
+
+bool is_design(const std::string& path,
+               const std::function<bool(const std::string&)>& file_exists) {
+  return has_design_extension(path) && file_exists(path);
 }
 
 std::string_view usage_line() {
@@ -125,14 +247,30 @@ std::string_view help_text() {
       "FILE.CAD inside it. Without FILE, or when FILE does not exist, asks for the design\n"
       "on the terminal. Prints the path written and what the check of the result found.\n"
       "\n"
+      "More than one design, a FOLDER (each .fpc file in it, not in its folders) or -o make\n"
+      "a batch: each design is converted into DIR, or beside itself, several at once; one\n"
+      "line a design as it finishes (what it wrote, the check's counts, findings by\n"
+      "severity, its time), its findings after it, then a total. Two designs whose outputs\n"
+      "would be one file are not both converted: the later one is refused.\n"
+      "\n"
       "Options:\n"
       "  -q, --quiet         print only errors and findings\n"
       "  --no-color          print without colours (so does NO_COLOR=1 in the environment)\n"
       "  --strict            write GenCAD 1.4 to the letter: no CADID line, free texts always\n"
       "                      between double quotes; needed by strict readers (OpenBoardView's,\n"
       "                      for one), which refuse the whole file at the CADID line\n"
-      "  --svg SVGFILE       also draw the converted board as an SVG picture in SVGFILE\n"
-      "  --report JSONFILE   also write every finding and the check's counts as JSON\n"
+      "  --svg SVGFILE       also draw the converted board as an SVG picture in SVGFILE;\n"
+      "                      in a batch --svg alone, each in NAME.svg beside its NAME.CAD\n"
+      "  --svg-theme THEME   the picture's colours: light (the default; prints well) or\n"
+      "                      dark\n"
+      "  --report JSONFILE   also write every finding and the check's counts as JSON; in a\n"
+      "                      batch --report alone, each in NAME.json beside its NAME.CAD\n"
+      "  --html HTMLFILE     also write the board view in HTMLFILE: one page, whole in itself,\n"
+      "                      to explore the board in a browser (parts, nets, layers, sides,\n"
+      "                      findings); in a batch --html alone, each in NAME.html\n"
+      "  -o, --output-dir DIR  write a batch's files into DIR, made when it is missing\n"
+      "  -j, --jobs N        convert N designs of a batch at once (default: one for each\n"
+      "                      processor available; at most 64)\n"
       "  --fail-on-findings  exit with status 3 when the file was written with findings\n"
       "  --check             check FILE as a GenCAD 1.4 file from any tool, converting\n"
       "                      nothing: each finding as FILE:LINE: error|warning|note: ...,\n"
@@ -145,14 +283,16 @@ std::string_view help_text() {
       "  --version           print the version and exit\n"
       "  --                  take every argument after it as a file name\n"
       "\n"
-      "An argument that names an existing file is always taken as a file name. SVGFILE and\n"
-      "JSONFILE may not be an existing FreePCB design (.fpc). SVGFILE or JSONFILE - is\n"
-      "standard output, which then carries that alone: everything else goes to standard error.\n"
+      "An argument that names an existing file is always taken as a file name. SVGFILE,\n"
+      "JSONFILE and HTMLFILE may not be an existing FreePCB design (.fpc). Any one of them\n"
+      "may be - for standard output, which then carries that alone: everything else goes to\n"
+      "standard error.\n"
       "Exit status: 0 converted (or the choice was cancelled), 1 the conversion failed or\n"
-      "was refused (also when the GenCAD file was written but the check, the drawing or the\n"
-      "report failed: the message then begins \"GenCAD file written;\"), 2 wrong arguments or\n"
-      "no design to convert, 3 written with findings under --fail-on-findings, or errors\n"
-      "found by --check.\n";
+      "was refused (also when the GenCAD file was written but the check, the drawing, the\n"
+      "board view or the report failed: the message then begins \"GenCAD file written;\"),\n"
+      "2 wrong arguments or no design to convert, 3 written with findings under\n"
+      "--fail-on-findings, or errors found by --check. A batch exits with the worst of its\n"
+      "designs': 1 over 3 over 0.\n";
   return text;
 }
 

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "gencad/svg_style.hpp"
+
 namespace front_end {
 
 struct command_line {
@@ -20,8 +22,23 @@ struct command_line {
   std::string design_path;        // with check: the design to compare the GenCAD file with
   std::string svg_path;     // draw the converted board there when not empty ("-": standard output)
   std::string report_path;  // write the check's findings there as JSON when not empty (or "-")
-  std::vector<std::string> files;  // the arguments that are no options, in order: two at most
+  std::string html_path;    // write the board view there when not empty (or "-")
+  std::string output_dir;   // -o: the folder the batch's outputs go to, when not empty
+  // The picture's colours: light for paper and for pages beside other documents, which is most
+  // of where a picture goes, or dark for a screen.
+  gencad_IO::svg_theme svg_theme = gencad_IO::svg_theme::light;
+  int jobs = 0;  // -j: conversions at once in a batch; 0 for one per processor
+  // --svg or --report without a file name: in a batch, each design's picture or report goes
+  // beside its output.
+  bool svg_beside = false;
+  bool report_beside = false;
+  bool html_beside = false;
+  // A batch: more than one design, a folder or -o. Else FILE.fpc and OUTPUT, at most.
+  bool batch = false;
+  std::vector<std::string> files;  // the arguments that are no options, in order
   std::string error;               // why the arguments cannot be used; empty when they can
+  // What an option without its file name is in a single design's command line; the first.
+  std::string single_error;
 };
 
 // The picture's or report's file name that stands for standard output.
@@ -41,10 +58,16 @@ inline constexpr int findings = 3;  // written with findings under --fail-on-fin
 
 // Sorts the arguments after the program name into options and file names. An argument that
 // names an existing file is a file name even when it looks like an option, and every argument
-// after "--" is a file name. The picture's or report's file may not be an existing FreePCB
-// design (a name ending in ".fpc"): that is mostly the option's own file name left out.
+// after "--" is a file name. The picture's, report's or board view's file may not be an existing
+// FreePCB design (a name ending in ".fpc"): that is mostly the option's own file name left out.
+// The file names make a batch when -o is given, when the first names a folder, when there are
+// three or more, or two that are both existing designs: then each must be a design or a folder.
 command_line parse_command_line(const std::vector<std::string>& args,
-                                const std::function<bool(const std::string&)>& file_exists);
+                                const std::function<bool(const std::string&)>& file_exists,
+                                const std::function<bool(const std::string&)>& is_folder = {});
+
+// True when `path` names an existing FreePCB design: a file ending in ".fpc", in any case.
+bool is_design(const std::string& path, const std::function<bool(const std::string&)>& file_exists);
 
 // The usage line that --help begins with and that unusable arguments are answered with.
 std::string_view usage_line();

@@ -88,8 +88,26 @@ void Console::alert(std::string_view s) {
         true);
 }
 
+void Console::show_status(std::string_view s) {
+  clear_status();
+  emit_colour();
+  const std::string shown = visible(s);
+  out_ << shown;
+  status_width_ = shown.size();
+  out_.flush();
+  note_failure();
+}
+
+void Console::clear_status() {
+  if (status_width_ == 0) return;
+  out_ << '\r' << std::string(status_width_, ' ') << '\r';
+  status_width_ = 0;
+  note_failure();
+}
+
 void Console::write(std::string_view s, bool end_line) {
   if (s.empty() && !end_line) return;
+  clear_status();
   emit_colour();
   out_ << visible(s);
   if (end_line) out_ << '\n';

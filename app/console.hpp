@@ -54,6 +54,12 @@ class Console : public progress::sink {
   void end_open_line() {
     if (line_open_) write({}, true);
   }
+  // Shows `s` on the current line, with no line end and in place of what was shown there this
+  // way before: a terminal's progress bar. The next text written replaces it. Only for a line
+  // of one-column characters, started after a line end.
+  void show_status(std::string_view s);
+  // Clears what show_status() shows, when anything.
+  void clear_status();
   void flush() override {
     if (wanted_ == kRestore) emit_colour();
     out_.flush();
@@ -78,9 +84,10 @@ class Console : public progress::sink {
   bool colours_;
   bool quiet_;
   std::string label_;
-  int wanted_ = kRestore;   // the attribute set last
-  int shown_ = kRestore;    // the attribute the stream shows, as far as we have set it
-  bool line_open_ = false;  // text without a line end stands on the current line
+  int wanted_ = kRestore;         // the attribute set last
+  int shown_ = kRestore;          // the attribute the stream shows, as far as we have set it
+  bool line_open_ = false;        // text without a line end stands on the current line
+  std::size_t status_width_ = 0;  // the columns show_status() took, until cleared
   int failure_ = 0;
 };
 

@@ -3,12 +3,16 @@
 #include <unistd.h>
 #include <cerrno>
 #include <exception>
+#include <iterator>
 #include <new>
 #include <ostream>
 #include <system_error>
+#include <utility>
 
+#include "app/batch.hpp"
 #include "app/check_command.hpp"
 #include "app/command_line.hpp"
+#include "app/design_run.hpp"
 #include "app/file_choice.hpp"
 #include "app/file_date.hpp"
 #include "app/paths.hpp"
@@ -64,10 +68,6 @@ void report(console::Console& con, console::Console& errors, std::string_view me
   errors.flush();
 }
 
-std::string write_error_text(int error) {
-  return "cannot write standard output: " + std::generic_category().message(error);
-}
-
 // Ends a run that printed on `con`. Standard output that could not be written fails the run
 // (status 1 in place of 0 or 3), said after what the run did: `written` tells that the GenCAD
 // file was.
@@ -82,27 +82,7 @@ int finish(console::Console& con, console::Console& errors, int status, bool wri
                                                                         : status;
 }
 
-std::string failure_message(std::string_view what, const std::string& input,
-                            const std::string& output) {
-  if (what.find(input) != std::string_view::npos || what.find(output) != std::string_view::npos) {
-    return std::string(what);
-  }
-  return "converting " + input + " to " + output + ": " + std::string(what);
-}
-
 }  // namespace
-
-std::string error_text(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::bad_alloc&) {
-    return "out of memory";
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown error";
-  }
-}
 
 std::string credit_text() {
   std::string credit = "   FreePCB to GenCAD 1.4, version " MARVANE_VERSION;
@@ -115,7 +95,8 @@ environment system_environment() {
   env.colours = console::colours_wanted(STDOUT_FILENO);
   env.interactive = ::isatty(STDIN_FILENO) == 1;
   env.choose_file = file_choice::choose_file;
-  env.convert = [](const std::string& input, const std::string& output, console::Console& con,
+  env.terminal = ::isatty(STDOUT_FILENO) == 1;
+  env.convert = [](const std::string& input, const std::string& output, progress::sink& con,
                    const Marvane::run_options& options) {
     Marvane::run_options run = options;
     run.file_date = file_modification_text(input);
@@ -132,7 +113,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
         const environment& env) {
   console::Console errors(err);
-  const command_line cl = parse_command_line(args, file_exists);
+  const command_line cl = parse_command_line(args, file_exists, is_directory);
   if (!cl.error.empty()) {
     errors.alert("marvane: " + cl.error);
     const std::string_view usage = usage_line();
@@ -173,9 +154,11 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 
   // A picture or report on standard output leaves it to that alone: the dialogue goes to
   // standard error, without colours.
-  const bool data_out = cl.svg_path == kStandardOutput || cl.report_path == kStandardOutput;
+  const bool data_out = cl.svg_path == kStandardOutput || cl.report_path == kStandardOutput ||
+                        cl.html_path == kStandardOutput;
   console::Console con(data_out ? err : out, env.colours && !cl.no_colour && !data_out, cl.quiet);
   write_banner(con);
+  if (cl.batch) return finish(con, errors, run_batch(cl, con, errors, env));
 
   std::string input;
   if (!cl.files.empty() && file_exists(cl.files[0])) {
@@ -200,24 +183,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
   }
 
-  const std::string output = output_file_name(input, cl.files.size() >= 2 ? cl.files[1] : "");
-  if (same_file(output, input)) {
-    report(con, errors, "the output file " + output + " is the input file itself; not converting");
-    return finish(con, errors, exit_status::failed);
-  }
-  for (const auto& [what, path] :
-       {std::pair{"picture", &cl.svg_path}, std::pair{"report", &cl.report_path}}) {
-    if (!path->empty() && *path != kStandardOutput &&
-        (same_file(*path, input) || same_file(*path, output))) {
-      report(con, errors,
-             std::string("the ") + what + " file " + *path +
-                 " is the input or the output file; not converting");
-      return finish(con, errors, exit_status::failed);
-    }
-  }
-  if (!cl.svg_path.empty() && !cl.report_path.empty() && same_file(cl.svg_path, cl.report_path)) {
-    report(con, errors,
-           "the picture file " + cl.svg_path + " is also the report file; not converting");
+  const design_files files{input, output_file_name(input, cl.files.size() >= 2 ? cl.files[1] : ""),
+                           cl.svg_path, cl.report_path, cl.html_path};
+  if (const std::string refused = refusal(files); !refused.empty()) {
+    report(con, errors, refused);
     return finish(con, errors, exit_status::failed);
   }
 
@@ -228,52 +197,13 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   // Findings read as compilers print them, after the design's name: a log of many runs says
   // which design each is of.
   con.label_alerts(input);
-  Marvane::run_options options;
-  options.strict = cl.strict;
-  options.verify = !cl.no_verify;
-  options.svg_path = cl.svg_path;
-  options.temporaries = env.temporaries;
-  if (cl.svg_path == kStandardOutput) {
-    options.svg_path = "standard output";
-    options.svg_output = [&out](std::string_view piece) { write_standard_output(out, piece); };
-  }
-  Marvane::conversion_result result;
-  try {
-    result = env.convert(input, output, con, options);
-  } catch (...) {
-    report(con, errors, failure_message(error_text(std::current_exception()), input, output));
-    return finish(con, errors, exit_status::failed);
-  }
-
-  // The GenCAD file is written; whatever failed after it is said as such.
-  std::string failed;
-  for (const auto& f : result.failures) {
-    failed += "; " + std::string(f.step) + " failed: " + error_text(f.error);
-  }
-  if (cl.svg_path == kStandardOutput && result.failures.empty() && !out.flush()) {
-    failed += "; the drawing failed: " + write_error_text(errno != 0 ? errno : EIO);
-  }
-  if (!cl.report_path.empty() && !result.checked) {
-    failed += "; the report was not written";
-  } else if (!cl.report_path.empty()) {
-    try {
-      if (cl.report_path == kStandardOutput) {
-        write_report(out, input, output, result.report);
-      } else {
-        write_report(cl.report_path, input, output, result.report, env.temporaries);
-      }
-    } catch (...) {
-      failed += "; the report failed: " + error_text(std::current_exception());
-    }
-  }
-  if (!failed.empty()) {
-    report(con, errors, "GenCAD file written" + failed);
-    return finish(con, errors, exit_status::failed);
+  const design_run run = convert_design_files(files, cl, con, env, out);
+  if (!run.failure.empty()) {
+    report(con, errors, run.failure);
+    return finish(con, errors, run.status);
   }
   con.line(">Finished");
-  const bool found = !result.report.findings.empty();
-  return finish(con, errors,
-                cl.fail_on_findings && found ? exit_status::findings : exit_status::done, true);
+  return finish(con, errors, run.status, true);
 }
 
 }  // namespace front_end

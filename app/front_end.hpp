@@ -19,8 +19,10 @@ struct environment {
   bool interactive = false;  // standard input is a terminal, so a file can be asked for
   // Asks for the design; returns its path, or the empty text when the choice is cancelled.
   std::function<std::string(console::Console&)> choose_file;
+  bool terminal = false;  // standard output is a terminal, so a batch shows its progress
+  // Converts one design; called from several threads at once in a batch.
   std::function<Marvane::conversion_result(const std::string& input_path,
-                                           const std::string& output_path, console::Console&,
+                                           const std::string& output_path, progress::sink&,
                                            const Marvane::run_options&)>
       convert;
   // Told of the files being written while they are temporary; none when null.

@@ -7,6 +7,8 @@
 #include <csignal>
 #include <cstring>
 
+#include "app/batch.hpp"
+
 namespace process_setup {
 
 namespace {
@@ -49,8 +51,9 @@ class temporaries final : public gencad_IO::temporary_files {
     std::atomic<int> state{kFree};
     char path[kLongest];
   };
-  // The GenCAD file, the drawing and the report: never more than one at a time today.
-  std::array<slot, 4> slots_{};
+  // The GenCAD file, the drawing and the report, written one after the other by each of the
+  // conversions a batch runs at once.
+  std::array<slot, 4 + front_end::kMostAtOnce> slots_{};
 };
 
 temporaries files;

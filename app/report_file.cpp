@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "convert/finding_text.hpp"
-#include "text/code_page.hpp"
+#include "text/json_text.hpp"
 #include "text/numbers.hpp"
 
 namespace front_end {
@@ -35,29 +35,7 @@ class json_out {
   // `text` as a JSON string: as UTF-8 (read as Windows-1252 when it is not UTF-8 already), with
   // double quotes, backslashes and control characters escaped.
   json_out& string(std::string_view text) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    const bool utf8 = textstr::is_utf8(text);
-    out_ += '"';
-    for (const char ch : text) {
-      const auto c = static_cast<unsigned char>(ch);
-      if (c >= 0x80 && !utf8) {
-        textstr::append_utf8(out_, textstr::windows_1252(c));
-      } else if (c == '"' || c == '\\') {
-        out_ += '\\';
-        out_ += ch;
-      } else if (c >= 0x20) {
-        out_ += ch;
-      } else if (c == '\b' || c == '\f' || c == '\n' || c == '\r' || c == '\t') {
-        // \b, \t, \n, \f and \r by their letters.
-        out_ += '\\';
-        out_ += "btn?fr"[c - '\b'];
-      } else {
-        out_ += "\\u00";
-        out_ += kDigits[c >> 4];
-        out_ += kDigits[c & 15];
-      }
-    }
-    out_ += '"';
+    textstr::append_json_string(out_, text);
     return *this;
   }
   // Writes what is held once it is a piece's worth.

@@ -195,6 +195,50 @@ std::string layered_pins(std::size_t bytes) {
   return s + "[nets]\r\n" + std::string(kTail);
 }
 
+// Footprints X, X_2, X_3, ... (X is forty underscores after an x) and, as many, parts on
+// footprints the design lacks whose names all become the shape name X: every other underscore a
+// blank or not, in every mix. Each such part's shape is the first suffix of X that no shape has.
+std::string missing_clashing_footprints(std::size_t bytes) {
+  const std::string base = "x" + std::string(40, '_');
+  std::string s(kHead);
+  repeat(s, bytes / 2, [&base](std::string& t, std::size_t i) {
+    t += "name: \"" + base + (i == 0 ? std::string() : "_" + number(i + 1)) + "\"\r\n";
+    t += "  n_pins: 0\r\n\r\n";
+  });
+  s += "[board]\r\n[parts]\r\n";
+  repeat(s, bytes, [](std::string& t, std::size_t i) {
+    std::string footprint = "x";
+    for (std::size_t bit = 0; bit < 20; ++bit) footprint += (i + 1) >> bit & 1 ? " _" : "__";
+    t += "part: P" + number(i) + "\r\nshape: \"" + footprint + "\"\r\npos: 0 0 0 0 0\r\n\r\n";
+  });
+  return s + "[nets]\r\n" + std::string(kTail);
+}
+
+// A board of 100 copper layers whose pins each have an inner pad of a size of their own, so
+// that each has a padstack of its own: one entry per inner layer FreePCB makes, at most.
+std::string layered_pad_sizes(std::size_t bytes) {
+  std::string s =
+      "[options]\r\nproject_name: \"hostile\"\r\nn_copper_layers: 100\r\n[footprints]\r\n";
+  s += "name: \"P\"\r\n  units: NM\r\n  sel_rect: 0 0 1 1\r\n  n_pins: 2000000000\r\n";
+  repeat(s, bytes, [](std::string& t, std::size_t i) {
+    t += "    pin: \"" + number(i + 1) + "\" 300000 0 0 0\r\n      inner_pad: 1 " +
+         number(1000 * (i + 1)) + " 0 0 0\r\n";
+  });
+  return s + "\r\n[board]\r\n[parts]\r\n[nets]\r\n" + std::string(kTail);
+}
+
+// The same with vias: one net whose vertices are each a via of a width of its own.
+std::string layered_via_sizes(std::size_t bytes) {
+  std::string s =
+      "[options]\r\nproject_name: \"hostile\"\r\nn_copper_layers: 100\r\n[footprints]\r\n"
+      "[board]\r\n[parts]\r\n[nets]\r\nnet: \"N\" 0 1 0 0 0 0 1\r\n"
+      "connect: 1 0 -1 2000000000 0\r\n";
+  repeat(s, bytes, [](std::string& t, std::size_t i) {
+    t += "vtx: " + number(i + 1) + " 0 0 12 0 " + number(1000 * (i + 1)) + " 300000 0\r\n";
+  });
+  return s + "\r\n" + std::string(kTail);
+}
+
 using maker = std::string (*)(std::size_t);
 
 const std::vector<std::pair<std::string_view, maker>>& shapes() {
@@ -215,6 +259,9 @@ const std::vector<std::pair<std::string_view, maker>>& shapes() {
       {"part_markers", part_markers},
       {"footprint_markers", footprint_markers},
       {"layered_pins", layered_pins},
+      {"missing_clashing_footprints", missing_clashing_footprints},
+      {"layered_pad_sizes", layered_pad_sizes},
+      {"layered_via_sizes", layered_via_sizes},
   };
   return all;
 }

@@ -1,13 +1,21 @@
 # Fails when a file of a floor includes a header of the project that is not of its own floor or
 # of one below it (see floors.cmake). Every include of the project's own headers names the
-# folder it is in: #include "floor/name.hpp".
+# folder it is in: #include "floor/name.hpp". Fails too when a floor includes a header of a
+# library that only the tests link (nlohmann's JSON is header-only: it would build all the same).
 #   cmake -DMARVANE_ROOT=<source folder> -P cmake/check_includes.cmake
 cmake_minimum_required(VERSION 3.24)
 include(${CMAKE_CURRENT_LIST_DIR}/floors.cmake)
 set(failed FALSE)
+set(test_only "nlohmann|gtest|gmock")
 foreach(floor ${MARVANE_FLOORS})
   file(GLOB files ${MARVANE_ROOT}/${floor}/*.hpp ${MARVANE_ROOT}/${floor}/*.cpp)
   foreach(file ${files})
+    file(STRINGS ${file} tests_libraries REGEX "^[ \t]*#[ \t]*include[ \t]*<(${test_only})/")
+    foreach(line ${tests_libraries})
+      file(RELATIVE_PATH shown ${MARVANE_ROOT} ${file})
+      message(SEND_ERROR "${shown}: ${line}: only the tests use this library")
+      set(failed TRUE)
+    endforeach()
     file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
     foreach(line ${includes})
       string(REGEX MATCH "\"([^\"/]*)/" named "${line}")

@@ -15,10 +15,9 @@ namespace {
 
 using CadTypes::Geotype;
 
-// GenCAD codes 11 to 99 are the inner layers; a higher code would name a ground or power plane,
-// so a design cannot have more inner layers than these (and a bad layer count in the file does
-// not make a padstack of billions of entries).
-constexpr std::int64_t kMaxInnerLayers = 99 - 10;
+// A layer count beyond what FreePCB makes is capped (and reported), so that a bad count in the
+// file does not make every padstack as long as it says.
+constexpr std::int64_t kMaxInnerLayers = FPCBTypes::kMaxCopperLayers - 2;
 
 // Whole micrometres, truncated toward zero.
 std::string micrometres(std::int64_t nm) {
@@ -97,6 +96,12 @@ std::string padstack_key(std::int32_t drill, const CadTypes::padsposarray& pads)
 
 }  // namespace
 
+std::string_view unsuffixed_pad_name(std::string_view name) {
+  const std::size_t last = name.rfind('_');
+  if (last == std::string_view::npos || name.find('_') == last) return {};
+  return name.substr(0, last);
+}
+
 made_pad make_pad(const FPCBTypes::padtype& pad) {
   const std::int64_t w = pad.width;
   const std::int64_t l1 = pad.len1;
@@ -171,10 +176,25 @@ catalogue::catalogue(CadTypes::GencadType& gencad) : gencad_(gencad) {
   }
 }
 
-void catalogue::add_pad(const CadTypes::Geoarray& geometry, const std::string& name,
-                        std::int32_t code) {
-  if (!pads_.emplace(name, gencad_.pads.size()).second) return;
-  gencad_.pads.push_back({name, code, 0, geometry, {}});
+std::string catalogue::add_pad(const made_pad& pad) {
+  const auto [entry, added] = pads_.emplace(pad.name, gencad_.pads.size());
+  if (added) {
+    gencad_.pads.push_back({pad.name, pad.code, 0, pad.geometry, {}});
+    return pad.name;
+  }
+  const CadTypes::PADtype& first = gencad_.pads[entry->second];
+  if (pad.code != CadTypes::padshape::polygon || first.geometry == pad.geometry) return first.name;
+  std::string key = pad.name;
+  for (const CadTypes::Geotype& g : pad.geometry) {
+    for (const std::int32_t v : {g.kind, g.p1, g.p2, g.p3, g.p4, g.p5, g.p6}) append_fixed(key, v);
+  }
+  const auto [variant, fresh] = variants_.try_emplace(std::move(key), gencad_.pads.size());
+  if (fresh) {
+    const std::string name(variant_names_.hold_suffixed(pad.name));
+    pads_.emplace(name, gencad_.pads.size());
+    gencad_.pads.push_back({name, pad.code, 0, pad.geometry, {}});
+  }
+  return gencad_.pads[variant->second].name;
 }
 
 std::string catalogue::find_or_add_padstack(std::int32_t copper_layers,

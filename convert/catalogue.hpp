@@ -5,10 +5,12 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "fpcb/FPCBTypes.hpp"
 #include "gencad/CadTypes.hpp"
+#include "gencad/suffixed_names.hpp"
 
 namespace Marvane {
 
@@ -21,8 +23,12 @@ struct made_pad {
 // The GenCAD pad of a FreePCB pad; does not touch any design.
 made_pad make_pad(const FPCBTypes::padtype& pad);
 
+// The name a pad of the catalogue's own was suffixed from, or an empty text for a pad named as
+// make_pad names it: those hold one "_" at most.
+std::string_view unsuffixed_pad_name(std::string_view name);
+
 // The pad layer list of a pin: top on layer 1, bottom on 2, inner on 11 up to
-// 10 + (copper_layers - 2).
+// 10 + (copper_layers - 2), copper_layers taken as at most FPCBTypes::kMaxCopperLayers.
 CadTypes::padsposarray pad_layer_list(std::int32_t copper_layers,
                                       const std::array<std::string, 3>& pad_names);
 
@@ -32,9 +38,10 @@ class catalogue {
  public:
   explicit catalogue(CadTypes::GencadType& gencad);
 
-  // Enters the pad unless a pad of that name exists.
-  void add_pad(const CadTypes::Geoarray& geometry, const std::string& name, std::int32_t code);
-  void add_pad(const made_pad& pad) { add_pad(pad.geometry, pad.name, pad.code); }
+  // Enters the pad unless a pad of that name exists, and gives the name it stands under. The
+  // name leaves out a rounded rectangle's corners: one whose outline differs from the pad of
+  // its name has a pad of its own, named as shapes are suffixed ("rrect1524x2032_1016_2").
+  std::string add_pad(const made_pad& pad);
 
   // The padstack for these pad names (top, inner, bottom; empty where there is none) and drill,
   // added as "padstack<N>" when no equal one exists.
@@ -44,6 +51,9 @@ class catalogue {
  private:
   CadTypes::GencadType& gencad_;
   std::unordered_map<std::string, std::size_t> pads_;
+  // The rounded rectangles named apart, by name and outline; and the names they took.
+  std::unordered_map<std::string, std::size_t> variants_;
+  gencad_IO::suffixed_names variant_names_;
   std::unordered_map<std::string, std::size_t> padstacks_;  // key: drill and pad list
 };
 

@@ -14,15 +14,16 @@ void convert_board(const FPCBTypes::designtype& design, CadTypes::GencadType& ge
   sink.flush();
   gencad.board.outline.clear();
   gencad.board.cutouts.clear();
+  const std::int64_t tolerance = board_arc_tolerance(design.options.format);
   for (const auto& outline : design.board_outlines) {
     if (outline.contour > 0) {
       CadTypes::Cutouttype& cutout = gencad.board.cutouts.emplace_back();
       cutout.name = "cutout";
       textstr::append_int(cutout.name, static_cast<std::int64_t>(gencad.board.cutouts.size()));
-      cutout.geometry = contour_to_geometry(outline.corners);
+      cutout.geometry = contour_to_geometry(outline.corners, tolerance);
       continue;
     }
-    append_geometry_to(gencad.board.outline, contour_to_geometry(outline.corners));
+    append_geometry_to(gencad.board.outline, contour_to_geometry(outline.corners, tolerance));
   }
   sink.line("done.");
 }

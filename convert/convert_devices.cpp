@@ -1,6 +1,26 @@
 #include "convert/convert_devices.hpp"
 
+#include <cstdint>
+#include <cstring>
+
 namespace Marvane {
+
+namespace {
+
+// A key equal for two parts exactly when their device names, values and packages are: each
+// text with its length in front.
+std::string device_key(std::string_view name, std::string_view value, std::string_view package) {
+  std::string key;
+  for (const std::string_view text : {name, value, package}) {
+    const std::uint64_t size = text.size();
+    char bytes[sizeof size];
+    std::memcpy(bytes, &size, sizeof size);
+    key.append(bytes, sizeof size).append(text);
+  }
+  return key;
+}
+
+}  // namespace
 
 std::string device_name(std::string_view ref, std::string_view package, std::string_view value,
                         std::string_view shape) {
@@ -12,31 +32,36 @@ std::string device_name(std::string_view ref, std::string_view package, std::str
   return name;
 }
 
-device_list::device_list(CadTypes::DEVICEStype& devices) : devices_(devices) {
-  for (const CadTypes::DEVICEtype& d : devices_) names_.insert(d.name);
+device_names::device_names(const FPCBTypes::partsarray& parts) {
+  for (const FPCBTypes::parttype& p : parts) {
+    names_.hold(device_name(p.ref, p.package, p.value, p.shape));
+  }
 }
 
-void device_list::add_device(std::string_view ref, std::string_view package, std::string_view value,
-                             std::string_view shape) {
-  std::string name = device_name(ref, package, value, shape);
-  if (!names_.insert(name).second) return;
-  CadTypes::DEVICEtype device;
-  device.part = name;
-  device.name = std::move(name);
-  // A part without a reference gives a device without a type, which is written without one.
-  device.type = std::string(ref.substr(0, 1));
-  device.value = std::string(value);
-  device.package = std::string(package);
-  devices_.push_back(std::move(device));
+device_names::device device_names::of(const FPCBTypes::parttype& part) {
+  const std::string name = device_name(part.ref, part.package, part.value, part.shape);
+  const auto [entry, added] = devices_.try_emplace(device_key(name, part.value, part.package));
+  if (!added) return {entry->second, false};
+  const std::string_view held = names_.keep(name);
+  entry->second = given_.insert(held).second ? held : names_.hold_suffixed(name);
+  return {entry->second, true};
 }
 
 void convert_devices(const FPCBTypes::designtype& design, CadTypes::GencadType& gencad,
                      progress::sink& sink) {
   sink.text(">converting devices...");
   sink.flush();
-  device_list devices(gencad.devices);
+  device_names devices(design.parts);
   for (const FPCBTypes::parttype& p : design.parts) {
-    devices.add_device(p.ref, p.package, p.value, p.shape);
+    const device_names::device named = devices.of(p);
+    if (!named.first) continue;
+    CadTypes::DEVICEtype& device = gencad.devices.emplace_back();
+    device.name = named.name;
+    device.part = named.name;
+    // A part without a reference gives a device without a type, which is written without one.
+    device.type = std::string(p.ref.substr(0, 1));
+    device.value = std::string(p.value);
+    device.package = std::string(p.package);
   }
   sink.line("done.");
 }

@@ -20,9 +20,7 @@ std::string pin_padstack(const FPCBTypes::padstacktype& pin, std::int32_t copper
   const FPCBTypes::padtype* layers[3] = {&pin.top_pad, &pin.inner_pad, &pin.bottom_pad};
   for (std::size_t k = 0; k < 3; ++k) {
     if (!FPCBTypes::is_pad_shape(layers[k]->shape)) continue;
-    made_pad pad = make_pad(*layers[k]);
-    pads.add_pad(pad);
-    names[k] = std::move(pad.name);
+    names[k] = pads.add_pad(make_pad(*layers[k]));
   }
   return pads.find_or_add_padstack(copper_layers, names, pin.hole);
 }

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "convert/geometry.hpp"
+#include "convert/shape_names.hpp"
 #include "text/numbers.hpp"
 
 namespace Marvane {
@@ -140,9 +141,9 @@ const std::string& via_padstack(std::int32_t via_width, std::int32_t via_hole,
     pad.width = via_width;
     const made_pad made = make_pad(pad);
     // The top, inner and bottom pads are the same pad: entering it once is entering all three.
-    context.pads.add_pad(made);
-    known->second = context.pads.find_or_add_padstack(context.copper_layers,
-                                                      {made.name, made.name, made.name}, via_hole);
+    const std::string name = context.pads.add_pad(made);
+    known->second =
+        context.pads.find_or_add_padstack(context.copper_layers, {name, name, name}, via_hole);
   }
   return known->second;
 }
@@ -182,9 +183,36 @@ void add_area_routs(const std::string& name, std::int32_t nareas,
     if (!keep_layerless && map_layer(areas[i].layer) < 0) continue;
     route.name = name;
     route.routs.push_back({track, kAreaTrackWidth, map_layer(areas[i].layer),
-                           contours_to_geometry(areas[i].corners, route.routs.get_allocator())});
+                           contours_to_geometry(areas[i].corners, route.routs.get_allocator()),
+                           true});
   }
 }
+
+namespace {
+
+// Has the nodes of each part whose component was renamed name the component as it is written.
+// A net pin's part is known from reading; components are made from the parts in order.
+void name_renamed_components(const FPCBTypes::designtype& design, CadTypes::GencadType& gencad) {
+  const auto& components = gencad.components;
+  bool renamed = false;
+  for (std::size_t i = 0; i < components.size() && i < design.parts.size() && !renamed; ++i) {
+    renamed = components[i].name != design.parts[i].ref;
+  }
+  if (!renamed) return;
+  for (std::size_t i = 0; i < gencad.signals.size() && i < design.nets.size(); ++i) {
+    const FPCBTypes::pin_array& pins = design.nets[i].pins;
+    auto& nodes = gencad.signals[i].nodes;
+    for (std::size_t k = 0; k < nodes.size() && k < pins.size(); ++k) {
+      const auto part = static_cast<std::size_t>(pins[k].part_index);
+      if (pins[k].part_index >= 0 && part < components.size() &&
+          components[part].name != nodes[k].component.view()) {
+        nodes[k].component = components[part].name;
+      }
+    }
+  }
+}
+
+}  // namespace
 
 void convert_nets(const FPCBTypes::designtype& design, CadTypes::GencadType& gencad,
                   progress::sink& sink) {
@@ -210,6 +238,16 @@ void convert_nets(const FPCBTypes::designtype& design, CadTypes::GencadType& gen
     add_vias(net.connects, via_count, vias, route);
     add_area_routs(net.name, net.nareas, net.areas, tracks, route, keep_layerless);
   }
+  name_renamed_components(design, gencad);
+  // Two signals of one name would be one to a reader of the file: the later is renamed, with
+  // its route.
+  auto& signals = gencad.signals;
+  make_read_names_distinct(
+      signals.size(), [&](std::size_t i) -> std::string_view { return signals[i].name; },
+      [&](std::size_t i, std::string_view name) {
+        signals[i].name = name;
+        if (!gencad.routes[i].name.empty()) gencad.routes[i].name = name;
+      });
   sink.line(" done.");
 }
 

@@ -43,10 +43,11 @@ void convert_parts(const FPCBTypes::designtype& design, CadTypes::GencadType& ge
   gencad.components.clear();
   gencad.components.reserve(design.parts.size());
   part_shapes shapes(design.footprints, gencad.shapes);
+  device_names devices(design.parts);
   for (const FPCBTypes::parttype& p : design.parts) {
     CadTypes::COMPONENTtype c;
     c.name = p.ref;
-    c.device = device_name(p.ref, p.package, p.value, p.shape);
+    c.device = devices.of(p).name;
     c.x = p.x;
     c.y = p.y;
     const placement where = place(p.side, p.angle);
@@ -57,6 +58,11 @@ void convert_parts(const FPCBTypes::designtype& design, CadTypes::GencadType& ge
     c.shape = shapes.shape_of(p.shape);
     gencad.components.push_back(std::move(c));
   }
+  // Two components of one name would be one to a reader of the file: the later is renamed.
+  auto& components = gencad.components;
+  make_read_names_distinct(
+      components.size(), [&](std::size_t i) -> std::string_view { return components[i].name; },
+      [&](std::size_t i, std::string_view name) { components[i].name = name; });
   sink.line("done.");
 }
 

@@ -33,14 +33,21 @@ enum class finding_kind : std::uint8_t {
   footprint_not_carried,
   pad_shape_changed,
   net_not_carried,
+  elliptical_corners,
+  capped_copper_layers,
   missing_pins,
+  extra_pins,
   pin_without_pad,
   missing_connections,
   missing_areas,
   pinless_nets,
   unrouted_connections,
   renamed_shape,
+  renamed_pad,
   repeated_pin_name,
+  renamed_device,
+  repeated_part,
+  repeated_net,
   missing_shape,
   missing_component,
   missing_pin,
@@ -144,9 +151,21 @@ inline constexpr auto kFindingKinds = std::to_array<finding_kind_row>({
     // the segments or copper areas, as name 1 says.
     {finding_kind::net_not_carried, "net_not_carried", severity::warning, {"net", "", ""}, 3,
      "net {0}: {count 1} on FreePCB 2 layer {2 text} not carried over (no GenCAD layer)"},
+    // Board corners drawn as arcs whose legs differ (an ellipse's quarter, which GenCAD cannot
+    // draw); the count is of those corners.
+    {finding_kind::elliptical_corners, "elliptical_corners", severity::note, {"board"}, 1,
+     "board: {count arc corner} with legs of unequal length (elliptical) written as straight "
+     "lines"},
+    // The count is of the copper layers the design declares; pads go on 16 of them.
+    {finding_kind::capped_copper_layers, "capped_copper_layers", severity::warning, {}, 0,
+     "the design declares {count copper layer}, more than the 16 FreePCB makes: pads written on "
+     "16"},
     // The count is of the pins the footprint declares that are not in the file.
     {finding_kind::missing_pins, "missing_pins", severity::error, {"footprint"}, 1,
      "footprint {0}: {count declared pin} not in the file"},
+    // The count is of the pin lines of the footprint beyond the pins it declares.
+    {finding_kind::extra_pins, "extra_pins", severity::warning, {"footprint"}, 1,
+     "footprint {0}: {count pin} more than its n_pins line declares, carried over"},
     {finding_kind::pin_without_pad, "pin_without_pad", severity::warning, {"footprint", "pin"}, 2,
      "footprint {0}: pin {1} has no pad"},
     // A net without a body; the count is of the connections or areas it declares.
@@ -162,9 +181,22 @@ inline constexpr auto kFindingKinds = std::to_array<finding_kind_row>({
      "net {0}: {count_of connection} not routed"},
     {finding_kind::renamed_shape, "renamed_shape", severity::warning, {"footprint", "shape"}, 2,
      "footprint {0}: shape named {1}{reasons}"},
+    // The pad's name as made from its sizes, and as written.
+    {finding_kind::renamed_pad, "renamed_pad", severity::warning, {"pad", "written"}, 2,
+     "pad {0}: a rounded rectangle of its size with other corners is written as {1}"},
     // The count is of the pins of that name.
     {finding_kind::repeated_pin_name, "repeated_pin_name", severity::warning, {"shape", "pin"}, 2,
      "shape {0}: {count pin} named {1}"},
+    // The first part of the device, its device's name as made from value and package, and as
+    // written.
+    {finding_kind::renamed_device, "renamed_device", severity::warning,
+     {"part", "device", "written"}, 3,
+     "part {0}: device {1} is the name of another value and package too; written as {2}"},
+    // Two names that read as one in GenCAD (U1 and "U1") are one name.
+    {finding_kind::repeated_part, "repeated_part", severity::error, {"part", "component"}, 2,
+     "part {0}: an earlier part has this name; written as component {1}"},
+    {finding_kind::repeated_net, "repeated_net", severity::error, {"net", "signal"}, 2,
+     "net {0}: an earlier net has this name; written as signal {1}"},
     {finding_kind::missing_shape, "missing_shape", severity::error, {"component", "shape"}, 2,
      "component {0}: no shape {1}"},
     {finding_kind::missing_component, "missing_component", severity::error,

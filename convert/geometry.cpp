@@ -1,5 +1,6 @@
 #include "convert/geometry.hpp"
 
+#include <cmath>
 #include <cstdint>
 #include <utility>
 
@@ -38,17 +39,30 @@ bool keep_order(std::int64_t a, std::int64_t c, std::int64_t e, std::int64_t f) 
   return true;
 }
 
-CadTypes::Geotype side(const FPCBTypes::cornertype& from, const FPCBTypes::cornertype& to) {
-  if (from.style > 0) return arc_element(from.x, from.y, to.x, to.y, from.style);
+CadTypes::Geotype side(const FPCBTypes::cornertype& from, const FPCBTypes::cornertype& to,
+                       std::int64_t tolerance) {
+  if (from.style > 0) return arc_element(from.x, from.y, to.x, to.y, from.style, tolerance);
   return {CadTypes::kLine, from.x, from.y, to.x, to.y, 0, 0};
 }
 
 // Appends the closed contour of the n corners from `begin` on, one element per corner.
 void append_contour(CadTypes::Geoarray& out, const FPCBTypes::cornerstype& corners,
-                    std::size_t begin, std::size_t n) {
+                    std::size_t begin, std::size_t n, std::int64_t tolerance = 0) {
   for (std::size_t k = 0; k < n; ++k) {
-    out.push_back(side(corners[begin + k], corners[begin + (k + 1) % n]));
+    out.push_back(side(corners[begin + k], corners[begin + (k + 1) % n], tolerance));
   }
+}
+
+// True when the radii from the centre to (a, c) and to (e, f) are equal, or with a `tolerance`
+// both above 0 and apart by no more than it (an end at the centre is no circle's).
+bool radii_agree(std::int64_t a, std::int64_t c, std::int64_t e, std::int64_t f,
+                 std::int64_t tolerance) {
+  if (squared_distance(a, c) == squared_distance(e, f)) return true;
+  if (tolerance <= 0 || (a == 0 && c == 0) || (e == 0 && f == 0)) return false;
+  const auto radius = [](std::int64_t x, std::int64_t y) {
+    return std::hypot(static_cast<long double>(x), static_cast<long double>(y));
+  };
+  return std::fabs(radius(a, c) - radius(e, f)) <= static_cast<long double>(tolerance);
 }
 
 }  // namespace
@@ -75,13 +89,13 @@ offset arc_centre(std::int32_t style, std::int64_t dx, std::int64_t dy) {
   return along_x ? offset{dx, 0} : offset{0, dy};
 }
 
-void normalise_arc(CadTypes::Geotype& element) {
+void normalise_arc(CadTypes::Geotype& element, std::int64_t tolerance) {
   if (element.kind != CadTypes::kArc) return;
   const std::int64_t a = std::int64_t{element.p1} - element.p5;
   const std::int64_t c = std::int64_t{element.p2} - element.p6;
   const std::int64_t e = std::int64_t{element.p3} - element.p5;
   const std::int64_t f = std::int64_t{element.p4} - element.p6;
-  if (!(squared_distance(a, c) == squared_distance(e, f))) {
+  if (!radii_agree(a, c, e, f, tolerance)) {
     element.kind = CadTypes::kLine;
     element.p5 = 0;
     element.p6 = 0;
@@ -94,18 +108,25 @@ void normalise_arc(CadTypes::Geotype& element) {
 }
 
 CadTypes::Geotype arc_element(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
-                              std::int32_t style) {
+                              std::int32_t style, std::int64_t tolerance) {
   const offset o = arc_centre(style, std::int64_t{x2} - x1, std::int64_t{y2} - y1);
   CadTypes::Geotype element{CadTypes::kArc,     x1, y1, x2, y2, saturate(x1 + o.ox),
                             saturate(y1 + o.oy)};
-  normalise_arc(element);
+  normalise_arc(element, tolerance);
   return element;
 }
 
-CadTypes::Geoarray contour_to_geometry(const FPCBTypes::cornerstype& corners) {
+bool elliptical_corner(const FPCBTypes::cornertype& from, const FPCBTypes::cornertype& to,
+                       std::int64_t tolerance) {
+  if (from.style <= 0 || from.x == to.x || from.y == to.y) return false;
+  return arc_element(from.x, from.y, to.x, to.y, from.style, tolerance).kind == CadTypes::kLine;
+}
+
+CadTypes::Geoarray contour_to_geometry(const FPCBTypes::cornerstype& corners,
+                                       std::int64_t tolerance) {
   CadTypes::Geoarray result;
   result.reserve(corners.size());
-  append_contour(result, corners, 0, corners.size());
+  append_contour(result, corners, 0, corners.size(), tolerance);
   return result;
 }
 

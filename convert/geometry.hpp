@@ -30,17 +30,31 @@ void append_geometry_to(CadTypes::Geoarray& first, const CadTypes::Geoarray& sec
 // The offset of a quarter arc's centre from its start point, for an end point at (dx, dy).
 offset arc_centre(std::int32_t style, std::int64_t dx, std::int64_t dy);
 
-// An ARC with unequal radii becomes a LINE; any other ARC gets its ends in counter-clockwise
-// order. Other kinds are left alone.
-void normalise_arc(CadTypes::Geotype& element);
+// An ARC whose radii differ by more than `tolerance` (nm; 0: any difference) becomes a LINE;
+// any other ARC gets its ends in counter-clockwise order. Other kinds are left alone.
+void normalise_arc(CadTypes::Geotype& element, std::int64_t tolerance = 0);
 
-// The ARC from (x1, y1) to (x2, y2) with the centre arc_centre gives for `style`, normalised:
-// a LINE when the chord allows no quarter circle.
+// The ARC from (x1, y1) to (x2, y2) with the centre arc_centre gives for `style`, normalised
+// with `tolerance`: a LINE when the chord allows no quarter circle.
 CadTypes::Geotype arc_element(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
-                              std::int32_t style);
+                              std::int32_t style, std::int64_t tolerance = 0);
 
-// One closed contour, one element per corner (end_contour is not looked at).
-CadTypes::Geoarray contour_to_geometry(const FPCBTypes::cornerstype& corners);
+// How much the two legs of a board corner's quarter arc may differ (nm) and the arc still be
+// the circle the editor draws: FreePCB 2's coordinates carry a few nanometres of noise, up to
+// 1 µm; FreePCB 1's are exact.
+inline std::int64_t board_arc_tolerance(FPCBTypes::dialect format) {
+  return format == FPCBTypes::dialect::freepcb2 ? 1000 : 0;
+}
+
+// True when the side from `from` to `to` is an arc corner (an arc style, neither leg zero) that
+// its legs make no quarter circle of within `tolerance`: an ellipse's, written as a LINE.
+bool elliptical_corner(const FPCBTypes::cornertype& from, const FPCBTypes::cornertype& to,
+                       std::int64_t tolerance);
+
+// One closed contour, one element per corner (end_contour is not looked at); arcs normalised
+// with `tolerance`.
+CadTypes::Geoarray contour_to_geometry(const FPCBTypes::cornerstype& corners,
+                                       std::int64_t tolerance = 0);
 
 // Every contour of a corner list whose contours end at end_contour marks of 1; corners after
 // the last mark are dropped. The elements take their memory where `where` does.

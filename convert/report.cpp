@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "convert/geometry.hpp"
+#include "convert/report_names.hpp"
 #include "convert/shape_names.hpp"
 #include "memory/arena.hpp"
 #include "text/control_bytes.hpp"
@@ -57,6 +59,12 @@ void find_footprint_faults(const FPCBTypes::designtype& design, const CadTypes::
         static_cast<std::size_t>(footprint.n_pins) > footprint.pins.size()) {
       findings.emplace_back(finding_kind::missing_pins,
                             footprint.n_pins - static_cast<std::int64_t>(footprint.pins.size()),
+                            std::initializer_list<std::uint32_t>{footprint_name(report.names)});
+    }
+    const auto declared = static_cast<std::size_t>(std::max(footprint.n_pins, 0));
+    if (footprint.pins.size() > declared) {
+      findings.emplace_back(finding_kind::extra_pins,
+                            static_cast<std::int64_t>(footprint.pins.size() - declared),
                             std::initializer_list<std::uint32_t>{footprint_name(report.names)});
     }
     for (const auto& pin : footprint.pins) {
@@ -202,6 +210,22 @@ void find_unconnected_nets(const FPCBTypes::designtype& design, consistency_repo
   }
 }
 
+void find_elliptical_corners(const FPCBTypes::designtype& design, consistency_report& report) {
+  const std::int64_t tolerance = board_arc_tolerance(design.options.format);
+  std::int64_t corners = 0;
+  for (const FPCBTypes::areatype& outline : design.board_outlines) {
+    const std::size_t n = outline.corners.size();
+    for (std::size_t k = 0; k < n; ++k) {
+      corners += elliptical_corner(outline.corners[k], outline.corners[(k + 1) % n], tolerance);
+    }
+  }
+  if (corners > 0) {
+    report.findings.emplace_back(
+        finding_kind::elliptical_corners, corners,
+        std::initializer_list<std::uint32_t>{report.names.add(board_name(design))});
+  }
+}
+
 using pin_set = std::unordered_set<std::string_view>;
 
 // The pin names of each shape, for the first shape of each name (the one a reader of the
@@ -340,10 +364,16 @@ consistency_report check_consistency(const FPCBTypes::designtype& design,
   }
   add_read_faults(design, net_names, report);
   add_omissions(design, report);
+  find_elliptical_corners(design, report);
+  if (design.options.n_copper_layers > FPCBTypes::kMaxCopperLayers) {
+    report.add(finding_kind::capped_copper_layers, design.options.n_copper_layers, {});
+  }
   find_footprint_faults(design, gencad, report);
+  find_renamed_pads(gencad, report);
   find_bodyless_nets(design, report);
   find_unconnected_nets(design, report);
   const auto shapes = index_shapes(gencad, report);
+  find_renamed_parts_and_nets(design, gencad, report);
 
   // Each component leads to the first component of its name; its pins are nullptr when its
   // shape is missing, so that its nodes are not reported a second time.

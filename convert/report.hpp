@@ -82,11 +82,12 @@ class finding {
 
 // The findings of one conversion, in this order: missing markers, footprints and parts not read,
 // read errors, the faults of damaged lines the readers read past, what the design holds that is not
-// carried over as it is, footprints (pins missing, pins without any pad, a shape renamed), nets
-// without a body, shapes with a pin name given twice, components without their shape, nodes without
-// their component, nodes whose pin is not a pin of their component's shape, the names the writer
-// had to change, and what the picture leaves out. The report holds its names itself: it refers to
-// no design.
+// carried over as it is, a copper layer count capped, footprints (pins missing, pins without any
+// pad, a shape renamed), pads renamed, nets without a body or pins or routes, shapes with a pin
+// name given twice, devices renamed, parts and nets of an earlier one's name, components without
+// their shape, nodes without their component, nodes whose pin is not a pin of their component's
+// shape, the names the writer had to change, and what the picture leaves out. The report holds its
+// names itself: it refers to no design.
 struct consistency_report {
   std::size_t shapes = 0, components = 0, signals = 0, nodes = 0;
   // Whether the file written was read back and compared with the design (see verify.hpp), and

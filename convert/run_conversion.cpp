@@ -5,6 +5,7 @@
 #include <iterator>
 #include <memory>
 
+#include "convert/board_page.hpp"
 #include "convert/convert_board.hpp"
 #include "convert/convert_devices.hpp"
 #include "convert/convert_footprints.hpp"
@@ -140,12 +141,28 @@ conversion_result run_conversion(const std::string& input_path, const std::strin
       const std::uint64_t bound = gencad_IO::picture_bound(design_bytes);
       const gencad_IO::picture_cut cut =
           options.svg_output
-              ? gencad_IO::draw_board_svg(*gencad, options.svg_output, bound)
-              : gencad_IO::write_board_svg(*gencad, options.svg_path, options.temporaries, bound);
+              ? gencad_IO::draw_board_svg(*gencad, options.svg_output, bound, options.svg_theme)
+              : gencad_IO::write_board_svg(*gencad, options.svg_path, options.temporaries, bound,
+                                           options.svg_theme);
       sink.line("done.");
       add_picture_cut(result.report, cut, sink);
     } catch (...) {
       result.failures.push_back({"the drawing", std::current_exception()});
+    }
+  }
+  if (!options.html_path.empty()) {
+    try {
+      sink.text(">writing board view to " + options.html_path + "...");
+      sink.flush();
+      if (options.html_output) {
+        draw_board_page(*gencad, result.report, result.checked, options.html_output);
+      } else {
+        write_board_page(*gencad, result.report, result.checked, options.html_path,
+                         options.temporaries);
+      }
+      sink.line("done.");
+    } catch (...) {
+      result.failures.push_back({"the board view", std::current_exception()});
     }
   }
   return result;

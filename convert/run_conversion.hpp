@@ -18,9 +18,10 @@
 namespace Marvane {
 
 struct run_options {
-  bool strict = false;    // GenCAD 1.4 to the letter: no CADID line, free texts always quoted
-  bool verify = true;     // read the file written back and compare it with the design
-  std::string svg_path;   // when not empty, also draw the converted board there
+  bool strict = false;   // GenCAD 1.4 to the letter: no CADID line, free texts always quoted
+  bool verify = true;    // read the file written back and compare it with the design
+  std::string svg_path;  // when not empty, also draw the converted board there
+  gencad_IO::svg_theme svg_theme = gencad_IO::svg_theme::light;  // the picture's colours
   std::string file_date;  // when the input file was last changed, as the header records it
   // How the input text's and the models' large blocks are asked of the system.
   storage::pages pages = storage::pages::advised;
@@ -29,9 +30,13 @@ struct run_options {
   // When set, the picture is handed to it in pieces, in order, in place of a file; svg_path
   // then only names it in the progress text.
   std::function<void(std::string_view)> svg_output = nullptr;
+  std::string html_path{};  // when not empty, also write the board view there
+  // When set, the board view is handed to it in pieces in place of a file, as the picture is.
+  std::function<void(std::string_view)> html_output = nullptr;
 };
 
-// A step after the GenCAD file was written that failed: "the check" or "the drawing", and why.
+// A step after the GenCAD file was written that failed: "the check", "the drawing" or "the board
+// view", and why.
 struct step_failure {
   std::string_view step;
   std::exception_ptr error;
@@ -45,7 +50,8 @@ struct conversion_result {
 };
 
 // Reads the design at `input_path`, converts it, writes the GenCAD file to `output_path`, checks
-// the two designs against each other and, when asked, draws the board. Progress goes to `sink`.
+// the two designs against each other and, when asked, draws the board and writes its board view
+// (with the findings, the picture's too). Progress goes to `sink`.
 // Failures up to the GenCAD file being complete propagate (input/output ones as
 // std::system_error; an input that is no design, holding none of its lines, or that cannot be
 // read as a file, see read_text_file, as textstr::input_refused before anything is written);

@@ -1,7 +1,5 @@
 #include "convert/shape_names.hpp"
 
-#include <vector>
-
 namespace Marvane {
 
 std::string shape_name(std::string_view footprint) {
@@ -11,14 +9,9 @@ std::string shape_name(std::string_view footprint) {
 }
 
 void make_shape_names_distinct(CadTypes::SHAPEStype& shapes) {
-  // Every name as it stands, for the first shape that has it: a suffixed name must not take the
-  // name of a later shape either.
-  gencad_IO::suffixed_names names;
-  std::vector<std::size_t> later;
-  for (std::size_t i = 0; i < shapes.size(); ++i) {
-    if (!names.hold(shapes[i].name)) later.push_back(i);
-  }
-  for (const std::size_t i : later) shapes[i].name = names.hold_suffixed(shapes[i].name);
+  make_read_names_distinct(
+      shapes.size(), [&shapes](std::size_t i) -> std::string_view { return shapes[i].name; },
+      [&shapes](std::size_t i, std::string_view name) { shapes[i].name = name; });
 }
 
 part_shapes::part_shapes(const FPCBTypes::footprintsarray& footprints,
@@ -28,7 +21,10 @@ part_shapes::part_shapes(const FPCBTypes::footprintsarray& footprints,
   for (std::size_t i = 0; i < footprints.size() && i < shapes.size(); ++i) {
     footprints_.try_emplace(footprints[i].name, i);
   }
-  for (const CadTypes::SHAPEtype& shape : shapes) shape_names_.hold(shape.name);
+  std::string room;
+  for (const CadTypes::SHAPEtype& shape : shapes) {
+    shape_names_.hold(gencad_IO::name_as_read(shape.name, room));
+  }
 }
 
 std::string part_shapes::shape_of(std::string_view footprint) {
@@ -38,7 +34,9 @@ std::string part_shapes::shape_of(std::string_view footprint) {
   if (added) {
     // Missing footprints take no shape's name, but may share one: no name is held for them.
     made->second = shape_name(footprint);
-    if (shape_names_.holds(made->second)) made->second = shape_names_.first_free(made->second);
+    std::string room;
+    const std::string_view read = gencad_IO::name_as_read(made->second, room);
+    if (shape_names_.holds(read)) made->second = shape_names_.first_free(read);
   }
   return made->second;
 }

@@ -5,9 +5,11 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "fpcb/FPCBTypes.hpp"
 #include "gencad/CadTypes.hpp"
+#include "gencad/gencad_values.hpp"
 #include "gencad/suffixed_names.hpp"
 #include "text/control_bytes.hpp"
 
@@ -23,8 +25,27 @@ constexpr char shape_name_byte(char c) {
   return u == ' ' ? '_' : textstr::is_control_byte(u) ? '?' : c;
 }
 
+// Makes the names of `count` things distinct as a GenCAD reader reads them (see
+// gencad_IO::name_as_read): of two that read as one, the later is renamed to the first suffixed
+// name that no other reads as ("U1" after U1 becomes U1_2), the first of each name left as it
+// is. `name(i)` gives thing i's name, `rename(i, name)` sets it. Linear in the names.
+template <class Name, class Rename>
+void make_read_names_distinct(std::size_t count, Name name, Rename rename) {
+  // Every name as it reads, for the first thing that has it: a suffixed name must not take the
+  // name of a later thing either.
+  gencad_IO::suffixed_names names;
+  std::vector<std::size_t> later;
+  std::string room;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!names.hold(gencad_IO::name_as_read(name(i), room))) later.push_back(i);
+  }
+  for (const std::size_t i : later) {
+    rename(i, names.hold_suffixed(gencad_IO::name_as_read(name(i), room)));
+  }
+}
+
 // Renames each shape whose name an earlier shape has to the first suffixed name that no shape
-// has, leaving the first of each name as it is. Linear in the shapes and their names.
+// has, leaving the first of each name as it is.
 void make_shape_names_distinct(CadTypes::SHAPEStype& shapes);
 
 // The shape that each part names by its footprint's name: the shape made from the first

@@ -1,6 +1,9 @@
 // The in-memory form of one FreePCB design, as the readers fill it.
 // Lengths and coordinates are integer nanometres, angles whole degrees, codes as in the file,
 // except that the layers and pad shapes of FreePCB 2 designs are held in FreePCB 1 codes.
+// Arrays are named `<record>_array`. Beside a record's or array's name stands the name it was
+// first described by (`padstacktype` for a footprint pin, `pintype` for a net pin, `cornerstype`,
+// ...), kept so that both trace to it (ARCHITECTURE.md, "Names of the models").
 #pragma once
 
 #include <cstdint>
@@ -23,7 +26,8 @@ struct stroketype {
   std::int32_t x2 = 0, y2 = 0;
   std::int32_t style = 0;  // 0 straight; other values select an arc direction
 };
-using strokesarray = storage::vector<stroketype>;
+using stroke_array = storage::vector<stroketype>;
+using strokesarray = stroke_array;
 
 // One pad of a pin; all zero when the pin has no such pad line.
 struct padtype {
@@ -39,15 +43,19 @@ constexpr bool is_pad_shape(std::int32_t shape) {
   return shape >= 1 && shape <= kLastPadShape;
 }
 
-// One footprint pin. The name is held whole: nets and parts refer to pins by their whole names.
-struct padstacktype {
+// One footprint pin, with its drill and its pads. The name is held whole: nets and parts refer
+// to pins by their whole names. (Not a GenCAD padstack: the conversion makes one of those from
+// each distinct drill and pads.)
+struct footprint_pin {
   std::string name;
   std::int32_t hole = 0;
   std::int32_t x = 0, y = 0;
   std::int32_t angle = 0;
   padtype top_pad, inner_pad, bottom_pad;
 };
-using padstackarray = storage::vector<padstacktype>;
+using footprint_pin_array = storage::vector<footprint_pin>;
+using padstacktype = footprint_pin;
+using padstackarray = footprint_pin_array;
 
 // `pins` holds the pin lines found; a footprint declaring more (`n_pins`) lacks the rest, which
 // are counted rather than kept as empty entries.
@@ -58,11 +66,12 @@ struct footprinttype {
   std::int32_t ref_text_height = 0, ref_text_x = 0, ref_text_y = 0, ref_text_angle = 0,
                ref_text_width = 0;
   std::int32_t n_pins = 0;
-  strokesarray strokes;
-  padstackarray pins;
+  stroke_array strokes;
+  footprint_pin_array pins;
   auto arrays() { return std::tie(strokes, pins); }
 };
-using footprintsarray = storage::vector<footprinttype>;
+using footprint_array = storage::vector<footprinttype>;
+using footprintsarray = footprint_array;
 
 struct parttype {
   std::string ref;
@@ -73,20 +82,25 @@ struct parttype {
   std::int32_t x = 0, y = 0;
   std::int32_t angle = 0;
 };
-using partsarray = storage::vector<parttype>;
+using part_array = storage::vector<parttype>;
+using partsarray = part_array;
 
-// One pin line of a net. A design has several pins per part: their names are kept compact.
-struct pintype {
+// One pin line of a net: a part's reference and the name of one of its pins. A design has several
+// pins per part: their names are kept compact.
+struct net_pin {
   std::int32_t part_index = -1;  // last part whose ref equals `ref`, or -1
   textstr::short_text ref;
   textstr::short_text pin_name;
 };
-using pin_array = storage::vector<pintype>;
+using net_pin_array = storage::vector<net_pin>;
+using pintype = net_pin;
+using pin_array = net_pin_array;
 
 struct segmenttype {
   std::int32_t layer = 0;  // FreePCB 1 layer number: 12 top copper, 13 bottom, 14 and up inner
   std::int32_t width = 0;
 };
+using segment_array = storage::vector<segmenttype>;
 
 struct vertextype {
   std::int32_t x = 0, y = 0;
@@ -96,22 +110,25 @@ struct vertextype {
   std::int32_t via_hole = 0;
   std::int32_t tee_id = 0;
 };
+using vertex_array = storage::vector<vertextype>;
 
 // A chain of vertices joined by segments; segment k runs from vertex k to vertex k + 1.
 struct connecttype {
   std::int32_t start_pin = 0, end_pin = 0, nsegs = 0, locked = 0;
-  storage::vector<segmenttype> segments;
-  storage::vector<vertextype> vertices;
+  segment_array segments;
+  vertex_array vertices;
   auto arrays() { return std::tie(segments, vertices); }
 };
-using connectarray = storage::vector<connecttype>;
+using connect_array = storage::vector<connecttype>;
+using connectarray = connect_array;
 
 struct cornertype {
   std::int32_t x = 0, y = 0;
   std::int32_t style = 0;        // above 0: the edge to the next corner is an arc
   std::int32_t end_contour = 0;  // 1 marks the last corner of a closed contour
 };
-using cornerstype = storage::vector<cornertype>;
+using corner_array = storage::vector<cornertype>;
+using cornerstype = corner_array;
 
 // One copper area of a net, or one board outline. A FreePCB 2 board outline of several
 // contours is held as one entry per contour, in file order.
@@ -120,7 +137,7 @@ struct areatype {
   std::int32_t layer = 0;
   std::int32_t hatch = 0;
   std::int32_t contour = 0;  // board outline: 0 the edge, above 0 a cut-out of the one before
-  cornerstype corners;
+  corner_array corners;
   auto arrays() { return std::tie(corners); }
 };
 using area_array = storage::vector<areatype>;
@@ -133,12 +150,13 @@ struct nettype {
   std::int32_t width = 0, via_width = 0, via_hole = 0;
   std::int32_t visible = 0;
   bool bodyless = false;  // no line follows the net line within its region
-  connectarray connects;
+  connect_array connects;
   area_array areas;
-  pin_array pins;
+  net_pin_array pins;
   auto arrays() { return std::tie(connects, areas, pins); }
 };
-using netsarray = storage::vector<nettype>;
+using net_array = storage::vector<nettype>;
+using netsarray = net_array;
 
 // One thing a design holds that the conversion cannot carry over as it is: left out, or carried
 // over changed.
@@ -162,6 +180,10 @@ enum class dialect : std::uint8_t {
   freepcb1,  // FreePCB 1.x, the development line included
   freepcb2,  // FreePCB 2: file versions 2 and up
 };
+
+// FreePCB makes at most 16 copper layers: top (layer 12), bottom (13) and 14 inner ones (14 to
+// 27). A design declaring more is damaged.
+inline constexpr std::int32_t kMaxCopperLayers = 16;
 
 // The options the conversion uses, read once from the options section.
 struct optionstype {
@@ -207,9 +229,9 @@ inline constexpr std::string_view kEndMarker = "[end]";
 // there too. Moved, never assigned (see model_storage).
 struct designtype {
   storage::model_storage memory;  // first: made before the arrays, gone after them
-  footprintsarray footprints{memory.get()};
-  partsarray parts{memory.get()};
-  netsarray nets{memory.get()};
+  footprint_array footprints{memory.get()};
+  part_array parts{memory.get()};
+  net_array nets{memory.get()};
   area_array board_outlines{memory.get()};
   std::string options_text;
   optionstype options;

@@ -8,7 +8,7 @@ namespace {
 
 void link_pins(std::span<FPCBTypes::nettype> nets, const part_index& parts) {
   for (FPCBTypes::nettype& net : nets) {
-    for (FPCBTypes::pintype& pin : net.pins) pin.part_index = parts.find(pin.ref.view());
+    for (FPCBTypes::net_pin& pin : net.pins) pin.part_index = parts.find(pin.ref.view());
   }
 }
 

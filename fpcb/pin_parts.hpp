@@ -41,7 +41,9 @@ class part_index {
 
 // Sets the part index of every net pin of the design: the last part whose ref equals the pin's
 // ref, or -1. For nets read before their parts (the reading driver reads them side by side);
-// read_nets links the pins to the parts already in the design itself.
+// read_nets links the pins to the parts already in the design itself. Many pins are linked in
+// two halves on two threads: each writes only the pins of its own nets, and both only read the
+// parts' index; the call returns once both are done.
 void link_net_pins(FPCBTypes::designtype& design);
 
 }  // namespace FpcbIO

@@ -60,7 +60,8 @@ class cut_short {
     if (refusals_now == refusals_before) return;
     if (items_++ == 0) first_ = name;
   }
-  // Adds the finding to the design's error log when any item was cut short.
+  // Adds one text to `design.cut_short` when any item was cut short: how many, and the first
+  // one's name.
   void record(FPCBTypes::designtype& design) const;
 
  private:

@@ -17,8 +17,8 @@
 namespace FpcbIO {
 namespace {
 
+using FPCBTypes::footprint_pin;
 using FPCBTypes::footprinttype;
-using FPCBTypes::padstacktype;
 using textstr::field_list;
 
 constexpr std::string_view kNameKey = "name: \"";
@@ -60,11 +60,12 @@ class line_cache {
   T value_{};
 };
 
-// Reads the pin line that starts at `pin_line` (an index of 'pin: "') into `pin`, pads included.
-// Returns the index just past the last character it looked at. `described` pin lines (FreePCB 2)
-// end with a quoted description, after which the pad lines follow on the lines below.
-std::size_t read_pin(std::string_view text, std::size_t pin_line, std::int32_t factor,
-                     bool described, padstacktype& pin) {
+// Reads the pin line that starts at `pin_line` (an index of 'pin: "') into `pin`, pads included,
+// looking for its pad lines no further than `lines_end`, the end of its footprint's lines. Returns
+// the index just past the last character it looked at. `described` pin lines (FreePCB 2) end with a
+// quoted description, after which the pad lines follow on the lines below.
+std::size_t read_pin(std::string_view text, std::size_t pin_line, std::size_t lines_end,
+                     std::int32_t factor, bool described, footprint_pin& pin) {
   field_list quoted, numbers;
   const std::string_view head = line_head(text, pin_line, '"', 3);
   textstr::split_fields(head, '"', quoted);
@@ -77,8 +78,8 @@ std::size_t read_pin(std::string_view text, std::size_t pin_line, std::int32_t f
   std::size_t end = pin_line + head.size();
 
   // The pad lines follow the closing quote of the name, up to the next double quote: the one
-  // that opens the next pin's or footprint's name. Without a closing quote on the pin line the
-  // pin has no pads.
+  // that opens the next pin's name, or the end of the footprint's lines. Without a closing quote
+  // on the pin line the pin has no pads.
   std::size_t close = kNone;
   for (std::size_t i = pin_line + kPinKey.size(); i < text.size() && text[i] != textstr::CR; ++i) {
     if (text[i] == '"') {
@@ -93,15 +94,16 @@ std::size_t read_pin(std::string_view text, std::size_t pin_line, std::int32_t f
       const std::size_t cr = text.find(textstr::CR, from);
       from = cr == std::string_view::npos ? text.size() : cr;
     }
-    const std::size_t quote = text.find('"', from);
-    const std::size_t block_end = quote == std::string_view::npos ? text.size() : quote + 1;
+    const std::size_t quote = text.substr(0, lines_end).find('"', from);
+    const std::size_t block_end =
+        std::max(from, quote == std::string_view::npos ? lines_end : quote + 1);
     block = text.substr(from, block_end - from);
     end = std::max(end, block_end);
   }
-  const std::pair<std::string_view, FPCBTypes::padtype padstacktype::*> pads[] = {
-      {"top_pad:", &padstacktype::top_pad},
-      {"inner_pad:", &padstacktype::inner_pad},
-      {"bottom_pad:", &padstacktype::bottom_pad},
+  const std::pair<std::string_view, FPCBTypes::padtype footprint_pin::*> pads[] = {
+      {"top_pad:", &footprint_pin::top_pad},
+      {"inner_pad:", &footprint_pin::inner_pad},
+      {"bottom_pad:", &footprint_pin::bottom_pad},
   };
   for (const auto& [key, member] : pads) {
     pin.*member = {};
@@ -124,9 +126,10 @@ class footprint_section_reader {
         sel_rect_(text, "sel_rect:"),
         ref_text_(text, "ref_text:"),
         n_pins_(text, "n_pins:"),
+        own_n_pins_(text, "n_pins:"),
         budget_(text),
         room_(text),
-        last_pin_line_(find_last(text, kPinKey)) {}
+        pin_lines_(text, kPinKey) {}
 
   // Fills the last of `footprints` from the footprint whose name line starts at `name_line`,
   // noting it in `cut` when the budget cut it short.
@@ -175,17 +178,21 @@ class footprint_section_reader {
     // "n_pins:" is looked for after the "ref_text:" line, from the top of the text without one.
     const std::size_t n_pins_line =
         n_pins_.find(ref_text_line == std::string_view::npos ? 0 : ref_text_line + 1);
-    f.n_pins = n_pins_cache_.get(n_pins_line, [&](std::size_t line_start) {
-      field_list key;
-      textstr::split_fields(line_head(text_, line_start, ':', 2), ':', key);
-      return textstr::parse_int(textstr::collapse_blanks(key[2]));
-    });
+    const std::int32_t n_pins = n_pins_cache_.get(
+        n_pins_line, [&](std::size_t line_start) { return pin_count(line_start); });
+    // The footprint's pins are the pin lines among its own lines, and the count it declares is
+    // that of the first "n_pins:" line among them (none without one).
+    const std::size_t own_end = footprint_end(name_line);
+    const std::size_t own_n_pins_line = own_n_pins_.find(name_line + 1);
+    if (own_n_pins_line < own_end) {
+      f.n_pins = own_n_pins_line == n_pins_line ? n_pins : pin_count(own_n_pins_line);
+    }
+    read_pins(name_line, own_end, factor, f);
 
     // Footprints that lack their own "ref_text:" or "n_pins:" line find a later footprint's, or
-    // without any "ref_text:" the top of the text: they then share one outline region and one
-    // start of pins, and come one after another. Each units factor reads the shared lines once;
-    // the footprints after it copy what it read, at the cost of the entries copied rather than
-    // of the text read again.
+    // without any "ref_text:" the top of the text: they then share one outline region, and come
+    // one after another. Each units factor reads the shared region once; the footprints after it
+    // copy what it read, at the cost of the entries copied rather than of the text read again.
     if (ref_text_line != shared_ref_text_ || n_pins_line != shared_n_pins_) {
       shared_ref_text_ = ref_text_line;
       shared_n_pins_ = n_pins_line;
@@ -200,7 +207,6 @@ class footprint_section_reader {
       if (room_.take(from.strokes.size() * sizeof(FPCBTypes::stroketype))) {
         f.strokes = from.strokes;
       }
-      if (f.n_pins > 0 && room_.take(same->pin_charge)) f.pins = from.pins;
       return;
     }
 
@@ -216,66 +222,73 @@ class footprint_section_reader {
         f.strokes = read_outline(factor, region, f.strokes.get_allocator());
       }
     }
-    if (f.n_pins > 0) read_pins(n_pins_line, factor, f);
-    std::size_t pin_charge = 0;
-    for (const padstacktype& pin : f.pins) pin_charge += bytes_of(pin);
-    sources_.push_back({factor, footprints.size() - 1, pin_charge});
+    sources_.push_back({factor, footprints.size() - 1});
+  }
+
+  // The number on the "n_pins:" line that starts at `line_start`.
+  std::int32_t pin_count(std::size_t line_start) const {
+    field_list key;
+    textstr::split_fields(line_head(text_, line_start, ':', 2), ':', key);
+    return textstr::parse_int(textstr::collapse_blanks(key[2]));
+  }
+
+  // The index just past the last line of the footprint whose name line starts at `name_line`:
+  // the next footprint's name line, or for the last footprint the next line that opens a
+  // section (or the end of the text).
+  std::size_t footprint_end(std::size_t name_line) {
+    const std::size_t next = names_.find(name_line + 1);
+    if (next != std::string_view::npos) return next;
+    const std::size_t section = find_from(text_, "\n[", name_line);
+    return section == std::string_view::npos ? text_.size() : section + 1;
   }
 
   // The package of the footprint whose name line starts at `name_line` (FreePCB 2): the name
   // between the double quotes of its "package:" line, which stands before the next footprint's
-  // name line (for the last footprint, before "[board]").
+  // name line (for the last footprint, before the next section).
   std::string read_package(std::size_t name_line) {
-    std::size_t footprint_end = names_.find(name_line + 1);
-    if (footprint_end == std::string_view::npos) {
-      footprint_end = find_from(text_, "[board]", name_line + 1);
-    }
     const std::size_t package_line = packages_.find(name_line + 1);
-    if (package_line >= footprint_end) return {};
+    if (package_line >= footprint_end(name_line)) return {};
     field_list quoted;
     textstr::split_fields(line_head(text_, package_line, '"', 3), '"', quoted);
     return std::string(quoted[2]);
   }
 
-  // The pin lines after the "n_pins:" line (which starts at `n_pins_line`) are the footprint's
-  // pins, as many as it declares. A footprint that lists fewer pin lines than it declares takes
-  // the pin lines that follow, those of the next footprint included; the pins beyond the last pin
-  // line are missing, and stay missing once the text read or the memory the pins take reaches its
-  // bound.
-  void read_pins(std::size_t n_pins_line, std::int32_t factor, footprinttype& f) {
-    if (last_pin_line_ == std::string_view::npos) return;
-    const auto declared = static_cast<std::size_t>(f.n_pins);
-    // Room for the declared pins, never more than the pin lines left could give (each takes at
-    // least 6 characters) nor than a bound on any one guess.
-    const std::size_t left = (last_pin_line_ - std::min(last_pin_line_, n_pins_line)) / 6 + 1;
-    f.pins.reserve(std::min({declared, left, std::size_t{1} << 16}));
-    // Each pin line read is charged from the start of the line before it (the "n_pins:" line for
-    // the first) up to the last character it looked at.
-    std::size_t pin_line = n_pins_line;
-    while (f.pins.size() < declared && !budget_.exhausted() && pin_line < last_pin_line_) {
-      const std::size_t previous_line = pin_line;
-      pin_line = find_from(text_, kPinKey, pin_line + 1);
-      padstacktype pin;
-      const std::size_t end = read_pin(text_, pin_line, factor, freepcb2_, pin);
-      if (!budget_.take(end - previous_line) || !room_.take(bytes_of(pin))) {
+  // The pin lines from `from` up to `end` (the footprint's own lines) are the footprint's pins,
+  // however many it declares: pins it declares beyond them are missing,
+  // pin lines beyond those it declares are more pins, and no pin line of another footprint is
+  // taken. Pins stay missing once the text read or the memory the pins take reaches its bound.
+  void read_pins(std::size_t from, std::size_t end, std::int32_t factor, footprinttype& f) {
+    std::size_t pin_line = pin_lines_.find(from + 1);
+    if (pin_line >= end) return;
+    // Room for the declared pins, never more than the footprint's lines could give (each takes
+    // at least 6 characters) nor than a bound on any one guess.
+    const auto declared = static_cast<std::size_t>(std::max(f.n_pins, 0));
+    f.pins.reserve(std::min({declared, (end - pin_line) / 6 + 1, std::size_t{1} << 16}));
+    // Each pin line read is charged from the start of the line before it (the name line for the
+    // first) up to the last character it looked at.
+    std::size_t previous_line = from;
+    for (; pin_line < end && !budget_.exhausted(); pin_line = pin_lines_.find(pin_line + 1)) {
+      footprint_pin pin;
+      const std::size_t read_to = read_pin(text_, pin_line, end, factor, freepcb2_, pin);
+      if (!budget_.take(read_to - previous_line) || !room_.take(bytes_of(pin))) {
         budget_.drain();
         break;
       }
       f.pins.push_back(std::move(pin));
+      previous_line = pin_line;
     }
     if (f.pins.size() < f.pins.capacity()) f.pins.shrink_to_fit();
   }
 
   // The memory a pin takes.
-  static std::size_t bytes_of(const padstacktype& pin) {
-    return sizeof(padstacktype) + pin.name.size();
+  static std::size_t bytes_of(const footprint_pin& pin) {
+    return sizeof(footprint_pin) + pin.name.size();
   }
 
   // A footprint that read the current shared region itself, with its units factor.
   struct source {
     std::int32_t factor = 0;
-    std::size_t index = 0;       // in the footprints
-    std::size_t pin_charge = 0;  // the bytes of its pins
+    std::size_t index = 0;  // in the footprints
   };
 
   std::string_view text_;
@@ -286,13 +299,14 @@ class footprint_section_reader {
   std::size_t shared_ref_text_ = kNone, shared_n_pins_ = kNone;
   std::vector<source> sources_;  // one per units factor met
   key_finder units_, sel_rect_, ref_text_, n_pins_;
+  key_finder own_n_pins_;  // "n_pins:" from each name line on
   line_cache<std::int32_t> factor_cache_;
   line_cache<std::array<double, 4>> sel_rect_cache_;
   line_cache<std::array<double, 5>> ref_text_cache_;
   line_cache<std::int32_t> n_pins_cache_;
-  read_budget budget_;         // characters of the text read
-  read_budget room_;           // bytes of the strokes and pins copied or read from pin lines
-  std::size_t last_pin_line_;  // the index of the last 'pin: "' in the text, or npos
+  read_budget budget_;  // characters of the text read
+  read_budget room_;    // bytes of the strokes copied and the pins read from pin lines
+  key_finder pin_lines_;
 };
 
 }  // namespace

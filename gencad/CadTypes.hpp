@@ -1,5 +1,8 @@
 // The in-memory form of one GenCAD 1.4 design, filled by the conversion stages and read by
 // the writer. Lengths and coordinates are integer nanometres; angles whole degrees.
+// Arrays are named `<record>_array`. Beside a record's or array's name stands the name it was
+// first described by (`PADstacktype` for a padstack, `pintype` for a shape's pin, `SHAPEStype`,
+// ...), kept so that both trace to it (ARCHITECTURE.md, "Names of the models").
 #pragma once
 
 #include <cstdint>
@@ -23,9 +26,11 @@ struct Geotype {
   std::int32_t p1 = 0, p2 = 0, p3 = 0, p4 = 0, p5 = 0, p6 = 0;
   bool operator==(const Geotype&) const = default;
 };
-using Geoarray = storage::vector<Geotype>;
+using geo_array = storage::vector<Geotype>;
+using Geoarray = geo_array;
 
-using Attributestype = storage::vector<std::string>;
+using attribute_array = storage::vector<std::string>;
+using Attributestype = attribute_array;
 
 struct HEADERtype {
   std::string user;
@@ -35,36 +40,39 @@ struct HEADERtype {
   std::string units;  // "INCH", "THOU", "MM" or "MM100"; selects the writer's length scale
   std::int32_t origin_x = 0, origin_y = 0;
   std::int32_t intertrack = 0;
-  Attributestype attributes;
+  attribute_array attributes;
 };
 
 struct Trackdef {
   std::string name;
   std::int32_t width = 0;
 };
-using TRACKStype = storage::vector<Trackdef>;
+using track_array = storage::vector<Trackdef>;
+using TRACKStype = track_array;
 
 struct Cutouttype {
   std::string name;
-  Geoarray geometry;
-  Attributestype attributes;
+  geo_array geometry;
+  attribute_array attributes;
   auto arrays() { return std::tie(geometry, attributes); }
 };
+using cutout_array = storage::vector<Cutouttype>;
 
 struct Masktype {
   std::string name;
   std::int32_t layer = 0;
-  Geoarray geometry;
-  Attributestype attributes;
+  geo_array geometry;
+  attribute_array attributes;
   auto arrays() { return std::tie(geometry, attributes); }
 };
+using mask_array = storage::vector<Masktype>;
 
 struct BOARDtype {
   std::int32_t thickness = 0;  // 0 or less: not given
-  Geoarray outline;
-  Attributestype attributes;
-  storage::vector<Cutouttype> cutouts;
-  storage::vector<Masktype> masks;
+  geo_array outline;
+  attribute_array attributes;
+  cutout_array cutouts;
+  mask_array masks;
 };
 
 struct Artworktype {
@@ -72,22 +80,25 @@ struct Artworktype {
   std::int32_t layer = 0;
   bool filled = false;
   std::int32_t track = 0;  // index into the design's tracks
-  Geoarray geometry;
-  Attributestype attributes;
+  geo_array geometry;
+  attribute_array attributes;
   auto arrays() { return std::tie(geometry, attributes); }
 };
-using ARTWORKStype = storage::vector<Artworktype>;
+using artwork_array = storage::vector<Artworktype>;
+using ARTWORKStype = artwork_array;
 
 struct PADtype {
   std::string name;
   std::int32_t shape = 0;  // pad shape code
   std::int32_t drill = 0;  // written as a plain integer
-  Geoarray geometry;
-  Attributestype attributes;
+  geo_array geometry;
+  attribute_array attributes;
   auto arrays() { return std::tie(geometry, attributes); }
 };
-using PADStype = storage::vector<PADtype>;
+using pad_array = storage::vector<PADtype>;
+using PADStype = pad_array;
 
+// One pad of a padstack, placed on a layer.
 struct padspostype {
   std::string pad;
   std::int32_t layer = 0;
@@ -95,18 +106,24 @@ struct padspostype {
   std::int32_t mirror = 0;
   bool operator==(const padspostype&) const = default;
 };
-using padsposarray = storage::vector<padspostype>;
+using padspos_array = storage::vector<padspostype>;
+using padsposarray = padspos_array;
 
-struct PADstacktype {
+// One padstack of the design: a drill and the pads around it, layer by layer, that pins and vias
+// refer to by name. (Not a FreePCB footprint pin, which the conversion makes one from.)
+struct padstack_def {
   std::string name;
   std::int32_t drill = 0;
-  padsposarray pads;
+  padspos_array pads;
   auto arrays() { return std::tie(pads); }
 };
-using PADSTACKStype = storage::vector<PADstacktype>;
+using padstack_array = storage::vector<padstack_def>;
+using PADstacktype = padstack_def;
+using PADSTACKStype = padstack_array;
 
-// A pin or fiducial of a shape or component (not the FreePCB record of the same name).
-struct pintype {
+// A pin or fiducial of a shape or component, placed in its frame (not a pin of a net, which is a
+// signal's node here).
+struct shape_pin {
   std::string name;
   std::string padstack;
   std::int32_t x = 0, y = 0;
@@ -114,7 +131,9 @@ struct pintype {
   std::int32_t rotation = 0;
   std::int32_t mirror = 0;
 };
-using pinarraytype = storage::vector<pintype>;
+using shape_pin_array = storage::vector<shape_pin>;
+using pintype = shape_pin;
+using pinarraytype = shape_pin_array;
 
 struct ARTPOStype {
   std::string name;
@@ -122,31 +141,35 @@ struct ARTPOStype {
   std::int32_t rotation = 0;
   std::int32_t mirror = 0;
 };
+using artpos_array = storage::vector<ARTPOStype>;
 
 struct SHAPEtype {
   std::string name;
-  Attributestype attributes;
-  Geoarray geometry;
+  attribute_array attributes;
+  geo_array geometry;
   std::string insert;
   std::int32_t height = 0;  // 0 or less: not given
-  pinarraytype fids;
-  pinarraytype pins;
-  storage::vector<ARTPOStype> artworks;
+  shape_pin_array fids;
+  shape_pin_array pins;
+  artpos_array artworks;
   auto arrays() { return std::tie(attributes, geometry, fids, pins, artworks); }
 };
-using SHAPEStype = storage::vector<SHAPEtype>;
+using shape_array = storage::vector<SHAPEtype>;
+using SHAPEStype = shape_array;
 
 struct pininfotype {
   std::string pin, desc, funct;
 };
+using pininfo_array = storage::vector<pininfotype>;
 
 struct DEVICEtype {
   std::string name, part, type, value, style, ntol, ptol, volts, desc, package;
   std::int32_t pincount = 0;
-  storage::vector<pininfotype> pininfo;
+  pininfo_array pininfo;
   auto arrays() { return std::tie(pininfo); }
 };
-using DEVICEStype = storage::vector<DEVICEtype>;
+using device_array = storage::vector<DEVICEtype>;
+using DEVICEStype = device_array;
 
 struct COMPONENTtype {
   std::string name;
@@ -157,33 +180,38 @@ struct COMPONENTtype {
   std::string shape;
   std::int32_t mirror = 0;
   std::int32_t flip = 0;
-  storage::vector<ARTPOStype> artworks;
-  pinarraytype fids;
-  Attributestype attributes;
+  artpos_array artworks;
+  shape_pin_array fids;
+  attribute_array attributes;
   auto arrays() { return std::tie(artworks, fids, attributes); }
 };
-using COMPONENTStype = storage::vector<COMPONENTtype>;
+using component_array = storage::vector<COMPONENTtype>;
+using COMPONENTStype = component_array;
 
 // One node of a signal; a design has several per component: their names are kept compact.
 struct nodetype {
   textstr::short_text component;
   textstr::short_text pin;
 };
+using node_array = storage::vector<nodetype>;
 
 struct SIGNALtype {
   std::string name;
-  storage::vector<nodetype> nodes;
+  node_array nodes;
   auto arrays() { return std::tie(nodes); }
 };
-using SIGNALStype = storage::vector<SIGNALtype>;
+using signal_array = storage::vector<SIGNALtype>;
+using SIGNALStype = signal_array;
 
 struct rout {
   std::string track;
   std::int32_t width = 0;  // carried, not written
   std::int32_t layer = 0;
   Geoarray geometry;
+  bool area = false;  // the outline of a copper area: carried, not written
   auto arrays() { return std::tie(geometry); }
 };
+using rout_array = storage::vector<rout>;
 
 struct via {
   std::string padstack;
@@ -192,19 +220,25 @@ struct via {
   std::int32_t drill = 0;
   std::string via_name;
 };
+using via_array = storage::vector<via>;
 
-struct routnettype {
+// The routing of one net: its runs and its vias.
+struct routed_net {
   std::string name;
-  storage::vector<rout> routs;
-  storage::vector<via> vias;
+  rout_array routs;
+  via_array vias;
   auto arrays() { return std::tie(routs, vias); }
 };
-using ROUTESNETStype = storage::vector<routnettype>;
+using routed_net_array = storage::vector<routed_net>;
+using routnettype = routed_net;
+using ROUTESNETStype = routed_net_array;
 
 struct testpintype {};
 struct powerpintype {};
-using TESTPINStype = storage::vector<testpintype>;
-using POWERPINStype = storage::vector<powerpintype>;
+using testpin_array = storage::vector<testpintype>;
+using powerpin_array = storage::vector<powerpintype>;
+using TESTPINStype = testpin_array;
+using POWERPINStype = powerpin_array;
 
 // The arrays take their memory from the design's own storage; a record made in one of them has
 // the arrays it names in `arrays()` take theirs there too. Moved, never assigned (see
@@ -212,18 +246,18 @@ using POWERPINStype = storage::vector<powerpintype>;
 struct GencadType {
   storage::model_storage memory;  // first: made before the arrays, gone after them
   HEADERtype header;
-  TRACKStype tracks{memory.get()};
+  track_array tracks{memory.get()};
   BOARDtype board;
-  ARTWORKStype artworks{memory.get()};
-  PADStype pads{memory.get()};
-  PADSTACKStype padstacks{memory.get()};
-  SHAPEStype shapes{memory.get()};
-  DEVICEStype devices{memory.get()};
-  COMPONENTStype components{memory.get()};
-  SIGNALStype signals{memory.get()};
-  ROUTESNETStype routes{memory.get()};
-  TESTPINStype testpins{memory.get()};
-  POWERPINStype powerpins{memory.get()};
+  artwork_array artworks{memory.get()};
+  pad_array pads{memory.get()};
+  padstack_array padstacks{memory.get()};
+  shape_array shapes{memory.get()};
+  device_array devices{memory.get()};
+  component_array components{memory.get()};
+  signal_array signals{memory.get()};
+  routed_net_array routes{memory.get()};
+  testpin_array testpins{memory.get()};
+  powerpin_array powerpins{memory.get()};
 };
 
 // Code sets.

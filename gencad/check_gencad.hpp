@@ -13,6 +13,8 @@ namespace gencad_IO {
 struct check_counts {
   std::size_t shapes = 0, components = 0, signals = 0, nodes = 0, routes = 0, vias = 0;
 };
+// How many shapes, components, signals and routed nets `design` holds, and the nodes and vias
+// of all of them.
 check_counts count_records(const CadTypes::GencadType& design);
 
 // Adds to `reading.findings` the references of its design that do not resolve (component to

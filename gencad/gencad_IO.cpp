@@ -143,7 +143,7 @@ class line_writer {
       end();
     }
   }
-  void pin(std::string_view keyword, const pintype& p) {
+  void pin(std::string_view keyword, const shape_pin& p) {
     *this << keyword;
     name(p.name) << " ";
     name(p.padstack) << " ";
@@ -349,9 +349,9 @@ void write_pads(line_writer& w, const PADStype& pads) {
   w.section_end("$ENDPADS");
 }
 
-void write_padstacks(line_writer& w, const PADSTACKStype& padstacks) {
+void write_padstacks(line_writer& w, const padstack_array& padstacks) {
   w.line("$PADSTACKS");
-  for (const PADstacktype& s : padstacks) {
+  for (const padstack_def& s : padstacks) {
     (w << "PADSTACK ").name(s.name) << " ";
     w.length(s.drill).end();
     for (const padspostype& p : s.pads) {
@@ -372,8 +372,8 @@ void write_shapes(line_writer& w, const SHAPEStype& shapes) {
     w.geometry(s.geometry);
     if (!s.insert.empty()) (w << "INSERT ").name(s.insert).end();
     if (s.height > 0) (w << "HEIGHT " << height_text(s.height) << "MM").end();
-    for (const pintype& f : s.fids) w.pin("FID ", f);
-    for (const pintype& p : s.pins) w.pin("PIN ", p);
+    for (const shape_pin& f : s.fids) w.pin("FID ", f);
+    for (const shape_pin& p : s.pins) w.pin("PIN ", p);
     w.placed_artworks(s.artworks);
   }
   w.section_end("$ENDSHAPES");
@@ -429,7 +429,7 @@ void write_components(line_writer& w, const COMPONENTStype& components) {
     (w << "SHAPE ").name(c.shape) << " " << mirror_name(c.mirror) << " " << flip_name(c.flip);
     w.end();
     w.placed_artworks(c.artworks);
-    for (const pintype& f : c.fids) w.pin("FID ", f);
+    for (const shape_pin& f : c.fids) w.pin("FID ", f);
     w.attributes(c.attributes);
   }
   w.section_end("$ENDCOMPONENTS");

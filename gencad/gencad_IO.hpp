@@ -30,7 +30,8 @@ struct write_options {
 // Writes the fifteen sections of `gencad` to `output_path`, printing the writer's progress line.
 // The file appears complete or not at all: failures throw std::system_error naming the path.
 // Every line is GenCAD 1.4 text whatever the names hold; gives the names that had to be changed
-// for it (see put_field), each once, as views into `gencad`.
+// for it (see put_field), each once, as views into `gencad`. Only reads `gencad`: other threads
+// may read it meanwhile (the consistency check does), none may change it.
 std::vector<replaced_name> write_gencad(const CadTypes::GencadType& gencad,
                                         const std::string& output_path, progress::sink& sink,
                                         const write_options& options = {});

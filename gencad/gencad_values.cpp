@@ -240,6 +240,17 @@ bool plain_name_byte(unsigned char c, bool strict) {
   return c != ' ' && c != '"' && !textstr::is_control_byte(c) && (c < 128 || !strict);
 }
 
+std::string_view name_as_read(std::string_view name, std::string& room) {
+  const bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+    return plain_name_byte(static_cast<unsigned char>(c), false);
+  });
+  if (plain) return name;
+  room.clear();
+  append_field(room, name);
+  const std::string_view field = room;
+  return is_quoted(field) ? field.substr(1, field.size() - 2) : field;
+}
+
 char* put_field(char* out, std::string_view text, field_form form, unsigned& changes) {
   const bool quoted_already = is_quoted(text);
   const std::string_view content = quoted_already ? text.substr(1, text.size() - 2) : text;

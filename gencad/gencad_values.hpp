@@ -116,4 +116,9 @@ bool is_quoted(std::string_view text);
 // Whether `c` may stand in a name written as it is, without quotes and without being replaced.
 bool plain_name_byte(unsigned char c, bool strict);
 
+// The name a GenCAD reader reads where `name` is written (outside strict output): the field
+// without its double quotes. U1 and "U1", or A B and "A B", read as one name. Gives `name`
+// itself when it is written as it stands, else the name made in `room`.
+std::string_view name_as_read(std::string_view name, std::string& room);
+
 }  // namespace gencad_IO

@@ -21,18 +21,23 @@ class temporary_files {
   virtual void leave(int ticket) noexcept = 0;
 };
 
+// One output on its way; `temporaries`, when given, is told of the temporary file while it
+// exists and must outlive this object.
 class staged_file {
  public:
-  // Failures here and below throw std::system_error reading "cannot write " and the output path.
+  // Creates the temporary file beside `output_path`. Failures here and below throw
+  // std::system_error reading "cannot write " and the output path.
   explicit staged_file(const std::string& output_path, temporary_files* temporaries = nullptr);
   staged_file(const staged_file&) = delete;
   staged_file& operator=(const staged_file&) = delete;
+  // Removes the temporary file when it was not committed: the output stays as it was.
   ~staged_file();
 
+  // Appends `text` to the temporary file; only before commit().
   void write(std::string_view text);
   // Where the text goes until it is committed.
   const std::string& temporary_path() const { return temporary_; }
-  // Closes the file and renames it over the output.
+  // Closes the file and puts it in the output's place (see the top of this file); once only.
   void commit();
 
  private:

@@ -6,6 +6,7 @@
 #include "gencad/staged_file.hpp"
 #include "gencad/svg_design.hpp"
 #include "gencad/svg_path.hpp"
+#include "gencad/svg_style.hpp"
 
 namespace gencad_IO {
 
@@ -16,13 +17,13 @@ using CadTypes::Geoarray;
 // The groups of the drawing in the order they are drawn, each later one over the earlier.
 enum group : std::size_t {
   board_group,
-  first_layer_group,  // runs, pads and outlines of the inner, bottom and top sides, in this order
-  drills_group = first_layer_group + 3 * kSides,
+  first_layer_group,  // areas, runs, pads and outlines of the inner, bottom and top sides
+  drills_group = first_layer_group + 4 * kSides,
   bottom_names_group,
   top_names_group,
   kGroups
 };
-enum layer_part : std::size_t { runs_part, pads_part, outlines_part, kParts };
+enum layer_part : std::size_t { areas_part, runs_part, pads_part, outlines_part, kParts };
 
 std::size_t layer_group(std::size_t s, layer_part part) {
   return first_layer_group + kParts * s + part;
@@ -34,20 +35,21 @@ struct name_place {
   double size = 1e6;  // nanometres
 };
 
-name_place place_name(point origin, const box& extent) {
+// A top component's name goes in the middle of what it draws; a bottom one's under that, so that
+// the names of a top and a bottom component at one place (as often under a chip) do not
+// overprint.
+name_place place_name(point origin, const box& extent, board_side side) {
   if (extent.empty()) return {origin};
   const double shorter = std::min(extent.max_x - extent.min_x, extent.max_y - extent.min_y);
-  return {{(extent.min_x + extent.max_x) / 2, (extent.min_y + extent.max_y) / 2},
-          std::clamp(shorter * 0.35, 0.3e6, 2.5e6)};
+  const double size = std::clamp(shorter * 0.35, 0.3e6, 2.5e6);
+  const double x = (extent.min_x + extent.max_x) / 2;
+  if (side == bottom_side) return {{x, extent.min_y - 0.7 * size}, size};
+  return {{x, (extent.min_y + extent.max_y) / 2}, size};
 }
 
 // Hairlines (outlines, and runs too thin to see) are drawn this part of the drawing's larger
-// side wide: about a pixel where the whole board fills a window. A width in the drawing's own
-// units looks the same in every renderer, where a stroke that does not scale with the view is
-// left out by some (librsvg, Inkscape), which then draw it a millimetre wide.
+// side wide: about a pixel where the whole board fills a window.
 constexpr double kHairlineShare = 1.0 / 1000;
-constexpr std::string_view kHairlines = ".hairline,#board path,.outlines path";
-constexpr std::string_view kBackground = "#1e1e1e";
 // Runs narrower than this (copper-area outlines use 10 micrometres) are drawn as hairlines.
 constexpr double kThinnestRun = 50000;
 
@@ -79,7 +81,8 @@ class text_out {
 // components fit the bound.
 class board_drawing {
  public:
-  explicit board_drawing(const CadTypes::GencadType& gencad) : gencad_(gencad), design_(gencad) {}
+  board_drawing(const CadTypes::GencadType& gencad, svg_theme theme)
+      : gencad_(gencad), design_(gencad), palette_(palette_of(theme)) {}
 
   // Measures the drawing: the signals, then the components, are taken while their text, every
   // length counted at its longest, stays within `most_bytes`.
@@ -135,33 +138,15 @@ class board_drawing {
         std::max(1e6, 0.03 * std::max(shown.max_x - shown.min_x, shown.max_y - shown.min_y));
     shown.add(point{shown.min_x, shown.min_y}, margin);
     shown.add(point{shown.max_x, shown.max_y}, margin);
+    const double hairline =
+        kHairlineShare * std::max(shown.max_x - shown.min_x, shown.max_y - shown.min_y);
+    // The legend goes to the right of the board, from its top down.
+    const legend_size legend = size_of_legend(shown, content_);
+    const point legend_at{shown.max_x, shown.max_y - margin};
+    shown.max_x += legend.width;
+    shown.min_y = std::min(shown.min_y, legend_at.y - legend.height - margin);
 
-    std::array<std::string, 4> view_box;  // x, y, width, height
-    append_mm(view_box[0], shown.min_x);
-    append_mm(view_box[1], -shown.max_y);
-    append_mm(view_box[2], shown.max_x - shown.min_x);
-    append_mm(view_box[3], shown.max_y - shown.min_y);
-    const std::string background(kBackground);
-
-    // The background colour also fills what the view box leaves of the window.
-    std::string& head = out.text();
-    head +=
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
-        view_box[2] + "mm\" height=\"" + view_box[3] + "mm\" viewBox=\"" + view_box[0] + ' ' +
-        view_box[1] + ' ' + view_box[2] + ' ' + view_box[3] +
-        "\" style=\"background-color:" + background + "\">\n<title>";
-    append_text(head, gencad_.header.drawing);
-    head += "</title>\n<rect id=\"background\" fill=\"" + background + "\" x=\"" + view_box[0] +
-            "\" y=\"" + view_box[1] + "\" width=\"" + view_box[2] + "\" height=\"" + view_box[3] +
-            "\"/>\n";
-    head += "<style>";
-    head += kHairlines;
-    head += "{stroke-width:";
-    append_mm(head,
-              kHairlineShare * std::max(shown.max_x - shown.min_x, shown.max_y - shown.min_y));
-    head += "}</style>\n";
-
+    append_svg_head(out.text(), palette_, gencad_.header.drawing, shown, hairline);
     out_ = &out;
     for (std::size_t g = 0; g < kGroups; ++g) {
       out.text() += opening(g);
@@ -171,6 +156,7 @@ class board_drawing {
                                  (g - first_layer_group) % kParts == outlines_part;
       if (last_of_layer || g == top_names_group) out.text() += "</g>\n";
     }
+    append_legend(out.text(), palette_, content_, legend, legend_at);
     out.text() += "</svg>\n";
     out_ = nullptr;
   }
@@ -185,37 +171,43 @@ class board_drawing {
     std::string_view net = {};
   };
 
-  // The start tags of group `g`, each on a line of its own.
-  static std::string opening(std::size_t g) {
+  // The start tags of group `g`, each on a line of its own. The sides and their parts, and the
+  // names, carry the side's name as a class, so that a style can show one side alone.
+  std::string opening(std::size_t g) const {
     static constexpr std::array<std::string_view, kSides> kNames{"inner", "bottom", "top"};
-    static constexpr std::array<std::string_view, kSides> kCopper{"#7c7c52", "#3a78d8", "#d8423a"};
-    static constexpr std::array<std::string_view, kSides> kOutline{"#7c7c52", "#a6c8f2", "#f0f0f0"};
-    const std::string background(kBackground);
+    const auto colour = [](std::string_view c) { return std::string(c); };
     switch (g) {
       case board_group:
-        return "<g id=\"board\" fill=\"#0c3a22\" fill-rule=\"evenodd\" stroke=\"#d8c468\">\n";
+        return "<g id=\"board\" fill=\"" + colour(palette_.board) +
+               "\" fill-rule=\"evenodd\" stroke=\"" + colour(palette_.board_edge) + "\">\n";
       case drills_group:
-        return "<g id=\"drills\" fill=\"" + background + "\">\n";
+        return "<g id=\"drills\" fill=\"" + colour(palette_.background) + "\">\n";
       case bottom_names_group:
         return "<g id=\"names\" font-family=\"sans-serif\" text-anchor=\"middle\" "
-               "dominant-baseline=\"central\" pointer-events=\"none\">\n<g fill=\"" +
-               std::string(kOutline[bottom_side]) + "\">\n";
+               "dominant-baseline=\"central\" pointer-events=\"none\">\n"
+               "<g id=\"bottom-names\" class=\"names bottom\" font-style=\"italic\" fill=\"" +
+               colour(palette_.name[bottom_side]) + "\">\n";
       case top_names_group:
-        return "<g fill=\"" + std::string(kOutline[top_side]) + "\">\n";
+        return "<g id=\"top-names\" class=\"names top\" fill=\"" + colour(palette_.name[top_side]) +
+               "\">\n";
       default:
         break;
     }
     const std::size_t s = (g - first_layer_group) / kParts;
-    const std::string copper(kCopper[s]);
+    const std::string side(kNames[s]), copper(palette_.copper[s]);
     switch ((g - first_layer_group) % kParts) {
+      case areas_part:
+        return "<g id=\"" + side + "\" class=\"side " + side + "\">\n<g class=\"areas\" fill=\"" +
+               copper + "\" fill-opacity=\"" + std::string(kAreaOpacity) +
+               "\" fill-rule=\"evenodd\" stroke=\"" + copper + "\">\n";
       case runs_part:
-        return "<g id=\"" + std::string(kNames[s]) +
-               "\">\n<g class=\"runs\" fill=\"none\" stroke=\"" + copper +
+        return "<g class=\"runs\" fill=\"none\" stroke=\"" + copper +
                "\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
       case pads_part:
         return "<g class=\"pads\" fill=\"" + copper + "\">\n";
       default:
-        return "<g class=\"outlines\" fill=\"none\" stroke=\"" + std::string(kOutline[s]) + "\">\n";
+        return "<g id=\"" + side + "-parts\" class=\"outlines parts " + side +
+               "\" fill=\"none\" stroke=\"" + colour(palette_.outline[s]) + "\">\n";
     }
   }
 
@@ -225,6 +217,7 @@ class board_drawing {
     return writing_ >= first_layer_group && writing_ < drills_group &&
            (writing_ - first_layer_group) % kParts == part;
   }
+  bool writes_runs() const { return writes_part(runs_part) || writes_part(areas_part); }
 
   void draw_group(std::size_t g) {
     writing_ = g;
@@ -234,7 +227,7 @@ class board_drawing {
     if (g == board_group) {
       draw_board(extent);
     } else {
-      if (!writes_part(runs_part)) {
+      if (!writes_runs()) {
         for (std::size_t k = 0; k < components_drawn_; ++k) {
           const bool flip = gencad_.components[k].flip == CadTypes::flip::flipped;
           if (g == (flip ? top_names_group : bottom_names_group)) continue;
@@ -257,6 +250,12 @@ class board_drawing {
                    const Geoarray& geometry, const transform& t, box& extent, double margin = 0) {
     if (g != writing_) {
       if (!measuring_) return;
+      if (g >= first_layer_group && g < drills_group) {
+        const std::size_t part = (g - first_layer_group) % kParts,
+                          s = (g - first_layer_group) / kParts;
+        if (part != outlines_part) content_.sides[s] = true;
+        if (part == areas_part) content_.areas[s] = true;
+      }
       path_builder measure(nullptr, extent);
       measure.add(geometry, t, margin);
       // "<path", " d=\"", "\"/>\n", and the tag: " attribute=\"name.sub\"".
@@ -364,7 +363,7 @@ class board_drawing {
                       stack->drill, extent);
       }
     }
-    const name_place name = place_name(t(0, 0), extent);
+    const name_place name = place_name(t(0, 0), extent, on);
     if (measuring_) {
       // "<text data-ref=\"", "\" x=\"", "\" y=\"", "\" font-size=\"", "\">", "</text>\n", the
       // name twice and three lengths.
@@ -395,10 +394,13 @@ class board_drawing {
 
   void draw_route(const CadTypes::routnettype& route, box& extent) {
     const tag net{"data-net", route.name, {}, measuring_ ? text_bytes(route.name) : 0};
-    if (measuring_ || writes_part(runs_part)) {
+    if (measuring_ || writes_runs()) {
       for (const auto& run : route.routs) {
         const auto on = sides_of(run.layer);
-        if (!measuring_ && !on[(writing_ - first_layer_group) / kParts]) continue;
+        const layer_part part = run.area ? areas_part : runs_part;
+        if (!measuring_ && !(writes_part(part) && on[(writing_ - first_layer_group) / kParts])) {
+          continue;
+        }
         const auto* track = design_.track(run.track);
         const double width = track != nullptr ? track->width : run.width;
         std::string stroke = R"( class="hairline")";
@@ -409,7 +411,7 @@ class board_drawing {
         }
         for (std::size_t s = 0; s < kSides; ++s) {
           if (on[s]) {
-            append_path(layer_group(s, runs_part), net, stroke, run.geometry, {}, extent,
+            append_path(layer_group(s, part), net, stroke, run.geometry, {}, extent,
                         std::max(width, 0.0) / 2);
           }
         }
@@ -429,6 +431,8 @@ class board_drawing {
 
   const CadTypes::GencadType& gencad_;
   const drawn_design design_;
+  const svg_palette& palette_;
+  legend_content content_;  // what the plan found drawn
 
   box bounds_;
   std::size_t signals_drawn_ = 0, components_drawn_ = 0, shapeless_ = 0;
@@ -453,8 +457,8 @@ std::uint64_t picture_bound(std::uint64_t design_bytes) {
 
 picture_cut draw_board_svg(const CadTypes::GencadType& gencad,
                            const std::function<void(std::string_view)>& put,
-                           std::uint64_t most_bytes) {
-  board_drawing drawing(gencad);
+                           std::uint64_t most_bytes, svg_theme theme) {
+  board_drawing drawing(gencad, theme);
   drawing.plan(most_bytes);
   text_out out(put);
   drawing.emit(out);
@@ -462,19 +466,21 @@ picture_cut draw_board_svg(const CadTypes::GencadType& gencad,
   return drawing.cut();
 }
 
-std::string board_svg(const CadTypes::GencadType& gencad, std::uint64_t most_bytes) {
+std::string board_svg(const CadTypes::GencadType& gencad, std::uint64_t most_bytes,
+                      svg_theme theme) {
   std::string svg;
   draw_board_svg(
-      gencad, [&svg](std::string_view piece) { svg += piece; }, most_bytes);
+      gencad, [&svg](std::string_view piece) { svg += piece; }, most_bytes, theme);
   return svg;
 }
 
 picture_cut write_board_svg(const CadTypes::GencadType& gencad, const std::string& path,
-                            temporary_files* temporaries, std::uint64_t most_bytes) {
+                            temporary_files* temporaries, std::uint64_t most_bytes,
+                            svg_theme theme) {
   // The output is created first, so that a path that cannot be written fails before the work.
   staged_file file(path, temporaries);
   const picture_cut cut = draw_board_svg(
-      gencad, [&file](std::string_view piece) { file.write(piece); }, most_bytes);
+      gencad, [&file](std::string_view piece) { file.write(piece); }, most_bytes, theme);
   file.commit();
   return cut;
 }

@@ -11,6 +11,7 @@
 
 #include "gencad/CadTypes.hpp"
 #include "gencad/staged_file.hpp"
+#include "gencad/svg_style.hpp"
 
 namespace gencad_IO {
 
@@ -30,31 +31,37 @@ struct picture_cut {
   std::string_view first_shapeless;
 };
 
-// Draws the board, handing the text out in pieces of about 64 KB to `put`, in order. The
-// drawing: board outline and cut-outs, then inner, bottom and top layers (each later one drawn
-// over the earlier), drill holes, and the reference names of the components. Elements carry
-// data-net, data-pin ("REF.PIN"), data-via and data-ref attributes; a pad or hole of a pin or via
-// also the data-net of its signal. A pad that a padstack puts on
-// several layers of one side (the inner layers) is drawn once.
+// Draws the board in the colours of `theme`, handing the text out in pieces of about 64 KB to
+// `put`, in order. The drawing, as large as the board in millimetres: the board outline with its
+// cut-outs as holes, then the inner, bottom and top sides (each later one drawn over the earlier;
+// on each its translucent copper areas, runs, pads, and its components' outlines), drill holes,
+// the reference names of the components (a bottom one's under its component), and a legend to
+// the right. The sides, parts and names carry their side as a class. Elements carry data-net,
+// data-pin ("REF.PIN"), data-via and data-ref attributes; a pad or hole of a pin or via also the
+// data-net of its signal. A pad that a padstack puts on several layers of one side (the inner
+// layers) is drawn once.
 //
 // The signals (in order), then the components, are drawn while the text they take, every
 // length counted at its longest, stays within `most_bytes`; the rest is left out and returned.
 // The board and the drawing's frame (its head and groups) come on top.
-// Memory apart from the design's: its padstacks' and shapes' pins, a pointer per component, and
-// one piece of text.
+// Memory apart from the design's: its padstacks' and shapes' pins, a pointer per component, the
+// signal of each pin a node names, and one piece of text.
 picture_cut draw_board_svg(const CadTypes::GencadType& gencad,
                            const std::function<void(std::string_view)>& put,
-                           std::uint64_t most_bytes = std::numeric_limits<std::uint64_t>::max());
+                           std::uint64_t most_bytes = std::numeric_limits<std::uint64_t>::max(),
+                           svg_theme theme = svg_theme::light);
 
 // The whole drawing as one text.
 std::string board_svg(const CadTypes::GencadType& gencad,
-                      std::uint64_t most_bytes = std::numeric_limits<std::uint64_t>::max());
+                      std::uint64_t most_bytes = std::numeric_limits<std::uint64_t>::max(),
+                      svg_theme theme = svg_theme::light);
 
 // Writes the drawing to `path` through a temporary file renamed into place, so that the file
 // appears complete or not at all. Failures throw std::system_error naming the path.
 // `temporaries`, when given, is told of the temporary file while it exists.
 picture_cut write_board_svg(const CadTypes::GencadType& gencad, const std::string& path,
                             temporary_files* temporaries = nullptr,
-                            std::uint64_t most_bytes = std::numeric_limits<std::uint64_t>::max());
+                            std::uint64_t most_bytes = std::numeric_limits<std::uint64_t>::max(),
+                            svg_theme theme = svg_theme::light);
 
 }  // namespace gencad_IO

@@ -35,8 +35,8 @@ struct stack_pad {
 
 struct drawn_stack {
   std::int32_t drill = 0;
-  std::vector<stack_pad>
-      pads;  // each pad once on a side at one place; pads not in the design left out
+  // Each pad once on a side at one place; pads not in the design left out.
+  std::vector<stack_pad> pads;
 };
 
 struct drawn_shape {

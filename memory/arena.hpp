@@ -50,7 +50,7 @@ class arena {
     }
   }
   // Hands out the room of `spare`, a block whose contents are no longer needed, before taking
-  // blocks of its own: its pages are already provided.
+  // blocks of its own: its pages are already provided. The arena owns `spare` from then on.
   void take(block spare);
 
   pages advice() const { return advice_; }
@@ -103,10 +103,11 @@ class arena {
 template <class T>
 class allocator;
 
-// Makes each of the empty `arrays` take its memory from where `where` takes it.
+// Makes each of `arrays` take its memory from where `where` takes it. The arrays must be empty
+// (checked in debug builds): what they held would be lost.
 template <class... Arrays>
 void attach(const allocator<std::byte>& where, Arrays&... arrays) noexcept {
-  assert((arrays.empty() && ...));  // what they held would be lost
+  assert((arrays.empty() && ...));
   ((arrays = Arrays(where)), ...);
 }
 

@@ -68,6 +68,7 @@ std::int32_t parse_int(std::string_view text);
 // the floating-point rounding mode is.
 long double round_half_even(long double value);
 
+// The decimal text of `value`: digits after a '-' when it is negative.
 std::string int_to_text(std::int64_t value);
 
 // `n` and the noun, with an s after it unless `n` is 1: "3 pins", "1 pin".

@@ -9,6 +9,8 @@
 
 namespace progress {
 
+// What a run says as it goes. A sink is written by one thread at a time: work done on a second
+// thread writes into a text_sink of its own, which the first passes on once it has joined it.
 class sink {
  public:
   virtual ~sink() = default;

@@ -79,7 +79,7 @@ struct fake {
     env.choose_file = [this](console::Console&) {
       return choices_made < static_cast<int>(choices.size()) ? choices[choices_made++] : "";
     };
-    env.convert = [this](const std::string& in, const std::string& out, console::Console& con,
+    env.convert = [this](const std::string& in, const std::string& out, progress::sink& con,
                          const Marvane::run_options& options) {
       conversions.push_back({in, out, options});
       con.text(">reading...");
@@ -144,11 +144,6 @@ TEST(FrontEnd, DialogRun) {
        "<07>" + kPromptBlock + " \n<0E>>Starting\n>reading... done.\n" + chosen +
            ": note: a finding\n>Finished\n<07>",
        "marvane: file not found: " + dir.path() + "/missing.fpc\n"},
-      {"folder as first argument",
-       {dir.path()},
-       "",
-       "<07>" + kPromptBlock + " Cancelled: no design converted.\n<07>",
-       "marvane: is a directory: " + dir.path() + "\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -207,6 +202,15 @@ TEST(FrontEnd, RunsThatConvertNothing) {
        {"--svg", dir.path() + "/both", "--report", dir.path() + "/./both", board},
        1,
        "marvane: the picture file " + dir.path() + "/both is also the report file"},
+      {"board view replaces the output",
+       {"--html", dir.path() + "/sub/../board.CAD", board},
+       1,
+       "marvane: the board view file " + dir.path() +
+           "/sub/../board.CAD is the input or the output"},
+      {"board view and report in one file",
+       {"--report", dir.path() + "/view", "--html", dir.path() + "/./view", board},
+       1,
+       "marvane: the report file " + dir.path() + "/view is also the board view file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -226,12 +230,15 @@ TEST(FrontEnd, OptionsReachTheConversionAndTheConsole) {
   scratch_dir dir;
   const std::string board = dir.write("board.fpc");
   fake f;
-  const run_result quiet = run_with(f, {"--quiet", "--strict", "--svg", "pic.svg", board});
+  const run_result quiet = run_with(f, {"--quiet", "--strict", "--svg", "pic.svg", "--svg-theme",
+                                        "dark", "--html=view.html", board});
   EXPECT_EQ(quiet.status, 0);
   EXPECT_EQ(quiet.out, "<0E>" + board + ": note: a finding\n<07>");
   ASSERT_EQ(f.conversions.size(), 1u);
   EXPECT_TRUE(f.conversions[0].options.strict);
   EXPECT_EQ(f.conversions[0].options.svg_path, "pic.svg");
+  EXPECT_EQ(f.conversions[0].options.svg_theme, gencad_IO::svg_theme::dark);
+  EXPECT_EQ(f.conversions[0].options.html_path, "view.html");
 
   const run_result plain = run_with(f, {"--no-color", board});
   EXPECT_EQ(plain.out.find('<'), plain.out.find("<disclaimer>"));
@@ -239,6 +246,7 @@ TEST(FrontEnd, OptionsReachTheConversionAndTheConsole) {
   ASSERT_EQ(f.conversions.size(), 2u);
   EXPECT_FALSE(f.conversions[1].options.strict);
   EXPECT_EQ(f.conversions[1].options.svg_path, "");
+  EXPECT_EQ(f.conversions[1].options.svg_theme, gencad_IO::svg_theme::light);
 }
 
 TEST(FrontEnd, OptionsThatEndTheRunAtOnce) {

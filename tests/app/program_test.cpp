@@ -61,7 +61,7 @@ TEST(Program, CommandLine) {
       {{"board.fpc", "copy.txt", "third"},
        2,
        {},
-       {"marvane: too many arguments: 'third' after FILE.fpc and OUTPUT\n"
+       {"marvane: file not found: copy.txt\n"
         "Usage: marvane [OPTION]... FILE.fpc [OUTPUT]\n"},
        false,
        false,
@@ -69,7 +69,7 @@ TEST(Program, CommandLine) {
       {{"outdir", "out.cad"},
        2,
        {},
-       {"marvane: is a directory: outdir\n", "marvane: no input file given or found"},
+       {"marvane: file not found: out.cad\n"},
        false,
        false,
        ""},

@@ -21,7 +21,9 @@ TEST(StandardOutput, CarriesThePictureOrTheReportAlone) {
   dir.write("board.fpc", demo);
   // The same report and picture as written to files.
   ASSERT_EQ(
-      run_program({"-q", "--report", "r.json", "--svg", "p.svg", "board.fpc"}, dir.path()).status,
+      run_program({"-q", "--report", "r.json", "--svg", "p.svg", "--html", "v.html", "board.fpc"},
+                  dir.path())
+          .status,
       0);
 
   const auto report = run_program({"--report", "-", "board.fpc"}, dir.path());
@@ -36,14 +38,23 @@ TEST(StandardOutput, CarriesThePictureOrTheReportAlone) {
   EXPECT_EQ(picture.out, read_file(dir.path() + "/p.svg"));
   EXPECT_TRUE(contains(picture.err, ">drawing board to standard output...done.\n")) << picture.err;
 
+  const auto view = run_program({"--html", "-", "board.fpc"}, dir.path());
+  EXPECT_EQ(view.status, 0) << view.err;
+  EXPECT_EQ(view.out, read_file(dir.path() + "/v.html"));
+  EXPECT_TRUE(contains(view.err, ">writing board view to standard output...done.\n")) << view.err;
+
   const auto both = run_program({"--svg", "-", "--report", "-", "board.fpc"}, dir.path());
   EXPECT_EQ(both.status, 2);
   EXPECT_EQ(both.out, "");
   EXPECT_TRUE(contains(both.err, "the picture and the report cannot both go to standard output"))
       << both.err;
+  const auto two = run_program({"--report=-", "--html=-", "board.fpc"}, dir.path());
+  EXPECT_EQ(two.status, 2);
+  EXPECT_TRUE(contains(two.err, "the board view and the report cannot both go to standard output"))
+      << two.err;
 
   // Standard output that cannot be written fails the run after the GenCAD file is written.
-  for (const char* what : {"--report", "--svg"}) {
+  for (const char* what : {"--report", "--svg", "--html"}) {
     SCOPED_TRACE(what);
     const auto full = run_program(
         {what, "-", "board.fpc"}, dir.path(),

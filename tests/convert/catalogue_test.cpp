@@ -132,33 +132,46 @@ TEST(PadLayerList, TopBottomThenInnerLayers) {
   EXPECT_TRUE(pad_layer_list(std::numeric_limits<std::int32_t>::min(), {"", "i", ""}).empty());
   EXPECT_TRUE(pad_layer_list(16, {"", "", ""}).empty());
 
-  // A layer count from a bad file stops at the last inner layer code, 99.
-  const padsposarray huge = pad_layer_list(kMax, {"", "i", ""});
-  ASSERT_EQ(huge.size(), 89u);
-  EXPECT_EQ(huge.back().layer, 99);
+  // A layer count from a bad file stops at the 14 inner layers FreePCB makes at most.
+  for (const std::int32_t layers : {16, 17, 100, kMax}) {
+    const padsposarray capped = pad_layer_list(layers, {"", "i", ""});
+    ASSERT_EQ(capped.size(), 14u);
+    EXPECT_EQ(capped.back().layer, 24);
+  }
 }
 
-TEST(Catalogue, FirstPadUnderANameWins) {
+TEST(Catalogue, FirstPadUnderANameWinsButCornersStayApart) {
   CadTypes::GencadType gencad;
   catalogue pads(gencad);
-  pads.add_pad(make_pad({4, 1524000, 1016000, 1016000, 254000}));
-  pads.add_pad(make_pad({4, 1524000, 1016000, 1016000, 0}));
-  pads.add_pad(make_pad({1, 1524000, 0, 0, 0}));
-  pads.add_pad(make_pad({5, 1524000, 762000, 762000, 0}));  // the same round pad
-  ASSERT_EQ(gencad.pads.size(), 2u);
-  EXPECT_EQ(gencad.pads[0].name, "rrect1524x2032_1016");
-  EXPECT_EQ(gencad.pads[0].geometry, make_pad({4, 1524000, 1016000, 1016000, 254000}).geometry);
-  EXPECT_EQ(gencad.pads[1].name, "r1524");
-  EXPECT_EQ(gencad.pads[1].shape, 2);
-  EXPECT_EQ(gencad.pads[1].drill, 0);
+  const made_pad corner10 = make_pad({4, 1524000, 1016000, 1016000, 254000});
+  const made_pad corner0 = make_pad({4, 1524000, 1016000, 1016000, 0});
+  EXPECT_EQ(pads.add_pad(corner10), "rrect1524x2032_1016");
+  EXPECT_EQ(pads.add_pad(corner0), "rrect1524x2032_1016_2");
+  EXPECT_EQ(pads.add_pad(corner10), "rrect1524x2032_1016");
+  EXPECT_EQ(pads.add_pad(make_pad({4, 1524000, 1016000, 1016000, 127000})),
+            "rrect1524x2032_1016_3");
+  EXPECT_EQ(pads.add_pad(corner0), "rrect1524x2032_1016_2");
+  EXPECT_EQ(pads.add_pad(make_pad({1, 1524000, 0, 0, 0})), "r1524");
+  // The same round pad; other shapes keep the first pad of their name.
+  EXPECT_EQ(pads.add_pad(make_pad({5, 1524000, 762000, 762000, 0})), "r1524");
+  EXPECT_EQ(pads.add_pad(make_pad({1, 1524400, 0, 0, 0})), "r1524");
+  ASSERT_EQ(gencad.pads.size(), 4u);
+  EXPECT_EQ(gencad.pads[0].geometry, corner10.geometry);
+  EXPECT_EQ(gencad.pads[1].geometry, corner0.geometry);
+  EXPECT_EQ(gencad.pads[3].name, "r1524");
+  EXPECT_EQ(gencad.pads[3].shape, 2);
+  EXPECT_EQ(gencad.pads[3].drill, 0);
+  EXPECT_EQ(unsuffixed_pad_name("rrect1524x2032_1016_2"), "rrect1524x2032_1016");
+  EXPECT_EQ(unsuffixed_pad_name("rrect1524x2032_1016"), "");
+  EXPECT_EQ(unsuffixed_pad_name("r1524"), "");
 
   // A later stage's catalogue knows the pads already there, and names compare with case.
   catalogue later(gencad);
-  later.add_pad({}, "r1524", 9);
-  later.add_pad({}, "R1524", 9);
-  ASSERT_EQ(gencad.pads.size(), 3u);
-  EXPECT_EQ(gencad.pads[1].shape, 2);
-  EXPECT_EQ(gencad.pads[2].name, "R1524");
+  EXPECT_EQ(later.add_pad({"r1524", {}, 9}), "r1524");
+  EXPECT_EQ(later.add_pad({"R1524", {}, 9}), "R1524");
+  ASSERT_EQ(gencad.pads.size(), 5u);
+  EXPECT_EQ(gencad.pads[3].shape, 2);
+  EXPECT_EQ(gencad.pads[4].name, "R1524");
 }
 
 TEST(Catalogue, PadstacksByDrillAndPads) {

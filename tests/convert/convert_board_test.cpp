@@ -83,6 +83,33 @@ TEST(ConvertBoard, CutOutContoursBecomeCutOuts) {
             (CadTypes::Geotype{kLine, 40, 30, 30, 30, 0, 0}));
 }
 
+// The rounded corners of a real FreePCB 2 board (simple_timer.fpc, its coordinates carrying
+// the editor's noise) are arcs; the same corners in a FreePCB 1 design, where coordinates are
+// exact, are not quarter circles.
+TEST(ConvertBoard, FreePcb2CornersWithinAMicrometreAreArcs) {
+  FPCBTypes::designtype design;
+  design.board_outlines = {outline({{30000030, 56000007, 1, 0},
+                                    {40000006, 45999999, 0, 0},
+                                    {39999994, -14000019, 1, 0},
+                                    {30000004, -24000001, 0, 0},
+                                    {-29999994, -24000003, 1, 0},
+                                    {-40000002, -13999989, 0, 0},
+                                    {-39999994, 46000003, 1, 0},
+                                    {-30000010, 55999991, 0, 0}})};
+  for (const auto format : {FPCBTypes::dialect::freepcb2, FPCBTypes::dialect::freepcb1}) {
+    design.options.format = format;
+    CadTypes::GencadType gencad;
+    progress::null_sink quiet;
+    convert_board(design, gencad, quiet);
+    ASSERT_EQ(gencad.board.outline.size(), 8u);
+    for (std::size_t k = 0; k < 8; ++k) {
+      SCOPED_TRACE(k);
+      const bool arc = format == FPCBTypes::dialect::freepcb2 && k % 2 == 0;
+      EXPECT_EQ(gencad.board.outline[k].kind, arc ? CadTypes::kArc : kLine);
+    }
+  }
+}
+
 TEST(ConvertBoard, NoOutline) {
   FPCBTypes::designtype design;
   CadTypes::GencadType gencad;

@@ -66,6 +66,15 @@ TEST(ConvertDevices, FirstPartUnderANameDecides) {
        {part("R1", "0805", "10K", ""), part("R2", "0805", "10k", "")},
        "10K_0805|10K_0805|R|10K|0805\n10k_0805|10k_0805|R|10k|0805\n"},
       {"empty reference gives no type", {part("", "", "", "X")}, "_X|_X|||\n"},
+      {"halves that join to one name stay apart, the later suffixed",
+       {part("R1", "C", "A_B", ""), part("R2", "B_C", "A", ""), part("R3", "C", "A_B", "")},
+       "A_B_C|A_B_C|R|A_B|C\nA_B_C_2|A_B_C_2|R|A|B_C\n"},
+      {"a suffix takes no later part's device name",
+       {part("R1", "C", "A_B", ""), part("R2", "B_C", "A", ""), part("R3", "2", "A_B_C", "")},
+       "A_B_C|A_B_C|R|A_B|C\nA_B_C_3|A_B_C_3|R|A|B_C\nA_B_C_2|A_B_C_2|R|A_B_C|2\n"},
+      {"a reference and footprint standing in meet a value and package",
+       {part("U1", "", "", "DIP8"), part("X1", "DIP8", "U1", "")},
+       "U1_DIP8|U1_DIP8|U||\nU1_DIP8_2|U1_DIP8_2|X|U1|DIP8\n"},
       {"no parts", {}, ""},
   };
   for (const auto& c : cases) {
@@ -79,19 +88,6 @@ TEST(ConvertDevices, FirstPartUnderANameDecides) {
     EXPECT_EQ(dump(gencad.devices), c.devices);
     EXPECT_EQ(out.str(), ">converting devices...done.\n");
   }
-}
-
-TEST(DeviceList, IndexesDevicesAlreadyListed) {
-  CadTypes::DEVICEStype devices(1);
-  devices[0].name = "10k_0805";
-  devices[0].type = "X";
-  device_list list(devices);
-  list.add_device("R1", "0805", "10k", "");
-  list.add_device("C1", "0805", "1u", "");
-  list.add_device("C2", "0805", "1u", "");
-  ASSERT_EQ(devices.size(), 2u);
-  EXPECT_EQ(devices[0].type, "X");
-  EXPECT_EQ(devices[1].name, "1u_0805");
 }
 
 }  // namespace

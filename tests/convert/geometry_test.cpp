@@ -62,6 +62,53 @@ TEST(ContourToGeometry, SideOfEachStyle) {
   }
 }
 
+// With a tolerance, an arc whose legs differ by no more than it is the quarter circle: its
+// centre as the legs give it, its ends counter-clockwise. Corners whose legs differ by more are
+// elliptical and written straight, as without one; a side along an axis is no corner.
+TEST(ContourToGeometry, ArcsWithinATolerance) {
+  struct Case {
+    const char* name;
+    cornertype from, to;
+    std::int64_t tolerance;
+    Geotype side;
+    bool elliptical;
+  } cases[] = {
+      {"legs 30 nm apart, FreePCB 2's noise",
+       {30000030, 56000007, 1, 0},
+       {40000006, 45999999, 0, 0},
+       1000,
+       {kArc, 40000006, 45999999, 30000030, 56000007, 30000030, 45999999},
+       false},
+      {"the same exactly",
+       {30000030, 56000007, 1, 0},
+       {40000006, 45999999, 0, 0},
+       0,
+       line(30000030, 56000007, 40000006, 45999999),
+       true},
+      {"legs 1 µm apart",
+       {0, 0, 2, 0},
+       {10000, 11000, 0, 0},
+       1000,
+       {kArc, 0, 0, 10000, 11000, 0, 11000},
+       false},
+      {"legs 1 nm more apart",
+       {0, 0, 2, 0},
+       {10000, 11001, 0, 0},
+       1000,
+       line(0, 0, 10000, 11001),
+       true},
+      {"an axis-parallel arc side", {0, 0, 1, 0}, {0, 500, 0, 0}, 1000, line(0, 0, 0, 500), false},
+      {"a straight side", {0, 0, 0, 0}, {20, 10, 0, 0}, 0, line(0, 0, 20, 10), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Geoarray out = contour_to_geometry({c.from, c.to}, c.tolerance);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0], c.side);
+    EXPECT_EQ(elliptical_corner(c.from, c.to, c.tolerance), c.elliptical);
+  }
+}
+
 TEST(ContourToGeometry, ClosesEveryContour) {
   EXPECT_EQ(contour_to_geometry({{0, 0, 0, 0}, {100, 0, 0, 0}, {100, 100, 0, 0}, {0, 100, 0, 0}}),
             (Geoarray{line(0, 0, 100, 0), line(100, 0, 100, 100), line(100, 100, 0, 100),

@@ -45,6 +45,7 @@ struct fixture {
   fixture() {
     FPCBTypes::footprinttype footprint;
     footprint.name = "DIP 2";
+    footprint.n_pins = 2;
     for (const char* name : {"1", "2"}) {
       FPCBTypes::padstacktype pin;
       pin.name = name;
@@ -161,6 +162,17 @@ TEST(ConsistencyReport, EachFinding) {
          f.design.nets[0].connects.emplace_back().segments.push_back({6, 0});
        },
        {"net A: 1 of 1 connection not routed", "1 net without pins: A"}},
+      {"elliptical board corners, in either dialect; FreePCB 2's noise is no ellipse",
+       [](fixture& f) {
+         f.design.options.project_name = "\"demo\"";
+         f.design.board_outlines.emplace_back().corners = {
+             {0, 0, 1, 0}, {10000, 10030, 2, 0}, {0, 30000, 2, 0}, {0, 20000, 0, 0}};
+         f.design.board_outlines.emplace_back().corners = {{0, 0, 2, 0}, {5, 7, 0, 0}};
+       },
+       {"board: 3 arc corners with legs of unequal length (elliptical) written as straight lines"}},
+      {"more pin lines than a footprint declares",
+       [](fixture& f) { f.design.footprints[0].n_pins = 1; },
+       {"footprint \"DIP 2\": 1 pin more than its n_pins line declares, carried over"}},
       {"a shape not named after its footprint",
        [](fixture& f) {
          f.design.footprints[0].name = "DIP\x01 2";
@@ -187,6 +199,7 @@ TEST(ConsistencyReport, EachFinding) {
       {"unnamed padless pin",
        [](fixture& f) {
          f.design.footprints[0].pins.emplace_back();
+         f.design.footprints[0].n_pins = 3;
          f.gencad.shapes[0].pins.push_back(pin(""));
        },
        {"footprint \"DIP 2\": pin \"\" has no pad"}},

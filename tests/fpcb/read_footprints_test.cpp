@@ -149,38 +149,46 @@ std::string pin_names(const FPCBTypes::footprintsarray& footprints) {
   return out;
 }
 
+// A footprint's pins are the pin lines among its own lines, whatever count it declares: it never
+// takes another footprint's pins, nor loses its own.
 TEST(ReadFootprints, PinCountsAgainstPinLines) {
   struct Case {
-    std::string name, text, expected;
+    std::string name, text, expected;  // each footprint: name, declared count, pins
   } cases[] = {
-      {"short of pins: takes the next footprint's first pin, which still reads its own",
+      {"short of pins: the next footprint's pins are its own",
        "name: \"A\"\n ref_text: 0\n n_pins: 3\n pin: \"a1\" 0 0 0 0\n pin: \"a2\" 0 0 0 0\n"
        "name: \"B\"\n ref_text: 0\n n_pins: 2\n pin: \"b1\" 0 0 0 0\n pin: \"b2\" 0 0 0 0\n",
-       "A: \"a1\" \"a2\" \"b1\"\nB: \"b1\" \"b2\"\n"},
+       "A 3: \"a1\" \"a2\"\nB 2: \"b1\" \"b2\"\n"},
       {"more pin lines than declared",
        "name: \"A\"\n ref_text: 0\n n_pins: 2\n pin: \"1\" 0 0 0 0\n pin: \"2\" 0 0 0 0\n pin: "
-       "\"3\" 0 0 0 0\n",
-       "A: \"1\" \"2\"\n"},
+       "\"3\" 0 0 0 0\nname: \"B\"\n ref_text: 0\n n_pins: 1\n pin: \"b1\" 0 0 0 0\n",
+       "A 2: \"1\" \"2\" \"3\"\nB 1: \"b1\"\n"},
       {"last footprint short of pins lacks the rest",
        "name: \"A\"\n ref_text: 0\n n_pins: 4\n pin: \"1\" 0 0 0 0\n pin: \"2\" 0 0 0 0\n pin: "
-       "\"3\" 0 0 0 0\n",
-       "A: \"1\" \"2\" \"3\"\n"},
-      {"zero, negative and missing counts give no pins",
+       "\"3\" 0 0 0 0\n[board]\n pin: \"4\" 0 0 0 0\n",
+       "A 4: \"1\" \"2\" \"3\"\n"},
+      {"zero, negative and missing counts",
        "name: \"A\"\n ref_text: 0\n n_pins: 0\n pin: \"1\" 0 0 0 0\nname: \"B\"\n ref_text: 0\n "
-       "n_pins: -3\n"
-       " pin: \"1\" 0 0 0 0\nname: \"C\"\n ref_text: 0\n",
-       "A:\nB:\nC:\n"},
-      {"without ref_text the pin count is searched from the top of the text",
+       "n_pins: -3\n pin: \"1\" 0 0 0 0\nname: \"C\"\n ref_text: 0\nname: \"D\"\n ref_text: 0\n"
+       " n_pins: 1\n",
+       "A 0: \"1\"\nB -3: \"1\"\nC 0:\nD 1:\n"},
+      {"without ref_text the count is the footprint's own",
        "name: \"A\"\n ref_text: 0\n n_pins: 1\n pin: \"a1\" 0 0 0 0\n"
        "name: \"B\"\n n_pins: 2\n pin: \"b1\" 0 0 0 0\n pin: \"b2\" 0 0 0 0\n",
-       "A: \"a1\"\nB: \"a1\"\n"},
-      {"pin lines before n_pins are not the footprint's",
+       "A 1: \"a1\"\nB 2: \"b1\" \"b2\"\n"},
+      {"pin lines before n_pins are the footprint's too",
        "name: \"A\"\n ref_text: 0\n pin: \"x\" 0 0 0 0\n n_pins: 1\n pin: \"y\" 0 0 0 0\n",
-       "A: \"y\"\n"},
+       "A 1: \"x\" \"y\"\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(pin_names(read(crlf("[footprints]\n" + c.text)).design.footprints), c.expected);
+    std::string out;
+    for (const auto& f : read(crlf("[footprints]\n" + c.text)).design.footprints) {
+      out += f.name + " " + std::to_string(f.n_pins) + ":";
+      for (const auto& p : f.pins) out += " \"" + p.name + "\"";
+      out += "\n";
+    }
+    EXPECT_EQ(out, c.expected);
   }
 }
 
@@ -392,9 +400,9 @@ TEST(ReadPad, FieldsAndMissingFields) {
 }
 
 // Without any "ref_text:" line, every footprint reads its outline from the top of the text up to
-// the first "n_pins:" and its pins from there, each in its own units: a long options section must
-// not cut that short.
-TEST(ReadFootprints, FootprintsWithoutRefTextAllReadTheFirstOutlineAndPins) {
+// the first "n_pins:", each in its own units: a long options section must not cut that short.
+// Its pins are those of its own lines: here only the first has any.
+TEST(ReadFootprints, FootprintsWithoutRefTextAllReadTheFirstOutline) {
   std::string text = "[options]\n";
   for (int i = 0; i < 60; ++i) text += "layer_info: \"layer " + std::to_string(i) + "\" 1 2 3 4\n";
   text +=
@@ -408,14 +416,16 @@ TEST(ReadFootprints, FootprintsWithoutRefTextAllReadTheFirstOutlineAndPins) {
   const auto result = read(crlf(text));
   const auto& footprints = result.design.footprints;
   ASSERT_EQ(footprints.size(), 21u);
+  EXPECT_EQ(footprints[0].pins.size(), 2u);
   const auto dump_as = [](FPCBTypes::footprinttype f, const std::string& name) {
     f.name = name;
     return dump_footprints({f});
   };
-  const std::string in_nm = dump_as(footprints[0], "FIRST");
+  FPCBTypes::footprinttype first = footprints[0];
+  first.pins.clear();
+  first.n_pins = 0;
+  const std::string in_nm = dump_as(first, "FIRST");
   const std::string in_mil = dump_as(footprints[1], "F0");
-  EXPECT_NE(in_nm.find("top_pad shape=2 width=9 "), std::string::npos);
-  EXPECT_NE(in_mil.find("top_pad shape=2 width=228600 "), std::string::npos);
   EXPECT_NE(in_mil.find("stroke width=25400 x1=0 y1=0 x2=127000"), std::string::npos);
   for (std::size_t i = 1; i < footprints.size(); ++i) {
     SCOPED_TRACE(footprints[i].name);
@@ -434,12 +444,13 @@ TEST(ReadFootprints, HugePinCountsStayBoundedByTheText) {
 
   std::string text = "[footprints]\n";
   for (int i = 0; i < 2000; ++i) text += "name: \"F\"\n ref_text: 0\n n_pins: 1000\n";
-  // Every footprint is short of pins and reaches for the same far pin lines.
+  // Every footprint is short of pins; the far pin lines are the last one's alone.
   text += std::string(100000, ' ') + "\n pin: \"1\" 0 0 0 0\n pin: \"2\" 0 0 0 0\n";
   text = crlf(text);
   const auto many = read(text);
   ASSERT_EQ(many.design.footprints.size(), 2000u);
-  EXPECT_EQ(pin_names({many.design.footprints[0]}), "F: \"1\" \"2\"\n");
+  EXPECT_EQ(pin_names({many.design.footprints[0]}), "F:\n");
+  EXPECT_EQ(pin_names({many.design.footprints.back()}), "F: \"1\" \"2\"\n");
   std::size_t entries = 0;
   for (const auto& f : many.design.footprints) entries += f.pins.size();
   EXPECT_LE(entries * sizeof(FPCBTypes::padstacktype), 4 * text.size() + 256);

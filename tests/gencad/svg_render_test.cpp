@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,8 +50,15 @@ image read_png(const std::string& path) {
   return result;
 }
 
-bool near(const png_byte* pixel, int r, int g, int b) {
-  return std::abs(pixel[0] - r) + std::abs(pixel[1] - g) + std::abs(pixel[2] - b) < 24;
+// Whether a pixel is about the colour "#rrggbb".
+bool near(const png_byte* pixel, std::string_view colour) {
+  int sum = 0;
+  for (int k = 0; k < 3; ++k) {
+    const int value =
+        std::stoi(std::string(colour.substr(1 + 2 * static_cast<std::size_t>(k), 2)), nullptr, 16);
+    sum += std::abs(pixel[k] - value);
+  }
+  return sum < 24;
 }
 
 // The drawing rendered by rsvg-convert with `options`; an empty image where that failed.
@@ -71,20 +80,34 @@ image render(const std::string& svg_text, const std::string& options) {
 // 508 pixels an inch: 20 a millimetre.
 constexpr std::string_view kTwentyPerMm = "--dpi-x 508 --dpi-y 508";
 
-TEST(BoardSvgInLibrsvg, RendersAtTheBoardsSize) {
-  // The view box is 42.4 x 32.4 mm: at the usual 96 pixels an inch, 160.3 x 122.5 pixels,
-  // which librsvg rounds up.
-  const image usual = render(board_svg(sample::board()), "");
-  EXPECT_NEAR(usual.width, 160.3, 1);
-  EXPECT_NEAR(usual.height, 122.5, 1);
-  const image fine = render(board_svg(sample::board()), std::string(kTwentyPerMm));
-  EXPECT_NEAR(fine.width, 848, 1);
-  EXPECT_NEAR(fine.height, 648, 1);
+// The number in the drawing's head after `attribute`.
+double head_number(const std::string& svg, const std::string& attribute) {
+  const auto at = svg.find(attribute + "=\"");
+  return at == std::string::npos ? 0 : std::stod(svg.substr(at + attribute.size() + 2));
+}
+
+TEST(BoardSvgInLibrsvg, RendersAtTheDrawingsSize) {
+  // At the usual 96 pixels an inch, and at 20 a millimetre; librsvg rounds up.
+  const std::string svg = board_svg(sample::board());
+  const double width = head_number(svg, "width"), height = head_number(svg, "height");
+  double x = 0, y = 0, view_width = 0, view_height = 0;
+  std::istringstream(svg.substr(svg.find("viewBox=\"") + 9)) >> x >> y >> view_width >> view_height;
+  EXPECT_EQ(width, view_width);  // a millimetre a unit
+  EXPECT_EQ(height, view_height);
+  EXPECT_GT(width, 42.4);  // the board with its margins, and the legend
+  EXPECT_EQ(height, 32.4);
+  const image usual = render(svg, "");
+  EXPECT_NEAR(usual.width, width / 25.4 * 96, 1);
+  EXPECT_NEAR(usual.height, height / 25.4 * 96, 1);
+  const image fine = render(svg, std::string(kTwentyPerMm));
+  EXPECT_NEAR(fine.width, width * 20, 1);
+  EXPECT_NEAR(fine.height, height * 20, 1);
 }
 
 TEST(BoardSvgInLibrsvg, OutlinesAreHairlines) {
+  const svg_palette& colours = palette_of(svg_theme::light);
   const image picture = render(board_svg(sample::board()), std::string(kTwentyPerMm));
-  ASSERT_NEAR(picture.width, 848, 1);
+  ASSERT_GE(picture.width, 848);
 
   // Along the row at y = 20 mm, from outside the board to 5 mm inside it: background, then the
   // outline, then the board's fill. A stroke that does not scale with the view would be taken
@@ -93,9 +116,9 @@ TEST(BoardSvgInLibrsvg, OutlinesAreHairlines) {
   int outline = 0, background = 0, board = 0;
   for (int x = 0; x < static_cast<int>(6.2 * 20); ++x) {
     const png_byte* pixel = picture.at(x, row);
-    if (near(pixel, 0x1e, 0x1e, 0x1e)) {
+    if (near(pixel, colours.background)) {
       ++background;
-    } else if (near(pixel, 0x0c, 0x3a, 0x22)) {
+    } else if (near(pixel, colours.board)) {
       ++board;
     } else {
       ++outline;
@@ -108,28 +131,34 @@ TEST(BoardSvgInLibrsvg, OutlinesAreHairlines) {
 }
 
 // The outline run clockwise, as FreePCB 2 boards are, holds its arc end first; with a cut-out,
-// the board must still fill all of itself but the cut-out, on every side of the arc.
+// the board must still fill all of itself but the cut-out, on every side of the arc, in either
+// theme.
 TEST(BoardSvgInLibrsvg, ClockwiseOutlineWithArcFillsTheBoard) {
   const CadTypes::GencadType g = sample::clockwise_board();
-  const image picture = render(board_svg(g), std::string(kTwentyPerMm));
-  ASSERT_NEAR(picture.width, 848, 1);
-  struct Case {
-    const char* what;
-    double x, y;  // board millimetres
-    bool board;
-  } cases[] = {
-      {"below the diagonal", 30, 5, true},    {"above the diagonal", 10, 25, true},
-      {"by the arc", 37, 25, true},           {"middle", 20, 15, true},
-      {"in the cut-out", 6.5, 21.5, false},   {"outside the rounded corner", 39.8, 29.8, false},
-      {"left of the board", -0.6, 15, false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    // The view box begins at (-1.2, 31.2) mm.
-    const png_byte* pixel =
-        picture.at(static_cast<int>((c.x + 1.2) * 20), static_cast<int>((31.2 - c.y) * 20));
-    EXPECT_EQ(near(pixel, 0x0c, 0x3a, 0x22), c.board);
-    EXPECT_EQ(near(pixel, 0x1e, 0x1e, 0x1e), !c.board);
+  for (const svg_theme theme : {svg_theme::light, svg_theme::dark}) {
+    const svg_palette& colours = palette_of(theme);
+    SCOPED_TRACE(colours.board);
+    const image picture = render(board_svg(g, std::numeric_limits<std::uint64_t>::max(), theme),
+                                 std::string(kTwentyPerMm));
+    ASSERT_GE(picture.width, 848);
+    struct Case {
+      const char* what;
+      double x, y;  // board millimetres
+      bool board;
+    } cases[] = {
+        {"below the diagonal", 30, 5, true},    {"above the diagonal", 10, 25, true},
+        {"by the arc", 37, 25, true},           {"middle", 20, 15, true},
+        {"in the cut-out", 6.5, 21.5, false},   {"outside the rounded corner", 39.8, 29.8, false},
+        {"left of the board", -0.6, 15, false},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      // The view box begins at (-1.2, 31.2) mm.
+      const png_byte* pixel =
+          picture.at(static_cast<int>((c.x + 1.2) * 20), static_cast<int>((31.2 - c.y) * 20));
+      EXPECT_EQ(near(pixel, colours.board), c.board);
+      EXPECT_EQ(near(pixel, colours.background), !c.board);
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include "gencad/svg_path.hpp"
+#include "gencad/svg_style.hpp"
 #include "tests/gencad/sample_board.hpp"
 
 namespace gencad_IO {
@@ -159,6 +161,100 @@ TEST(BoardSvg, OutlineIsOnePathOfClosedContours) {
       << board_svg(g);
 }
 
+// A copper area is filled, translucent, under the runs and pads of its side; a run of the same
+// thin track that is no area stays a run.
+TEST(BoardSvg, CopperAreasAreFilledOnTheirSide) {
+  CadTypes::GencadType g = sample::board();
+  g.routes[1].routs[0].area = true;
+  g.routes[1].routs.push_back(g.routes[1].routs[0]);
+  g.routes[1].routs.back().area = false;
+  g.routes[1].routs.back().layer = CadTypes::layer::top;
+  const std::string svg = board_svg(g);
+  const std::string areas = "<g class=\"areas\" fill=\"" +
+                            std::string(palette_of(svg_theme::light).copper[bottom_side]) +
+                            "\" fill-opacity=\"0.3\" fill-rule=\"evenodd\"";
+  const std::string bottom = group(svg, "bottom");
+  ASSERT_NE(bottom.find(areas), std::string::npos) << bottom;
+  const std::string area = bottom.substr(bottom.find(areas), bottom.find("<g class=\"runs\""));
+  EXPECT_NE(area.find(R"(data-net="GND" class="hairline" d="M1 -1L39 -1L39 -4L1 -4L1 -1Z")"),
+            std::string::npos);
+  EXPECT_EQ(count(svg, R"(data-net="GND")"), 2u);
+  const std::string top = group(svg, "top");
+  EXPECT_NE(top.find(R"(data-net="GND")"), std::string::npos);
+  EXPECT_GT(top.find(R"(data-net="GND")"), top.find("<g class=\"runs\""));
+  EXPECT_NE(svg.find(">copper area</text>"), std::string::npos);
+  EXPECT_EQ(board_svg(sample::board()).find(">copper area</text>"), std::string::npos);
+}
+
+// Each side's components have their outlines in a group of the side and their names in another,
+// classed by the side; a bottom component's name goes under it, so that it does not overprint
+// the name of a top one at the same place.
+TEST(BoardSvg, ComponentsOfEachSideInGroupsOfTheirOwn) {
+  CadTypes::GencadType g = sample::board();
+  g.components.push_back(sample::component("U5", "SMD2", 10, 10, 0, CadTypes::mirror::mirrory,
+                                           CadTypes::flip::flipped));  // under U1
+  const std::string svg = board_svg(g);
+  expect_counts(svg, {
+                         {"top-parts\" class=\"outlines parts top", R"(data-ref="U1")", 1},
+                         {"top-parts", R"(data-ref="U5")", 0},
+                         {"bottom-parts\" class=\"outlines parts bottom", R"(data-ref="U5")", 1},
+                         {"bottom-parts", R"(data-ref="U1")", 0},
+                     });
+  const auto names = [&svg](const std::string& side) {
+    const auto from = svg.find("<g id=\"" + side + "-names\" class=\"names " + side + "\"");
+    return from == std::string::npos ? std::string()
+                                     : svg.substr(from, svg.find("</g>", from) - from);
+  };
+  // U1 and U5 reach from y = 9 to 11 mm, and their names are 0.7 mm high.
+  EXPECT_NE(names("top").find(R"(<text data-ref="U1" x="10.266" y="-10" font-size="0.7">U1<)"),
+            std::string::npos);
+  EXPECT_NE(names("bottom").find(R"(<text data-ref="U5" x="9.734" y="-8.51" font-size="0.7">U5<)"),
+            std::string::npos);
+  EXPECT_EQ(names("bottom").find(R"(data-ref="U1")"), std::string::npos);
+  EXPECT_NE(svg.find(R"(<g id="bottom" class="side bottom">)"), std::string::npos);
+}
+
+TEST(BoardSvg, ThemesAndTheirNames) {
+  for (const svg_theme theme : {svg_theme::light, svg_theme::dark}) {
+    const svg_palette& colours = palette_of(theme);
+    const std::string svg =
+        board_svg(sample::board(), std::numeric_limits<std::uint64_t>::max(), theme);
+    SCOPED_TRACE(colours.background);
+    EXPECT_NE(svg.find("style=\"background-color:" + std::string(colours.background)),
+              std::string::npos);
+    EXPECT_NE(svg.find("<g id=\"board\" fill=\"" + std::string(colours.board)), std::string::npos);
+    EXPECT_NE(svg.find("<g class=\"pads\" fill=\"" + std::string(colours.copper[top_side])),
+              std::string::npos);
+  }
+  EXPECT_NE(palette_of(svg_theme::light).background, palette_of(svg_theme::dark).background);
+  EXPECT_EQ(svg_theme_named("light"), svg_theme::light);
+  EXPECT_EQ(svg_theme_named("dark"), svg_theme::dark);
+  EXPECT_EQ(svg_theme_named("Dark"), std::nullopt);
+  EXPECT_EQ(svg_theme_named(""), std::nullopt);
+}
+
+// The legend names what is drawn: the copper of each side that has some, the board, drill holes
+// and the two sides' components.
+TEST(BoardSvg, LegendNamesTheCopperDrawn) {
+  const auto rows = [](const CadTypes::GencadType& g) {
+    const std::string svg = board_svg(g);
+    std::string labels;
+    for (auto end = svg.find("</text>", svg.find("<g id=\"legend\"")); end != std::string::npos;
+         end = svg.find("</text>", end + 1)) {
+      const auto from = svg.rfind('>', end) + 1;
+      labels += svg.substr(from, end - from) + ";";
+    }
+    return labels;
+  };
+  EXPECT_EQ(rows(sample::board()),
+            "top copper;bottom copper;board;drill hole;top part;bottom part;");
+  CadTypes::GencadType inner = sample::board();
+  inner.padstacks[1].pads.push_back({"r1524", 11, 0, 0});
+  EXPECT_EQ(rows(inner),
+            "top copper;bottom copper;inner copper;board;drill hole;top part;bottom part;");
+  EXPECT_EQ(rows({}), "board;drill hole;top part;bottom part;");
+}
+
 TEST(BoardSvg, RunsTakeTheWidthOfTheirTrack) {
   CadTypes::GencadType g = sample::board();
   g.routes[0].routs[0].width = 0;  // the track, LD254, decides
@@ -215,10 +311,14 @@ TEST(BoardSvg, NamesAreEscapedAndViewBoxHoldsEverything) {
   const std::string svg = board_svg(g);
   EXPECT_NE(svg.find("<title>C:\\a&amp;b &lt;&quot;x&quot;&gt;</title>"), std::string::npos);
   EXPECT_NE(svg.find(R"(data-pin="R&amp;&#xe9;&#x20ac;&#xfffd;.1")"), std::string::npos);
-  // The size in millimetres, beside the view box, which is in millimetres too.
-  EXPECT_NE(svg.find(R"(width="42.4mm" height="32.4mm" viewBox="-1.2 -31.2 42.4 32.4")"),
+  // The size in millimetres, beside the view box, which is in millimetres too: the board and
+  // its margins, 42.4 x 32.4 mm, and the legend, 10.176 mm wide (13 letters and a swatch at a
+  // 45th of the larger side).
+  EXPECT_NE(svg.find(R"(width="52.576mm" height="32.4mm" viewBox="-1.2 -31.2 52.576 32.4")"),
             std::string::npos);
-  EXPECT_NE(board_svg({}).find(R"(viewBox="-6 -6 12 12")"), std::string::npos);
+  // Nothing drawn: a square of 12 mm about the origin, and a legend of four rows, 3.2 mm high,
+  // of the smallest letters, 0.5 mm.
+  EXPECT_NE(board_svg({}).find(R"(viewBox="-6 -6 16.8 12")"), std::string::npos);
 }
 
 // A component without a shape is left out, named in what the picture leaves out: it would only
@@ -236,7 +336,8 @@ TEST(BoardSvg, ComponentsWithoutShapeAreLeftOut) {
   EXPECT_EQ(svg.find(R"(data-ref="U2")"), std::string::npos);
   EXPECT_EQ(svg.find(R"(data-ref="P1")"), std::string::npos);
   EXPECT_NE(svg.find(R"(data-ref="U1")"), std::string::npos);
-  EXPECT_NE(svg.find(R"(viewBox="-1.2 -31.2 42.4 32.4")"), std::string::npos);
+  const auto head = [](const std::string& text) { return text.substr(0, text.find("<title>")); };
+  EXPECT_EQ(head(svg), head(board_svg(sample::board())));
 }
 
 // Within a bound the drawing takes the signals, then the components, in order while what they
@@ -249,8 +350,12 @@ TEST(BoardSvg, BoundLeavesOutTheLastSignalsThenTheLastComponents) {
         g, [&svg](std::string_view piece) { svg += piece; }, bound);
     return svg;
   };
-  // What follows the head, whose view box may take a few more bytes as more is drawn.
-  const auto body = [](const std::string& svg) { return svg.substr(svg.find("</style>")); };
+  // What follows the head, whose view box may take a few more bytes as more is drawn, up to the
+  // legend, which has a row for each kind of copper drawn.
+  const auto body = [](const std::string& svg) {
+    const auto from = svg.find("</style>");
+    return svg.substr(from, svg.find("<g id=\"legend\"") - from);
+  };
   picture_cut cut;
   const std::string empty = body(drawing(0, cut));
   EXPECT_EQ(cut.signals, 2u);
@@ -264,7 +369,7 @@ TEST(BoardSvg, BoundLeavesOutTheLastSignalsThenTheLastComponents) {
   for (std::uint64_t bound = 0; cut.components > 0; bound += 25) {
     const std::string svg = drawing(bound, cut);
     SCOPED_TRACE(bound);
-    EXPECT_TRUE(svg.ends_with("</g>\n</g>\n</svg>\n"));
+    EXPECT_TRUE(svg.ends_with("</text>\n</g>\n</svg>\n"));
     EXPECT_LE(body(svg).size(), empty.size() + bound);
     EXPECT_LE(cut.signals, signals);
     signals = cut.signals;

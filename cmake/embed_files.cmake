@@ -1,0 +1,28 @@
+# Writes a C++ source defining a std::string_view for each file, holding its bytes as they stand:
+#   cmake -DOUTPUT=out.cpp -DNAMESPACE=ns "-DFILES=name1=path1;name2=path2" -P embed_files.cmake
+# The bytes are written as a list of characters, so that no text in a file can end a literal.
+set(text "// Made by cmake/embed_files.cmake: do not edit.\n#include <string_view>\n\n")
+string(APPEND text "namespace ${NAMESPACE} {\n\nnamespace {\n")
+set(views "")
+foreach(entry ${FILES})
+  string(FIND "${entry}" "=" at)
+  string(SUBSTRING "${entry}" 0 ${at} name)
+  math(EXPR at "${at} + 1")
+  string(SUBSTRING "${entry}" ${at} -1 path)
+  file(READ "${path}" bytes HEX)
+  string(LENGTH "${bytes}" digits)
+  math(EXPR size "${digits} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${bytes}")
+  string(REGEX REPLACE "((0x..,){32})" "\\1\n" bytes "${bytes}")
+  string(REGEX REPLACE "0x(..)," "'\\\\x\\1'," bytes "${bytes}")
+  string(APPEND text "constexpr char ${name}_bytes[] = {\n${bytes}0};\n")
+  string(APPEND views "extern const std::string_view ${name}{${name}_bytes, ${size}};\n")
+endforeach()
+string(APPEND text "\n}  // namespace\n\n${views}\n}  // namespace ${NAMESPACE}\n")
+# Written only when changed, so that what depends on it is not built again for nothing.
+if(EXISTS "${OUTPUT}")
+  file(READ "${OUTPUT}" old)
+endif()
+if(NOT old STREQUAL text)
+  file(WRITE "${OUTPUT}" "${text}")
+endif()

@@ -1,0 +1,53 @@
+// The board of a GenCAD design as data for the board view, a page that draws it in a browser: a
+// JSON object's members, lengths in the design's own nanometres, every record referred to by its
+// place in its list. The page places each pin by its component and shape as the GenCAD file
+// does, so that what it shows is the file's board.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "gencad/CadTypes.hpp"
+
+namespace gencad_IO {
+
+// Copper areas are carried as runs of their outlines on a track of this width (10 µm).
+inline constexpr std::int32_t kAreaTrackWidth = 10000;
+
+// True when `run` is the outline of a copper area: a run of the area track's width whose every
+// contour (lines and arcs joined end to start) closes, the first the area's edge, the others its
+// holes.
+bool is_area_outline(const CadTypes::rout& run);
+
+// Writes the members of the board's JSON object, each after a comma (so that the caller opens
+// the object with a member of its own), handing the text out in pieces of about 64 KB to `put`,
+// in order. Strings are UTF-8 with '<' escaped: the text can stand inside an HTML script
+// element. A geometry is a list of steps, each an operation and its numbers:
+//   0 x y        move to (x, y)         1 x y        line to (x, y)
+//   2 x y cx cy  arc counter-clockwise about (cx, cy) to (x, y), the whole circle when (x, y) is
+//                where it starts
+//   3 cx cy r    circle                 4 x y w h    rectangle from its lower-left corner
+// The members:
+//   "title"     the header's drawing
+//   "board"     the outline's geometry; "cutouts" a geometry for each cut-out
+//   "pads"      for each pad [shape code, geometry]
+//   "stacks"    for each padstack [drill, then pad, layer, rotation, mirror for each of its pads
+//               found in the design]
+//   "shapes"    for each shape [name, outline geometry, [pin names],
+//               [x, y, layer, rotation, mirror, padstack (-1 when missing) for each pin]]
+//   "devices"   for each device [name, value, package]
+//   "parts"     {"names": [...], "devices": [device or -1], "shapes": [shape or -1],
+//                "places": [x, y, layer, rotation, mirror, flip for each component]}
+//   "nets"      {"names": [...], "nodes": [node count]}: the signals in order, then the routes
+//               of names no signal has
+//   "pinNets"   for each component in order, for each pin of its shape, the net of the first
+//               node naming it, or -1
+//   "runs"      net, layer, width, step count, then the steps, for each run that is no area
+//   "areas"     net, layer, step count, then the steps, for each copper area outline
+//   "vias"      net, x, y, padstack (-1 when missing), drill for each via
+// Where names repeat, the first record of a name is the one referred to.
+void write_board_data(const CadTypes::GencadType& gencad,
+                      const std::function<void(std::string_view)>& put);
+
+}  // namespace gencad_IO

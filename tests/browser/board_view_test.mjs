@@ -1,0 +1,138 @@
+// The board view in a real browser: node board_view_test.mjs MARVANE SOURCE_DIR
+// Converts the example design (and a copy with a node whose pin is missing) with --html, opens
+// each page in headless chromium and uses it as a reader would: no console error and no request,
+// the nets those of the GenCAD file, a net clicked in the list lights exactly its pads, a pad
+// clicked on the board selects its net, a reference searched is selected and centred, the bottom
+// seen mirrored, a finding clicked shows its part.
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { launch, open } from './browser.mjs';
+
+const [marvane, source] = process.argv.slice(2);
+if (!marvane || !source) {
+  console.error('usage: node board_view_test.mjs MARVANE SOURCE_DIR');
+  process.exit(2);
+}
+const HIGHLIGHT = [255, 225, 77];
+let passed = 0, failed = 0;
+function check(name, ok, detail = '') {
+  if (ok) ++passed; else ++failed;
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${name}${ok || !detail ? '' : `: ${detail}`}`);
+}
+const same = (a, b) => JSON.stringify([...a].sort()) === JSON.stringify([...b].sort());
+
+// The signals of a GenCAD file: name to its nodes as "REF.PIN".
+function signals(cad) {
+  const nets = new Map();
+  let net = null;
+  for (const line of cad.split(/\r?\n/)) {
+    const signal = /^SIGNAL (.*)$/.exec(line);
+    const node = /^NODE (\S+) (\S+)$/.exec(line);
+    if (signal) nets.set((net = signal[1]), []);
+    else if (node && net !== null) nets.get(net).push(`${node[1]}.${node[2]}`);
+  }
+  return nets;
+}
+
+const dir = mkdtempSync(join(tmpdir(), 'marvane-board-view-'));
+const convert = (design, name) => {
+  execFileSync(marvane, ['-q', design, join(dir, name + '.CAD'), '--html', join(dir, name + '.html')]);
+  return { cad: readFileSync(join(dir, name + '.CAD'), 'latin1'), page: join(dir, name + '.html') };
+};
+const example = convert(join(source, 'examples/demo_board.fpc'), 'demo');
+// The same board with node U1.3 of its nets naming a pin U1 does not have.
+const design = readFileSync(join(source, 'examples/demo_board.fpc'), 'latin1');
+const damaged = design.replace(/^(\s*pin: \d+ )U1\.3\r?$/m, '$1U1.99');
+writeFileSync(join(dir, 'damaged.fpc'), damaged, 'latin1');
+
+const browser = await launch({ width: 1200, height: 800 });
+try {
+  const { page, problems } = await open(browser, example.page);
+  const colourAt = async ([x, y]) => {
+    const shot = await page.evaluate(() => window.boardView.flush());
+    void shot;
+    return page.evaluate((X, Y) => {
+      const c = document.getElementById('view');
+      const r = window.devicePixelRatio || 1;
+      return Array.from(c.getContext('2d').getImageData(Math.round(X * r), Math.round(Y * r), 1, 1).data.slice(0, 3));
+    }, x, y);
+  };
+  const near = (a, b) => a.every((v, i) => Math.abs(v - b[i]) <= 2);
+
+  // The nets: every signal of the GenCAD file, each lighting exactly the pins it names.
+  const nets = signals(example.cad);
+  check('the GenCAD file has signals', nets.size >= 5, `${nets.size}`);
+  for (const [name, nodes] of nets) {
+    const lit = await page.evaluate((n) => { window.boardView.selectNet(n); return window.boardView.highlightedPins(); }, name);
+    check(`net ${name} lights its ${nodes.length} pins`, same(lit, nodes), `lit ${lit}, file ${nodes}`);
+  }
+  await page.keyboard.press('Escape');
+
+  // A net clicked in the list: its pads are drawn lit, no other pad is.
+  await page.click('#tabs button[data-tab="nets"]');
+  await page.click('#net-list li[data-net="VIN"]');
+  check('the net clicked is selected', same([JSON.stringify(await page.evaluate(() => window.boardView.selection()))], [JSON.stringify({ net: 'VIN' })]));
+  check('its name is shown', (await page.$eval('#info-title', (e) => e.textContent)) === 'Net VIN');
+  const allPins = await page.evaluate(() => window.boardView.pins());
+  const vin = new Set(nets.get('VIN'));
+  const wrong = [];
+  for (const pin of allPins) {
+    const [ref, p] = [pin.slice(0, pin.indexOf('.')), pin.slice(pin.indexOf('.') + 1)];
+    const at = await page.evaluate((r, q) => window.boardView.pinOnScreen(r, q), ref, p);
+    const lit = near(await colourAt(at), HIGHLIGHT);
+    if (lit !== vin.has(pin)) wrong.push(`${pin} ${lit ? 'lit' : 'not lit'}`);
+  }
+  check('exactly the pads of VIN are drawn lit', wrong.length === 0, wrong.join(', '));
+
+  // A pad clicked on the board: its net.
+  const r = await page.$eval('#view', (e) => { const b = e.getBoundingClientRect(); return [b.left, b.top]; });
+  const c1 = await page.evaluate(() => window.boardView.pinOnScreen('C1', '2'));
+  await page.mouse.click(r[0] + c1[0], r[1] + c1[1]);
+  check('a pad clicked selects its net', JSON.stringify(await page.evaluate(() => window.boardView.selection())) === JSON.stringify({ net: 'GND' }));
+
+  // A reference searched: selected, its details shown, centred.
+  await page.click('#search');
+  await page.keyboard.type('U2');
+  await page.keyboard.press('Enter');
+  check('the part searched is selected', JSON.stringify(await page.evaluate(() => window.boardView.selection())) === JSON.stringify({ part: 'U2' }));
+  const info = await page.$eval('#info', (e) => e.textContent);
+  check('its details are shown', info.includes('Part U2') && info.includes('SOT23') && info.includes('VIN'), info);
+  const size = await page.$eval('#view', (e) => [e.clientWidth, e.clientHeight]);
+  const u2 = await page.evaluate(() => window.boardView.pinOnScreen('U2', '2'));
+  check('it is centred', Math.abs(u2[0] - size[0] / 2) < size[0] / 4 && Math.abs(u2[1] - size[1] / 2) < size[1] / 4, `${u2}`);
+  await page.keyboard.press('Escape');
+
+  // The bottom, seen from below: mirrored, the bottom's pads drawn, the top's not.
+  await page.click('#fit');
+  const before = await page.evaluate(() => [window.boardView.pinOnScreen('U1', '1'), window.boardView.pinOnScreen('U1', '8')]);
+  await page.click('#side-bottom');
+  const after = await page.evaluate(() => [window.boardView.pinOnScreen('U1', '1'), window.boardView.pinOnScreen('U1', '8')]);
+  check('the bottom is seen mirrored', (before[0][0] - before[1][0]) * (after[0][0] - after[1][0]) < 0 && Math.abs(before[0][1] - after[0][1]) < 1, `${before} ${after}`);
+  const bottomPad = await colourAt(await page.evaluate(() => window.boardView.pinOnScreen('C2', '1')));
+  const topPad = await colourAt(await page.evaluate(() => window.boardView.pinOnScreen('C1', '1')));
+  check('a bottom pad is drawn in the bottom colour', near(bottomPad, [58, 120, 216]), `${bottomPad}`);
+  check('a top pad is not drawn', !near(topPad, [216, 66, 58]), `${topPad}`);
+
+  check('no console error, page error or request', problems.length === 0, problems.join('; '));
+  await page.close();
+
+  // A finding: listed, and clicking it shows the part it names.
+  const broken = convert(join(dir, 'damaged.fpc'), 'damaged');
+  const second = await open(browser, broken.page);
+  const listed = await second.page.$$eval('#findings li', (l) => l.map((e) => e.textContent));
+  const missing = listed.findIndex((t) => t.includes('U1.99'));
+  check('the finding is listed', missing >= 0, listed.join(' | '));
+  await second.page.click('#tabs button[data-tab="findings"]');
+  await second.page.click(`#findings li[data-finding="${missing}"]`);
+  check('clicking it selects its part', JSON.stringify(await second.page.evaluate(() => window.boardView.selection())) === JSON.stringify({ part: 'U1' }));
+  const marked = await second.page.evaluate(() => window.boardView.marks());
+  check('the part is marked on the board', marked.includes('U1'), `${marked}`);
+  check('no console error in the second page', second.problems.length === 0, second.problems.join('; '));
+} finally {
+  await browser.close();
+  rmSync(dir, { recursive: true, force: true });
+}
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);

@@ -1,0 +1,131 @@
+#include "convert/board_page.hpp"
+
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "gencad/board_data.hpp"
+#include "tests/gencad/sample_board.hpp"
+
+namespace Marvane {
+namespace {
+
+using nlohmann::json;
+
+std::string page_of(const CadTypes::GencadType& gencad, const consistency_report& report,
+                    bool checked = true) {
+  std::string page;
+  draw_board_page(gencad, report, checked, [&page](std::string_view piece) { page += piece; });
+  return page;
+}
+
+// The data element's text, parsed.
+json data_of(const std::string& page) {
+  const std::string open = R"(<script type="application/json" id="board-data">)";
+  const std::size_t from = page.find(open);
+  EXPECT_NE(from, std::string::npos);
+  const std::size_t to = page.find("</script>", from);
+  return json::parse(page.substr(from + open.size(), to - from - open.size()));
+}
+
+TEST(BoardPage, HoldsItsDataAndScriptAndLoadsNothing) {
+  const std::string page = page_of(sample::board(), {});
+  EXPECT_EQ(page.rfind("<!doctype html>", 0), 0u);
+  EXPECT_NE(page.find("default-src 'none'"), std::string::npos);
+  EXPECT_NE(page.find("const BoardModel"), std::string::npos);
+  EXPECT_NE(page.find("BoardPanels.start"), std::string::npos);
+  EXPECT_EQ(page.find("{{"), std::string::npos);
+  for (const char* loads : {" src=", " href=", "url(", "@import"}) {
+    EXPECT_EQ(page.find(loads), std::string::npos) << loads;
+  }
+  const json data = data_of(page);
+  EXPECT_EQ(data["title"], "sample.fpc");
+  EXPECT_EQ(data["parts"]["names"].size(), 5u);
+  EXPECT_TRUE(data["checked"].get<bool>());
+}
+
+TEST(BoardPage, NamesOfAnyBytesStayInTheirStrings) {
+  // A part named to end the script element, a net with a control byte, a Windows-1252 byte and
+  // a quote, and a finding naming both.
+  CadTypes::GencadType g = sample::board();
+  const std::string part = "</script><b>x";
+  const std::string net = "N\x01\xe9\"1";
+  g.components[0].name = part;
+  g.signals.emplace_back().name = net;
+  g.signals.back().nodes.push_back({part, "2"});
+  g.routes[0].name = net;
+  consistency_report report;
+  report.add(finding_kind::missing_shape, 1, {part, "<shape>"});
+  const std::string page = page_of(g, report, false);
+  EXPECT_EQ(page.find("</script><b>"), std::string::npos);
+  const json data = data_of(page);
+  EXPECT_EQ(data["parts"]["names"][0], part);
+  EXPECT_EQ(data["nets"]["names"][0], "N\x01\xc3\xa9\"1");  // UTF-8
+  EXPECT_FALSE(data["checked"].get<bool>());
+  ASSERT_EQ(data["findings"].size(), 1u);
+  EXPECT_EQ(data["findings"][0]["kind"], "missing_shape");
+  EXPECT_EQ(data["findings"][0]["severity"], "error");
+  EXPECT_EQ(data["findings"][0]["names"]["component"], part);
+  EXPECT_EQ(data["findings"][0]["names"]["shape"], "<shape>");
+  // The node names pin 2 of the renamed part: that pin is of the net, and the net's runs too.
+  const auto& pin_nets = data["pinNets"];
+  ASSERT_EQ(pin_nets.size(), 10u);  // four parts of two pins, J1's two
+  EXPECT_EQ(pin_nets[0], -1);
+  EXPECT_EQ(pin_nets[1], 0);
+  EXPECT_EQ(data["runs"][0], 0);
+}
+
+TEST(BoardPage, RecordsAreReferredToByTheirPlaces) {
+  CadTypes::GencadType g = sample::board();
+  g.components.push_back(sample::component("X1", "no such shape", 1, 1, 0, 0, 0));
+  g.shapes[0].pins[1].padstack = "no such padstack";
+  g.signals.emplace_back().name = "N1";
+  g.signals.back().nodes = {{"U2", "1"}, {"J1", "2"}, {"X1", "1"}, {"nobody", "1"}, {"U2", "9"}};
+  const json data = data_of(page_of(g, {}));
+  EXPECT_EQ(data["parts"]["shapes"], json({0, 0, 0, 0, 1, -1}));
+  EXPECT_EQ(data["shapes"][0][3][11], -1);  // pin 2's padstack
+  // Two nodes found: U2.1 and J1.2, pins 3 and 10 of the list.
+  json nets = json::array();
+  for (int k = 0; k < 10; ++k) nets.push_back(k == 2 || k == 9 ? 0 : -1);
+  EXPECT_EQ(data["pinNets"], nets);
+  EXPECT_EQ(data["nets"]["names"], json({"N1", "GND"}));  // GND has runs but no signal
+  EXPECT_EQ(data["nets"]["nodes"], json({5, 0}));
+  // The via: net, place, padstack, drill; the track's width from its definition.
+  EXPECT_EQ(data["vias"], json({0, 18000000, 14000000, 1, 800000}));
+  EXPECT_EQ(data["runs"][2], 254000);
+}
+
+TEST(BoardPage, AreasAreTheClosedRunsOfTheAreaTrack) {
+  using sample::arc;
+  using sample::line;
+  const auto run = [](CadTypes::Geoarray geometry,
+                      std::int32_t width = gencad_IO::kAreaTrackWidth) {
+    return CadTypes::rout{"LD10", width, CadTypes::layer::bottom, std::move(geometry)};
+  };
+  const struct {
+    const char* name;
+    CadTypes::rout run;
+    bool area;
+  } cases[] = {
+      {"a closed square", run({line(0, 0, 1, 0), line(1, 0, 1, 1), line(1, 1, 0, 0)}), true},
+      {"with a hole",
+       run({line(0, 0, 9, 0), line(9, 0, 9, 9), line(9, 9, 0, 0), line(2, 2, 3, 2),
+            line(3, 2, 2, 2)}),
+       true},
+      {"closed by an arc", run({line(0, 0, 2, 0), arc(2, 0, 0, 0, 1, 0)}), true},
+      {"open", run({line(0, 0, 1, 0), line(1, 0, 1, 1)}), false},
+      {"a hole left open", run({line(0, 0, 9, 0), line(9, 0, 0, 0), line(2, 2, 3, 2)}), false},
+      {"a track of another width", run({line(0, 0, 1, 0), line(1, 0, 0, 0)}, 254000), false},
+      {"empty", run({}), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(gencad_IO::is_area_outline(c.run), c.area) << c.name;
+  const json data = data_of(page_of(sample::board(), {}));
+  // The sample's bottom area outline: net GND (1), bottom, 15 numbers of steps.
+  EXPECT_EQ(data["areas"].size(), 18u);
+  EXPECT_EQ(data["areas"][0], 1);
+  EXPECT_EQ(data["areas"][2], 15);
+}
+
+}  // namespace
+}  // namespace Marvane
