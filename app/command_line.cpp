@@ -115,6 +115,8 @@ gencad_IO::svg_theme theme_value(const std::vector<std::string>& args, std::size
   return theme.value_or(gencad_IO::svg_theme::light);
 }
 
+}  // namespace
+
 command_line parse_command_line(const std::vector<std::string>& args,
                                 const std::function<bool(const std::string&)>& file_exists,
                                 const std::function<bool(const std::string&)>& is_folder) {
