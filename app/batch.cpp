@@ -70,7 +70,8 @@ std::string seconds_text(double seconds) {
   return text;
 }
 
-outcome convert_one(const batch_design& d, const command_line& cl, const environment& env) {
+outcome convert_one(const batch_design& d, const command_line& cl, const environment& env,
+                    const textstr::code_page& names) {
   outcome o;
   if (!d.refused.empty()) {
     o.run.status = exit_status::failed;
@@ -81,7 +82,7 @@ outcome convert_one(const batch_design& d, const command_line& cl, const environ
   try {
     alert_sink sink;
     std::ostringstream no_standard_output;  // a batch writes nothing there
-    o.run = convert_design_files(d.files, cl, sink, env, no_standard_output);
+    o.run = convert_design_files(d.files, cl, sink, env, no_standard_output, names);
     o.alerts = std::move(sink.alerts);
   } catch (...) {
     o.run.status = exit_status::failed;
@@ -184,7 +185,7 @@ int processors_available() {
 }
 
 int run_batch(const command_line& cl, console::Console& con, console::Console& errors,
-              const environment& env) {
+              const environment& env, const textstr::code_page& names) {
   const batch_plan plan = plan_batch(cl);
   for (const std::string& note : plan.notes) errors.alert("marvane: " + note);
   if (!plan.error.empty()) {
@@ -210,7 +211,7 @@ int run_batch(const command_line& cl, console::Console& con, console::Console& e
   for (std::size_t t = 0; t < at_once; ++t) {
     threads.emplace_back([&] {
       for (std::size_t i; (i = next.fetch_add(1)) < all;) {
-        finished.put(i, convert_one(plan.designs[i], cl, env));
+        finished.put(i, convert_one(plan.designs[i], cl, env, names));
       }
     });
   }

@@ -15,9 +15,9 @@ inline constexpr int kMostAtOnce = 64;
 // per processor available when 0). Each design's line, its findings after its name and its
 // errors (on `errors`) come together as it finishes; on a terminal a progress bar stands below
 // them while the batch runs. Returns the worst of the designs' exit statuses: a failed design
-// over findings under --fail-on-findings over done.
+// over findings under --fail-on over done. The designs' names are shown read in `names`.
 int run_batch(const command_line& cl, console::Console& con, console::Console& errors,
-              const environment& env);
+              const environment& env, const textstr::code_page& names);
 
 // The processors this process may run on.
 int processors_available();

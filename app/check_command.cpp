@@ -80,7 +80,11 @@ int run_check(const check_request& request, std::ostream& out, std::ostream& err
              ", " + counted(found.count(severity::warning), "warning") + ", " +
              counted(found.count(severity::note), "note"));
     con.flush();
-    error_found = found.count(severity::error) > 0;
+    // Severities run from error to note: "or worse" is at most the level's.
+    const severity level = request.fail_on.value_or(severity::error);
+    for (const severity s : {severity::error, severity::warning, severity::note}) {
+      if (s <= level && found.count(s) > 0) error_found = true;
+    }
     if (data_out) {
       write_standard_output(out, check_report_json(path, reading, counts));
       if (!out.flush()) throw std::runtime_error("cannot write standard output");

@@ -1,6 +1,7 @@
 #include "app/command_line.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <tuple>
 
 namespace front_end {
@@ -58,6 +59,37 @@ int jobs_value(const std::vector<std::string>& args, std::size_t& i, std::string
             "more)" + (value.empty() ? std::string() : ", not '" + value + "'");
   }
   return n;
+}
+
+// The severity a --fail-on level names; none for another text.
+std::optional<diagnostics::severity> level_named(std::string_view level) {
+  for (const auto s : {diagnostics::severity::error, diagnostics::severity::warning,
+                       diagnostics::severity::note}) {
+    if (level == diagnostics::severity_name(s)) return s;
+  }
+  return std::nullopt;
+}
+
+// The value of the option args[i], `name` ("--fail-on"): attached ("--fail-on=error") or the
+// next argument, which must not be an option. Sets `error`, saying that the option needs `what`,
+// when there is none.
+std::string option_value(const std::vector<std::string>& args, std::size_t& i,
+                         std::string_view name, std::string_view what,
+                         const std::function<bool(const std::string&)>& file_exists,
+                         std::string& error) {
+  const std::string& arg = args[i];
+  std::string value;
+  if (arg.size() > name.size()) {
+    value = arg.substr(name.size() + 1);
+  } else if (i + 1 < args.size() && is_option(args[i + 1], file_exists)) {
+    error = "option '" + arg + "' needs " + std::string(what) + ", not the option '" + args[i + 1] +
+            "'";
+    return {};
+  } else if (i + 1 < args.size()) {
+    value = args[++i];
+  }
+  if (value.empty()) error = "option '" + std::string(name) + "' needs " + std::string(what);
+  return value;
 }
 
 // Tells whether the file names make a batch and refuses what a batch cannot take; a single
@@ -148,7 +180,18 @@ command_line parse_command_line(const std::vector<std::string>& args,
     } else if (arg == "--strict") {
       cl.strict = true;
     } else if (arg == "--fail-on-findings") {
-      cl.fail_on_findings = true;
+      cl.fail_on = diagnostics::severity::note;
+    } else if (option == "--fail-on") {
+      constexpr std::string_view kLevel = "a level (error, warning or note)";
+      const std::string level = option_value(args, i, option, kLevel, file_exists, cl.error);
+      cl.fail_on = level_named(level);
+      if (cl.error.empty() && !cl.fail_on) {
+        cl.error = "option '--fail-on' needs " + std::string(kLevel) + ", not '" + level + "'";
+      }
+    } else if (option == "--code-page") {
+      const std::string page = option_value(
+          args, i, option, "a code page (windows-1251, cp866, utf-8, ...)", file_exists, cl.error);
+      if (!page.empty()) cl.code_page = page;
     } else if (arg.starts_with("-j") || option == "--jobs") {
       cl.jobs = jobs_value(args, i, cl.error);
     } else if (arg == "--check") {
@@ -156,12 +199,7 @@ command_line parse_command_line(const std::vector<std::string>& args,
     } else if (arg == "--no-verify") {
       cl.no_verify = true;
     } else if (option == "--design") {
-      if (arg.size() > option.size()) {
-        cl.design_path = arg.substr(option.size() + 1);
-      } else if (i + 1 < args.size()) {
-        cl.design_path = args[++i];
-      }
-      if (cl.design_path.empty()) cl.error = "option '--design' needs a FreePCB design";
+      cl.design_path = option_value(args, i, option, "a FreePCB design", file_exists, cl.error);
     } else if (option == "--svg-theme") {
       cl.svg_theme = theme_value(args, i, cl.error);
     } else if (with_file != nullptr) {
@@ -273,7 +311,13 @@ std::string_view help_text() {
       "  -o, --output-dir DIR  write a batch's files into DIR, made when it is missing\n"
       "  -j, --jobs N        convert N designs of a batch at once (default: one for each\n"
       "                      processor available; at most 64)\n"
-      "  --fail-on-findings  exit with status 3 when the file was written with findings\n"
+      "  --fail-on LEVEL     exit with status 3 when the file was written with a finding of\n"
+      "                      LEVEL or worse: error, warning or note (the least)\n"
+      "  --fail-on-findings  the same as --fail-on note: status 3 for any finding\n"
+      "  --code-page NAME    the code page the design's names are in, for showing them on\n"
+      "                      the console, in the report and in the picture: windows-1252\n"
+      "                      (the default), windows-1250 to -1258, cp866, koi8-r, utf-8, or\n"
+      "                      any other name iconv knows; the GenCAD file keeps the bytes\n"
       "  --check             check FILE as a GenCAD 1.4 file from any tool, converting\n"
       "                      nothing: each finding as FILE:LINE: error|warning|note: ...,\n"
       "                      then the counts; --report writes the findings as JSON\n"
@@ -292,8 +336,9 @@ std::string_view help_text() {
       "Exit status: 0 converted (or the choice was cancelled), 1 the conversion failed or\n"
       "was refused (also when the GenCAD file was written but the check, the drawing, the\n"
       "board view or the report failed: the message then begins \"GenCAD file written;\"),\n"
-      "2 wrong arguments or no design to convert, 3 written with findings under\n"
-      "--fail-on-findings, or errors found by --check. A batch exits with the worst of its\n"
+      "2 wrong arguments or no design to convert or an unknown code page, 3 written with a\n"
+      "finding of the level --fail-on names or worse, or errors found by --check. A batch\n"
+      "exits with the worst of its "
       "designs': 1 over 3 over 0.\n";
   return text;
 }

@@ -2,11 +2,13 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "gencad/svg_style.hpp"
+#include "text/severity.hpp"
 
 namespace front_end {
 
@@ -15,11 +17,14 @@ struct command_line {
   bool version = false;
   bool quiet = false;  // only errors and findings
   bool no_colour = false;
-  bool strict = false;            // GenCAD 1.4 to the letter
-  bool fail_on_findings = false;  // exit status 3 when the file is written with findings
-  bool check = false;             // check FILE as a GenCAD file instead of converting
-  bool no_verify = false;         // do not read the file written back
-  std::string design_path;        // with check: the design to compare the GenCAD file with
+  bool strict = false;  // GenCAD 1.4 to the letter
+  // Exit status 3 when the file is written with a finding of this severity or worse; none:
+  // findings do not change the status.
+  std::optional<diagnostics::severity> fail_on;
+  std::string code_page = "windows-1252";  // the code page of the design's names
+  bool check = false;                      // check FILE as a GenCAD file instead of converting
+  bool no_verify = false;                  // do not read the file written back
+  std::string design_path;                 // with check: the design to compare the GenCAD file with
   std::string svg_path;     // draw the converted board there when not empty ("-": standard output)
   std::string report_path;  // write the check's findings there as JSON when not empty (or "-")
   std::string html_path;    // write the board view there when not empty (or "-")
@@ -52,8 +57,8 @@ namespace exit_status {
 inline constexpr int done = 0;      // converted, or the choice of a design was cancelled
 inline constexpr int failed = 1;    // the conversion failed or was refused
 inline constexpr int unusable = 2;  // unusable arguments, or no design to convert
-inline constexpr int findings = 3;  // written with findings under --fail-on-findings; errors
-                                    // found by --check
+inline constexpr int findings = 3;  // written with a finding of the --fail-on level or worse;
+                                    // errors found by --check
 }  // namespace exit_status
 
 // Sorts the arguments after the program name into options and file names. An argument that

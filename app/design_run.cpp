@@ -22,10 +22,20 @@ std::string failure_message(std::string_view what, const std::string& input,
   return "converting " + input + " to " + output + ": " + std::string(what);
 }
 
+// Writes the report the facts tell of to the report's file, or to `out` for "-".
+void write_report_file(const design_files& files, const report_facts& facts, const environment& env,
+                       std::ostream& out) {
+  if (files.report == kStandardOutput) {
+    write_report(out, facts);
+  } else {
+    write_report(files.report, facts, env.temporaries);
+  }
+}
+
 // What failed once the GenCAD file was written, each part after "; "; empty when nothing did.
 // Notes in `run` which of the picture, report and board view were written.
 std::string failures_after_writing(const design_files& files, design_run& run,
-                                   const environment& env, std::ostream& out) {
+                                   const environment& env, std::ostream& out, report_facts& facts) {
   const Marvane::conversion_result& result = run.result;
   std::string failed;
   bool drawn = !files.picture.empty(), viewed = !files.view.empty();
@@ -46,11 +56,9 @@ std::string failures_after_writing(const design_files& files, design_run& run,
     failed += "; the report was not written";
   } else if (!files.report.empty()) {
     try {
-      if (files.report == kStandardOutput) {
-        write_report(out, files.design, files.gencad, result.report);
-      } else {
-        write_report(files.report, files.design, files.gencad, result.report, env.temporaries);
-      }
+      facts.written = true;
+      facts.report = &result.report;
+      write_report_file(files, facts, env, out);
       run.report_written = true;
     } catch (...) {
       failed += "; the report failed: " + error_text(std::current_exception());
@@ -104,8 +112,13 @@ std::string refusal(const design_files& files) {
 }
 
 design_run convert_design_files(const design_files& files, const command_line& cl,
-                                progress::sink& sink, const environment& env, std::ostream& out) {
+                                progress::sink& sink, const environment& env, std::ostream& out,
+                                const textstr::code_page& names) {
   design_run run;
+  report_facts facts;
+  facts.design = files.design;
+  facts.gencad = files.gencad;
+  facts.names = &names;
   try {
     Marvane::run_options options;
     options.strict = cl.strict;
@@ -113,6 +126,7 @@ design_run convert_design_files(const design_files& files, const command_line& c
     options.svg_path = files.picture;
     options.svg_theme = cl.svg_theme;
     options.temporaries = env.temporaries;
+    options.names = &names;
     if (files.picture == kStandardOutput) {
       options.svg_path = "standard output";
       options.svg_output = [&out](std::string_view piece) { write_standard_output(out, piece); };
@@ -126,15 +140,25 @@ design_run convert_design_files(const design_files& files, const command_line& c
   } catch (...) {
     run.status = exit_status::failed;
     run.failure = failure_message(error_text(std::current_exception()), files.design, files.gencad);
+    // The report says so too, for a script that reads it rather than the messages.
+    if (!files.report.empty()) {
+      facts.error = run.failure;
+      try {
+        write_report_file(files, facts, env, out);
+        run.report_written = true;
+      } catch (...) {
+        run.failure += "; the report failed: " + error_text(std::current_exception());
+      }
+    }
     return run;
   }
   run.written = true;
   try {
-    const std::string failed = failures_after_writing(files, run, env, out);
+    const std::string failed = failures_after_writing(files, run, env, out, facts);
     if (!failed.empty()) {
       run.status = exit_status::failed;
       run.failure = "GenCAD file written" + failed;
-    } else if (cl.fail_on_findings && !run.result.report.findings.empty()) {
+    } else if (cl.fail_on && run.result.report.holds(*cl.fail_on)) {
       run.status = exit_status::findings;
     }
   } catch (...) {

@@ -10,6 +10,7 @@
 #include "app/command_line.hpp"
 #include "app/front_end.hpp"
 #include "convert/run_conversion.hpp"
+#include "text/code_page.hpp"
 #include "text/progress.hpp"
 
 namespace front_end {
@@ -42,9 +43,11 @@ struct design_run {
 };
 
 // Converts the design, progress to `sink`, draws its picture and writes its report and board
-// view, as the command line asks; one of them on standard output goes to `out`. Never throws.
+// view, as the command line asks; one of them on standard output goes to `out`. The design's
+// names are shown read in `names`. Never throws.
 design_run convert_design_files(const design_files& files, const command_line& cl,
-                                progress::sink& sink, const environment& env, std::ostream& out);
+                                progress::sink& sink, const environment& env, std::ostream& out,
+                                const textstr::code_page& names);
 
 // The text of a failed write to standard output, from its errno value.
 std::string write_error_text(int error);

@@ -4,8 +4,10 @@
 #include <cerrno>
 #include <exception>
 #include <iterator>
+#include <memory>
 #include <new>
 #include <ostream>
+#include <stdexcept>
 #include <system_error>
 #include <utility>
 
@@ -145,10 +147,20 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       errors.alert("marvane: option '--check' takes one GenCAD file (and its design)");
       return exit_status::unusable;
     }
-    return run_check({files[0], cl.report_path, design, cl.quiet}, out, err, env.temporaries);
+    return run_check({files[0], cl.report_path, design, cl.quiet, cl.fail_on}, out, err,
+                     env.temporaries);
   }
   if (!cl.design_path.empty()) {
     errors.alert("marvane: option '--design' goes with '--check'");
+    return exit_status::unusable;
+  }
+
+  // The code page names are shown in: one iconv knows, or the arguments are unusable.
+  std::unique_ptr<const textstr::code_page> names;
+  try {
+    names = std::make_unique<const textstr::code_page>(cl.code_page);
+  } catch (const std::invalid_argument& e) {
+    errors.alert("marvane: " + std::string(e.what()));
     return exit_status::unusable;
   }
 
@@ -158,7 +170,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                         cl.html_path == kStandardOutput;
   console::Console con(data_out ? err : out, env.colours && !cl.no_colour && !data_out, cl.quiet);
   write_banner(con);
-  if (cl.batch) return finish(con, errors, run_batch(cl, con, errors, env));
+  if (cl.batch) return finish(con, errors, run_batch(cl, con, errors, env, *names));
 
   std::string input;
   if (!cl.files.empty() && file_exists(cl.files[0])) {
@@ -197,7 +209,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   // Findings read as compilers print them, after the design's name: a log of many runs says
   // which design each is of.
   con.label_alerts(input);
-  const design_run run = convert_design_files(files, cl, con, env, out);
+  const design_run run = convert_design_files(files, cl, con, env, out, *names);
   if (!run.failure.empty()) {
     report(con, errors, run.failure);
     return finish(con, errors, run.status);

@@ -1,7 +1,10 @@
 #include "app/report_file.hpp"
 
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string_view>
 #include <system_error>
@@ -22,20 +25,24 @@ namespace {
 // JSON text handed on in pieces of about kPiece bytes: what is written is not kept.
 class json_out {
  public:
-  explicit json_out(std::function<void(std::string_view)> put) : put_(std::move(put)) {}
+  json_out(std::function<void(std::string_view)> put, const textstr::code_page& names)
+      : put_(std::move(put)), names_(names) {}
 
   json_out& operator<<(std::string_view text) {
     out_ += text;
     return *this;
   }
-  json_out& number(std::size_t n) {
-    textstr::append_int(out_, static_cast<std::int64_t>(n));
+  json_out& number(std::int64_t n) {
+    textstr::append_int(out_, n);
     return *this;
   }
-  // `text` as a JSON string: as UTF-8 (read as Windows-1252 when it is not UTF-8 already), with
-  // double quotes, backslashes and control characters escaped.
+  json_out& number(std::size_t n) { return number(static_cast<std::int64_t>(n)); }
+  // `text` as a JSON string: as UTF-8 (read in the names' code page when it is not UTF-8
+  // already), with double quotes, backslashes and control characters escaped.
   json_out& string(std::string_view text) {
-    textstr::append_json_string(out_, text);
+    utf8_.clear();
+    names_.append_utf8(utf8_, text);
+    textstr::append_json_string(out_, utf8_);
     return *this;
   }
   // Writes what is held once it is a piece's worth.
@@ -50,35 +57,81 @@ class json_out {
  private:
   static constexpr std::size_t kPiece = std::size_t{1} << 16;
   std::function<void(std::string_view)> put_;
+  const textstr::code_page& names_;
   std::string out_;
+  std::string utf8_;  // the text being written, as UTF-8
 };
 
-void write_json(json_out& out, const std::string& design, const std::string& gencad,
-                const Marvane::consistency_report& report) {
-  out << "{\n  \"design\": ";
-  out.string(design) << ",\n  \"gencad\": ";
-  out.string(gencad) << ",\n  \"checked\": {\n    \"shapes\": ";
-  out.number(report.shapes) << ",\n    \"components\": ";
-  out.number(report.components) << ",\n    \"signals\": ";
-  out.number(report.signals) << ",\n    \"nodes\": ";
-  out.number(report.nodes) << ",\n    \"findings\": ";
-  out.number(report.findings.size()) << "\n  },\n  \"findings\": [";
+// The names of `f` under their roles: a role its kind gives several names in a row (a list)
+// holds them as an array.
+void write_names(json_out& out, const Marvane::consistency_report& report,
+                 const Marvane::finding& f) {
+  const Marvane::finding_kind_row& row = Marvane::row_of(f.kind());
+  out << "{";
+  bool named = false;
+  for (std::size_t k = 0; k < row.names; ++k) {
+    if (row.roles[k].empty()) continue;
+    const bool listed = Marvane::listed_role(row, k);
+    if (listed && k > 0 && row.roles[k - 1] == row.roles[k]) continue;  // written with the first
+    out << (named ? ",\n" : "\n") << "        ";
+    out.string(row.roles[k]) << ": ";
+    if (!listed) {
+      out.string(k < f.name_count() ? report.name(f, k) : std::string_view());
+    } else {
+      out << "[";
+      for (std::size_t n = k; n < f.name_count() && row.roles[n] == row.roles[k]; ++n) {
+        if (n > k) out << ", ";
+        out.string(report.name(f, n));
+      }
+      out << "]";
+    }
+    named = true;
+  }
+  out << (named ? "\n      }" : "}");
+}
+
+void write_json(json_out& out, const report_facts& facts, const textstr::code_page& names) {
+  out << "{\n  \"format\": ";
+  out.number(kReportFormat) << ",\n  \"design\": ";
+  out.string(facts.design) << ",\n  \"gencad\": ";
+  out.string(facts.gencad) << ",\n  \"written\": " << (facts.written ? "true" : "false");
+  if (!facts.error.empty()) {
+    out << ",\n  \"error\": ";
+    out.string(facts.error);
+  }
+  const Marvane::consistency_report* report = facts.report;
+  if (report == nullptr) {
+    out << ",\n  \"checked\": null,\n  \"findings\": []\n}\n";
+    out.finish();
+    return;
+  }
+  std::array<std::int64_t, 3> by_level{};
+  for (const Marvane::finding& f : report->findings)
+    ++by_level[static_cast<std::size_t>(f.level())];
+  out << ",\n  \"checked\": {\n    \"shapes\": ";
+  out.number(report->shapes) << ",\n    \"components\": ";
+  out.number(report->components) << ",\n    \"signals\": ";
+  out.number(report->signals) << ",\n    \"nodes\": ";
+  out.number(report->nodes) << ",\n    \"findings\": ";
+  out.number(report->findings.size()) << ",\n    \"errors\": ";
+  out.number(by_level[0]) << ",\n    \"warnings\": ";
+  out.number(by_level[1]) << ",\n    \"notes\": ";
+  out.number(by_level[2]) << "\n  },\n  \"findings\": [";
   bool first = true;
-  for (const Marvane::finding& f : report.findings) {
+  for (const Marvane::finding& f : report->findings) {
     const Marvane::finding_kind_row& row = Marvane::row_of(f.kind());
     out << (first ? "\n" : ",\n") << "    {\n      \"kind\": ";
     out.string(row.json_name) << ",\n      \"severity\": ";
-    out.string(diagnostics::severity_name(row.level)) << ",\n      \"message\": ";
-    out.string(Marvane::finding_text(report, f)) << ",\n      \"names\": {";
-    bool named = false;
-    for (std::size_t k = 0; k < f.name_count(); ++k) {
-      if (row.roles[k].empty()) continue;
-      out << (named ? ",\n" : "\n") << "        ";
-      out.string(row.roles[k]) << ": ";
-      out.string(report.name(f, k));
-      named = true;
+    out.string(diagnostics::severity_name(row.level)) << ",\n      \"count\": ";
+    out.number(Marvane::counts_things(row) ? f.count() : std::int64_t{1});
+    if (Marvane::has_total(row)) {
+      out << ",\n      \"total\": ";
+      out.number(f.total());
     }
-    out << (named ? "\n      }\n    }" : "}\n    }");
+    out << ",\n      \"message\": ";
+    out.string(Marvane::finding_text(*report, f, &names)) << ",\n      \"names\": ";
+    write_names(out, *report, f);
+    out << "\n    }";
     first = false;
     out.pass_on();
   }
@@ -86,14 +139,21 @@ void write_json(json_out& out, const std::string& design, const std::string& gen
   out.finish();
 }
 
+// Writes the report through `put` in the code page of the facts, or Windows-1252.
+void write_json(const std::function<void(std::string_view)>& put, const report_facts& facts) {
+  const std::unique_ptr<const textstr::code_page> default_page =
+      facts.names == nullptr ? std::make_unique<const textstr::code_page>() : nullptr;
+  const textstr::code_page& names = facts.names != nullptr ? *facts.names : *default_page;
+  json_out out(put, names);
+  write_json(out, facts, names);
+}
+
 }  // namespace
 
-void write_report(const std::string& path, const std::string& design, const std::string& gencad,
-                  const Marvane::consistency_report& report,
+void write_report(const std::string& path, const report_facts& facts,
                   gencad_IO::temporary_files* temporaries) {
   gencad_IO::staged_file file(path, temporaries);
-  json_out out([&file](std::string_view piece) { file.write(piece); });
-  write_json(out, design, gencad, report);
+  write_json([&file](std::string_view piece) { file.write(piece); }, facts);
   file.commit();
 }
 
@@ -103,10 +163,8 @@ void write_standard_output(std::ostream& to, std::string_view piece) {
   }
 }
 
-void write_report(std::ostream& to, const std::string& design, const std::string& gencad,
-                  const Marvane::consistency_report& report) {
-  json_out out([&to](std::string_view piece) { write_standard_output(to, piece); });
-  write_json(out, design, gencad, report);
+void write_report(std::ostream& to, const report_facts& facts) {
+  write_json([&to](std::string_view piece) { write_standard_output(to, piece); }, facts);
   to.flush();
   if (!to) throw_standard_output_error();
 }

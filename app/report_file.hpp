@@ -1,30 +1,49 @@
 // The check's findings as a JSON file, for scripts and CI jobs.
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <string_view>
 
 #include "convert/report.hpp"
 #include "gencad/staged_file.hpp"
+#include "text/code_page.hpp"
 
 namespace front_end {
 
-// Writes the report to `path` as JSON, complete or not at all: the design and the GenCAD file,
-// the counts of the ">Checked:" line under "checked", and under "findings" every finding, each
-// with its "kind", its "severity", its "message" and its "names" (an object from the role a name
-// plays to the name). Texts are UTF-8: those that are not UTF-8 already, the design's names in
-// its Windows code page, are read as Windows-1252. The file is written as it is made, a few
-// findings at a time: its text is never held whole. Failures throw std::system_error reading
-// "cannot write " and the path.
-void write_report(const std::string& path, const std::string& design, const std::string& gencad,
-                  const Marvane::consistency_report& report,
+// The version of the report's form, its "format": raised when a field changes meaning or goes.
+inline constexpr std::int64_t kReportFormat = 1;
+
+// What a report tells of one design.
+struct report_facts {
+  std::string_view design;  // the design's path
+  std::string_view gencad;  // the GenCAD file's path
+  bool written = false;     // the GenCAD file was written, complete
+  std::string_view error;   // why the conversion stopped, when it did
+  // The check's counts and findings; none when the check did not run.
+  const Marvane::consistency_report* report = nullptr;
+  // The code page the design's names are in; Windows-1252 when none.
+  const textstr::code_page* names = nullptr;
+};
+
+// Writes the report to `path` as JSON, complete or not at all: its "format" (kReportFormat), the
+// "design" and the "gencad" file with whether it was "written" (and the "error" that stopped the
+// conversion, if one did), the counts of the ">Checked:" line and of the findings of each
+// severity under "checked" (null when the check did not run), and under "findings" every
+// finding, each with its "kind", its "severity", its "count" (of the things it is about: 1 for
+// a kind that counts nothing; with a "total" for a kind that counts out of one), its "message"
+// and its "names" (an object from the role a name plays to the name, or to a list of names for
+// a kind that names several in one role). Texts are UTF-8: those that are not UTF-8 already,
+// the design's names, are read in the facts' code page. The file is written as it is made, a
+// few findings at a time: its text is never held whole. Failures throw std::system_error
+// reading "cannot write " and the path.
+void write_report(const std::string& path, const report_facts& facts,
                   gencad_IO::temporary_files* temporaries);
 
 // The same report written to `to`, standard output, as it is made. Failures throw
 // std::system_error reading "cannot write standard output".
-void write_report(std::ostream& to, const std::string& design, const std::string& gencad,
-                  const Marvane::consistency_report& report);
+void write_report(std::ostream& to, const report_facts& facts);
 
 // Writes `piece` to `to`, standard output; throws std::system_error reading "cannot write
 // standard output" when the stream fails.

@@ -69,7 +69,7 @@ void draw_board_page(const CadTypes::GencadType& gencad, const consistency_repor
     page.remove_prefix(close + 2);
     if (part == "title") {
       std::string title;
-      gencad_IO::append_text(title, gencad.header.drawing);
+      gencad_IO::append_text(title, gencad.header.drawing, textstr::code_page());
       put(title);
     } else if (part == "data") {
       put("{\"format\":1");

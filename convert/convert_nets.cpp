@@ -69,8 +69,7 @@ namespace {
 // its index, its track name and whether it starts a new run: consecutive segments of one
 // connection with the same track name and FreePCB layer share a run.
 template <class Visit>
-void walk_runs(const FPCBTypes::connectarray& connects, bool keep_layerless, track_table& tracks,
-               Visit visit) {
+void walk_runs(const FPCBTypes::connectarray& connects, track_table& tracks, Visit visit) {
   for (const FPCBTypes::connecttype& connect : connects) {
     // A connection cut short in the file has fewer vertices than its segments need.
     const std::size_t ends = connect.vertices.empty() ? 0 : connect.vertices.size() - 1;
@@ -80,7 +79,7 @@ void walk_runs(const FPCBTypes::connectarray& connects, bool keep_layerless, tra
     for (std::size_t j = 0; j < drawn; ++j) {
       const FPCBTypes::segmenttype& segment = connect.segments[j];
       if (segment.width <= 0) continue;
-      if (!keep_layerless && map_layer(segment.layer) < 0) continue;
+      if (map_layer(segment.layer) < 0) continue;
       const std::string* previous = current;
       current = &tracks.track_name(segment.width);  // equal names are one string
       const bool starts = current != previous || segment.layer != last_layer;
@@ -92,11 +91,11 @@ void walk_runs(const FPCBTypes::connectarray& connects, bool keep_layerless, tra
 
 // Replaces the runs of `route` by those of the connections: consecutive segments of one
 // connection with the same track name and FreePCB layer share a run. Segments of width 0 or
-// less, and segments without an end vertex, are left out; so are, unless `keep_layerless`,
-// segments on a layer that maps to no GenCAD layer. The count of lines of each run is kept in
+// less, segments without an end vertex and segments on a layer that maps to no GenCAD layer
+// (which the reader names) are left out. The count of lines of each run is kept in
 // `lines`, which the caller hands in again for every net.
 void route_runs(const std::string& name, const FPCBTypes::connectarray& connects,
-                bool keep_layerless, track_table& tracks, CadTypes::routnettype& route,
+                track_table& tracks, CadTypes::routnettype& route,
                 std::vector<std::size_t>& lines) {
   route.routs.clear();
   if (!connects.empty()) route.name = name;
@@ -104,14 +103,14 @@ void route_runs(const std::string& name, const FPCBTypes::connectarray& connects
   // the routes are most of what the conversion holds. A name is entered in the track table by
   // the first of the two walks, in the same order as the second would.
   lines.clear();
-  walk_runs(connects, keep_layerless, tracks,
+  walk_runs(connects, tracks,
             [&](const FPCBTypes::connecttype&, std::size_t, const std::string&, bool starts) {
               if (starts) lines.push_back(0);
               ++lines.back();
             });
   if (lines.empty()) return;
   route.routs.reserve(lines.size());
-  walk_runs(connects, keep_layerless, tracks,
+  walk_runs(connects, tracks,
             [&](const FPCBTypes::connecttype& connect, std::size_t j, const std::string& track,
                 bool starts) {
               const FPCBTypes::segmenttype& segment = connect.segments[j];
@@ -174,13 +173,13 @@ void add_vias(const FPCBTypes::connectarray& connects, std::int32_t& via_count,
 
 void add_area_routs(const std::string& name, std::int32_t nareas,
                     const FPCBTypes::area_array& areas, track_table& tracks,
-                    CadTypes::routnettype& route, bool keep_layerless) {
+                    CadTypes::routnettype& route) {
   if (nareas <= 0) return;
   const std::string& track = tracks.track_name(kAreaTrackWidth);
   // The declared count and the areas read can differ when the file was cut short.
   const std::size_t count = std::min(static_cast<std::size_t>(nareas), areas.size());
   for (std::size_t i = 0; i < count; ++i) {
-    if (!keep_layerless && map_layer(areas[i].layer) < 0) continue;
+    if (map_layer(areas[i].layer) < 0) continue;
     route.name = name;
     route.routs.push_back({track, kAreaTrackWidth, map_layer(areas[i].layer),
                            contours_to_geometry(areas[i].corners, route.routs.get_allocator()),
@@ -227,16 +226,13 @@ void convert_nets(const FPCBTypes::designtype& design, CadTypes::GencadType& gen
   std::vector<std::size_t> lines;  // of each run of the net at hand
   catalogue pads(gencad);
   via_context vias{pads, design.options.n_copper_layers};
-  // FreePCB 1 designs keep what lies on no GenCAD layer (written as code -1); in FreePCB 2 ones
-  // such copper is named by the reader as not carried over, and left out.
-  const bool keep_layerless = design.options.format == FPCBTypes::dialect::freepcb1;
   for (std::size_t i = 0; i < design.nets.size(); ++i) {
     const FPCBTypes::nettype& net = design.nets[i];
     CadTypes::routnettype& route = gencad.routes[i];
     add_signal(net.name, net.pins, gencad.signals);
-    route_runs(net.name, net.connects, keep_layerless, tracks, route, lines);
+    route_runs(net.name, net.connects, tracks, route, lines);
     add_vias(net.connects, via_count, vias, route);
-    add_area_routs(net.name, net.nareas, net.areas, tracks, route, keep_layerless);
+    add_area_routs(net.name, net.nareas, net.areas, tracks, route);
   }
   name_renamed_components(design, gencad);
   // Two signals of one name would be one to a reader of the file: the later is renamed, with

@@ -74,10 +74,10 @@ void add_vias(const FPCBTypes::connectarray& connects, std::int32_t& via_count,
               via_context& context, CadTypes::routnettype& route);
 
 // One run on track LD10 per copper area, its outline as geometry; at most `nareas` areas, and
-// only those present. Unless `keep_layerless`, areas on a layer that maps to no GenCAD layer
-// are left out.
+// only those present. Areas on a layer that maps to no GenCAD layer (which the reader names) are
+// left out.
 void add_area_routs(const std::string& name, std::int32_t nareas,
                     const FPCBTypes::area_array& areas, track_table& tracks,
-                    CadTypes::routnettype& route, bool keep_layerless = true);
+                    CadTypes::routnettype& route);
 
 }  // namespace Marvane

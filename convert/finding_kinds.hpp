@@ -147,10 +147,10 @@ inline constexpr auto kFindingKinds = std::to_array<finding_kind_row>({
     // Pads of a shape FreePCB 1 does not know (name 1, its number), made rectangles.
     {finding_kind::pad_shape_changed, "pad_shape_changed", severity::warning, {"footprint", ""},
      2, "footprint {0}: pads of shape {1 text} carried over as rectangles of their size"},
-    // Copper on a FreePCB 2 layer (name 2, its number) GenCAD has no place for; the count is of
-    // the segments or copper areas, as name 1 says.
+    // Copper on a layer (name 2: the dialect's layer and its number) GenCAD has no place for; the
+    // count is of the segments or copper areas, as name 1 says.
     {finding_kind::net_not_carried, "net_not_carried", severity::warning, {"net", "", ""}, 3,
-     "net {0}: {count 1} on FreePCB 2 layer {2 text} not carried over (no GenCAD layer)"},
+     "net {0}: {count 1} on {2 text} not carried over (no GenCAD layer)"},
     // Board corners drawn as arcs whose legs differ (an ellipse's quarter, which GenCAD cannot
     // draw); the count is of those corners.
     {finding_kind::elliptical_corners, "elliptical_corners", severity::note, {"board"}, 1,

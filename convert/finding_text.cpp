@@ -10,10 +10,19 @@ namespace Marvane {
 
 namespace {
 
+// Appends `text` read in `page`, or as it is without one.
+void append_read(std::string& out, std::string_view text, const textstr::code_page* page) {
+  if (page != nullptr) {
+    page->append_utf8(out, text);
+  } else {
+    out += text;
+  }
+}
+
 // Names may be empty or hold blanks (FreePCB footprint names do); those are quoted so that the
 // finding still reads as one name. Control bytes are shown, never sent to the console.
-void append_shown(std::string& out, std::string_view name) {
-  textstr::append_name_shown(out, name);
+void append_shown(std::string& out, std::string_view name, const textstr::code_page* page) {
+  textstr::append_name_shown(out, page != nullptr ? page->to_utf8(name) : std::string(name));
 }
 
 void append_reasons(std::string& out, std::int64_t why) {
@@ -54,7 +63,8 @@ void append_changes(std::string& out, unsigned changes) {
 
 }  // namespace
 
-std::string finding_text(const consistency_report& report, const finding& f) {
+std::string finding_text(const consistency_report& report, const finding& f,
+                         const textstr::code_page* names) {
   const auto name = [&](std::size_t k) {
     return k < f.name_count() ? report.name(f, k) : std::string_view();
   };
@@ -83,40 +93,44 @@ std::string finding_text(const consistency_report& report, const finding& f) {
     } else if (placeholder == "names") {
       for (std::size_t k = 0; k < f.name_count(); ++k) {
         if (k > 0) out += ", ";
-        append_shown(out, name(k));
+        append_shown(out, name(k), names);
       }
       if (f.count() > static_cast<std::int64_t>(f.name_count())) out += ", ...";
     } else if (placeholder == "reasons") {
       append_reasons(out, f.count());
     } else if (placeholder == "written") {
       if (f.name_count() > 1) {
-        out += name(1);
+        append_read(out, name(1), names);
       } else {
         using namespace gencad_IO::name_change;
-        gencad_IO::append_field(out, name(0),
+        std::string field;
+        gencad_IO::append_field(field, name(0),
                                 {.strict = (changes & (high_bytes | double_quotes | blanks)) != 0,
                                  .token = (changes & blanks) != 0});
+        append_read(out, field, names);
       }
     } else if (placeholder == "changes") {
       append_changes(out, changes);
     } else if (placeholder.ends_with(" text")) {
-      out += name(static_cast<std::size_t>(placeholder[0] - '0'));
+      append_read(out, name(static_cast<std::size_t>(placeholder[0] - '0')), names);
     } else {
-      append_shown(out, name(static_cast<std::size_t>(placeholder[0] - '0')));
+      append_shown(out, name(static_cast<std::size_t>(placeholder[0] - '0')), names);
     }
   }
   return out;
 }
 
-std::string finding_line(const consistency_report& report, const finding& f) {
+std::string finding_line(const consistency_report& report, const finding& f,
+                         const textstr::code_page* names) {
   std::string line = "  ";
   line += severity_name(f.level());
   line += ": ";
-  line += finding_text(report, f);
+  line += finding_text(report, f, names);
   return line;
 }
 
-void print_report(const consistency_report& report, progress::sink& sink) {
+void print_report(const consistency_report& report, progress::sink& sink,
+                  const textstr::code_page* names) {
   using textstr::counted;
   const auto total = static_cast<std::int64_t>(report.findings.size());
   sink.line(">Checked: " + counted(static_cast<std::int64_t>(report.shapes), "shape") + ", " +
@@ -129,7 +143,7 @@ void print_report(const consistency_report& report, progress::sink& sink) {
                                                                           : ""));
   const std::size_t shown_count = std::min(report.findings.size(), kFindingsShown);
   for (std::size_t i = 0; i < shown_count; ++i)
-    sink.alert(finding_line(report, report.findings[i]));
+    sink.alert(finding_line(report, report.findings[i], names));
   if (report.findings.size() > shown_count) {
     sink.alert(
         "  ... and " +

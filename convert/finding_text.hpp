@@ -6,6 +6,7 @@
 #include <string>
 
 #include "convert/report.hpp"
+#include "text/code_page.hpp"
 #include "text/progress.hpp"
 
 namespace Marvane {
@@ -14,15 +15,19 @@ namespace Marvane {
 inline constexpr std::size_t kFindingsShown = 20;
 
 // `f`, a finding of `report`, as one line of text: names that are empty or hold a blank between
-// double quotes, the control bytes of names shown as \xNN.
-std::string finding_text(const consistency_report& report, const finding& f);
+// double quotes, the control bytes of names shown as \xNN. With a code page, the names are read
+// in it and the text is UTF-8; without one, names keep their bytes.
+std::string finding_text(const consistency_report& report, const finding& f,
+                         const textstr::code_page* names = nullptr);
 
 // `f` as the console shows it: indented, its severity, a colon and a blank, then its text
 // ("  error: component R42: no shape \"\"").
-std::string finding_line(const consistency_report& report, const finding& f);
+std::string finding_line(const consistency_report& report, const finding& f,
+                         const textstr::code_page* names = nullptr);
 
 // Prints the counts line (progress text, silent when quiet) and the findings (shown also when
 // quiet), the findings beyond kFindingsShown as one "... and N more" line.
-void print_report(const consistency_report& report, progress::sink& sink);
+void print_report(const consistency_report& report, progress::sink& sink,
+                  const textstr::code_page* names = nullptr);
 
 }  // namespace Marvane

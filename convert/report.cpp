@@ -169,7 +169,11 @@ void add_omissions(const FPCBTypes::designtype& design, consistency_report& repo
         report.add(finding_kind::pad_shape_changed, 0, {o.name, code});
         break;
       case about::net_layers:
-        report.add(finding_kind::net_not_carried, o.count, {o.name, o.what, code});
+        report.add(finding_kind::net_not_carried, o.count,
+                   {o.name, o.what,
+                    (design.options.format == FPCBTypes::dialect::freepcb2 ? "FreePCB 2 layer "
+                                                                           : "FreePCB 1 layer ") +
+                        code});
         break;
     }
   }

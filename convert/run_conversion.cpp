@@ -63,7 +63,7 @@ void add_differences(consistency_report& report, const gencad_IO::check_findings
 }  // namespace
 
 void add_picture_cut(consistency_report& report, const gencad_IO::picture_cut& cut,
-                     progress::sink& sink) {
+                     progress::sink& sink, const textstr::code_page* names) {
   const struct {
     finding_kind kind;
     std::size_t count;
@@ -76,7 +76,7 @@ void add_picture_cut(consistency_report& report, const gencad_IO::picture_cut& c
   for (const auto& what : left_out) {
     if (what.count == 0) continue;
     report.add(what.kind, static_cast<std::int64_t>(what.count), {what.first});
-    sink.alert(finding_line(report, report.findings.back()));
+    sink.alert(finding_line(report, report.findings.back(), names));
   }
   sink.flush();
 }
@@ -127,7 +127,7 @@ conversion_result run_conversion(const std::string& input_path, const std::strin
     checked.get();
     add_replaced_names(report, replaced);
     if (verifying.started()) add_differences(report, verifying.differences());
-    print_report(report, sink);
+    print_report(report, sink, options.names);
     result.report = std::move(report);
     result.checked = true;
   } catch (...) {
@@ -141,11 +141,12 @@ conversion_result run_conversion(const std::string& input_path, const std::strin
       const std::uint64_t bound = gencad_IO::picture_bound(design_bytes);
       const gencad_IO::picture_cut cut =
           options.svg_output
-              ? gencad_IO::draw_board_svg(*gencad, options.svg_output, bound, options.svg_theme)
+              ? gencad_IO::draw_board_svg(*gencad, options.svg_output, bound, options.svg_theme,
+                                          options.names)
               : gencad_IO::write_board_svg(*gencad, options.svg_path, options.temporaries, bound,
-                                           options.svg_theme);
+                                           options.svg_theme, options.names);
       sink.line("done.");
-      add_picture_cut(result.report, cut, sink);
+      add_picture_cut(result.report, cut, sink, options.names);
     } catch (...) {
       result.failures.push_back({"the drawing", std::current_exception()});
     }

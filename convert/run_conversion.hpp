@@ -13,6 +13,7 @@
 #include "gencad/CadTypes.hpp"
 #include "gencad/staged_file.hpp"
 #include "gencad/svg.hpp"
+#include "text/code_page.hpp"
 #include "text/progress.hpp"
 
 namespace Marvane {
@@ -33,6 +34,10 @@ struct run_options {
   std::string html_path{};  // when not empty, also write the board view there
   // When set, the board view is handed to it in pieces in place of a file, as the picture is.
   std::function<void(std::string_view)> html_output = nullptr;
+  // The code page the design's names are shown in (printed findings, the picture's texts): read
+  // in it as UTF-8; without one, findings show the names' bytes and the picture reads them as
+  // Windows-1252. The GenCAD file keeps the bytes either way.
+  const textstr::code_page* names = nullptr;
 };
 
 // A step after the GenCAD file was written that failed: "the check", "the drawing" or "the board
@@ -62,7 +67,7 @@ conversion_result run_conversion(const std::string& input_path, const std::strin
 // Adds to `report` a finding for each kind of thing the picture left out, and prints it to
 // `sink` as the report's findings are printed. The findings refer to the cut's names.
 void add_picture_cut(consistency_report& report, const gencad_IO::picture_cut& cut,
-                     progress::sink& sink);
+                     progress::sink& sink, const textstr::code_page* names = nullptr);
 
 // Throws textstr::input_refused, naming `input_path`, when `design` holds none of a design's
 // lines, section markers or lines its readers found by their own keywords: the text read was no

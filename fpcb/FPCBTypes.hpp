@@ -172,7 +172,7 @@ struct omission {
   std::string name;       // the footprint's or the net's
   std::string_view what;  // the noun of what is counted: one of the reader's texts
   std::int64_t count = 0;
-  std::int32_t code = 0;  // the FreePCB 2 pad shape or layer
+  std::int32_t code = 0;  // the FreePCB 2 pad shape, or the layer as the file numbers it
 };
 
 // The editor line that wrote a design, told by its "file_version:" option.

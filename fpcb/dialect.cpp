@@ -139,25 +139,27 @@ void take_packages(std::string_view text, designtype& design) {
   if (left_out > 0) design.not_carried.push_back({omission::about::packages, {}, {}, left_out});
 }
 
-// Renumbers the layers of the nets and notes, per net and FreePCB 2 layer, the drawn segments
-// (width above 0) and the copper areas that end up on no GenCAD layer: those the conversion of
-// a FreePCB 2 design leaves out.
-void settle_net_layers(netsarray& nets, std::vector<omission>& findings) {
+// Renumbers the layers of the nets with `renumber` (a FreePCB 2 layer to its FreePCB 1 number;
+// FreePCB 1 layers stay) and notes, per net and layer as the file numbers it, the drawn segments
+// (width above 0) and the copper areas that end up on no GenCAD layer: those the conversion
+// leaves out.
+template <class Renumber>
+void settle_net_layers(netsarray& nets, std::vector<omission>& findings, Renumber renumber) {
   std::map<std::int32_t, std::array<std::int64_t, 2>> stray;  // layer -> segments, areas
   for (nettype& net : nets) {
     stray.clear();
     for (connecttype& c : net.connects) {
       for (segmenttype& s : c.segments) {
-        const std::int32_t layer = freepcb1_layer(s.layer);
+        const std::int32_t layer = renumber(s.layer);
         if (layer < kFirstGencadLayer && s.width > 0) ++stray[s.layer][0];
         s.layer = layer;
       }
       for (vertextype& v : c.vertices) {
-        if (v.pad_layer != 0) v.pad_layer = freepcb1_layer(v.pad_layer);
+        if (v.pad_layer != 0) v.pad_layer = renumber(v.pad_layer);
       }
     }
     for (areatype& a : net.areas) {
-      const std::int32_t layer = freepcb1_layer(a.layer);
+      const std::int32_t layer = renumber(a.layer);
       if (layer < kFirstGencadLayer && !a.corners.empty()) ++stray[a.layer][1];
       a.layer = layer;
     }
@@ -201,7 +203,7 @@ void settle_freepcb2(std::string_view text, designtype& design) {
   note_footprint_texts(text, findings);
   note_cutouts_and_graphics(text, findings);
   take_packages(text, design);
-  settle_net_layers(design.nets, findings);
+  settle_net_layers(design.nets, findings, freepcb1_layer);
   note_board_texts(text, findings);
 }
 
@@ -209,6 +211,7 @@ void note_freepcb1(std::string_view text, FPCBTypes::designtype& design) {
   std::vector<omission>& findings = design.not_carried;
   note_footprint_texts(text, findings);
   note_cutouts_and_graphics(text, findings);
+  settle_net_layers(design.nets, findings, [](std::int32_t layer) { return layer; });
   note_board_texts(text, findings);
 }
 

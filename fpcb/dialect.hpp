@@ -31,8 +31,9 @@ std::int32_t freepcb1_layer(std::int32_t layer);
 void settle_freepcb2(std::string_view text, FPCBTypes::designtype& design);
 
 // Records in `design.not_carried` what a FreePCB 1 design read from `text` holds that GenCAD
-// has no place for, as settle_freepcb2 does: footprint texts, solder mask cut-outs, graphics and
-// board texts.
+// has no place for, as settle_freepcb2 does: footprint texts, solder mask cut-outs, graphics,
+// segments and copper areas on layers without a GenCAD layer (which the conversion leaves out),
+// and board texts.
 void note_freepcb1(std::string_view text, FPCBTypes::designtype& design);
 
 }  // namespace FpcbIO

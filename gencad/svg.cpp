@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 #include "gencad/staged_file.hpp"
 #include "gencad/svg_design.hpp"
@@ -81,8 +82,9 @@ class text_out {
 // components fit the bound.
 class board_drawing {
  public:
-  board_drawing(const CadTypes::GencadType& gencad, svg_theme theme)
-      : gencad_(gencad), design_(gencad), palette_(palette_of(theme)) {}
+  board_drawing(const CadTypes::GencadType& gencad, svg_theme theme,
+                const textstr::code_page& names)
+      : gencad_(gencad), names_(names), design_(gencad), palette_(palette_of(theme)) {}
 
   // Measures the drawing: the signals, then the components, are taken while their text, every
   // length counted at its longest, stays within `most_bytes`.
@@ -146,7 +148,7 @@ class board_drawing {
     shown.max_x += legend.width;
     shown.min_y = std::min(shown.min_y, legend_at.y - legend.height - margin);
 
-    append_svg_head(out.text(), palette_, gencad_.header.drawing, shown, hairline);
+    append_svg_head(out.text(), palette_, gencad_.header.drawing, names_, shown, hairline);
     out_ = &out;
     for (std::size_t g = 0; g < kGroups; ++g) {
       out.text() += opening(g);
@@ -262,9 +264,9 @@ class board_drawing {
       bytes_ += 13 + attributes.size() + measure.most_bytes();
       if (!of.attribute.empty()) {
         bytes_ += 4 + of.attribute.size() + of.name_bytes;
-        if (!of.sub.empty()) bytes_ += 1 + text_bytes(of.sub);
+        if (!of.sub.empty()) bytes_ += 1 + text_bytes(of.sub, names_);
       }
-      if (!of.net.empty()) bytes_ += 12 + text_bytes(of.net);  // " data-net=\"net\""
+      if (!of.net.empty()) bytes_ += 12 + text_bytes(of.net, names_);  // " data-net=\"net\""
       return;
     }
     std::string& out = out_->text();
@@ -273,16 +275,16 @@ class board_drawing {
       out += ' ';
       out += of.attribute;
       out += "=\"";
-      append_text(out, of.name);
+      append_text(out, of.name, names_);
       if (!of.sub.empty()) {
         out += '.';
-        append_text(out, of.sub);
+        append_text(out, of.sub, names_);
       }
       out += '"';
     }
     if (!of.net.empty()) {
       out += R"( data-net=")";
-      append_text(out, of.net);
+      append_text(out, of.net, names_);
       out += '"';
     }
     out += attributes;
@@ -340,7 +342,8 @@ class board_drawing {
     if (shape == nullptr) return {t(0, 0)};  // left out
     const bool flip = component.flip == CadTypes::flip::flipped;
     const board_side on = flip ? bottom_side : top_side;
-    const tag ref{"data-ref", component.name, {}, measuring_ ? text_bytes(component.name) : 0};
+    const tag ref{
+        "data-ref", component.name, {}, measuring_ ? text_bytes(component.name, names_) : 0};
     if (!shape->shape->geometry.empty()) {
       append_path(layer_group(on, outlines_part), ref, {}, shape->shape->geometry, t, extent);
     }
@@ -379,7 +382,7 @@ class board_drawing {
   void draw_name(std::string_view name, const name_place& where) {
     std::string& out = out_->text();
     out += R"(<text data-ref=")";
-    append_text(out, name);
+    append_text(out, name, names_);
     out += R"(" x=")";
     append_mm(out, where.at.x);
     out += R"(" y=")";
@@ -387,13 +390,13 @@ class board_drawing {
     out += R"(" font-size=")";
     append_mm(out, where.size);
     out += "\">";
-    append_text(out, name);
+    append_text(out, name, names_);
     out += "</text>\n";
     out_->pass_on_when_full();
   }
 
   void draw_route(const CadTypes::routnettype& route, box& extent) {
-    const tag net{"data-net", route.name, {}, measuring_ ? text_bytes(route.name) : 0};
+    const tag net{"data-net", route.name, {}, measuring_ ? text_bytes(route.name, names_) : 0};
     if (measuring_ || writes_runs()) {
       for (const auto& run : route.routs) {
         const auto on = sides_of(run.layer);
@@ -422,14 +425,18 @@ class board_drawing {
       ++bytes_;
       const auto* stack = design_.stack(via.padstack);
       if (stack == nullptr) continue;
-      draw_padstack(
-          *stack, transform_of(placement_of(via.x, via.y, 0, 0)), false,
-          {"data-via", via.via_name, {}, measuring_ ? text_bytes(via.via_name) : 0, route.name},
-          via.drill > 0 ? via.drill : stack->drill, extent);
+      draw_padstack(*stack, transform_of(placement_of(via.x, via.y, 0, 0)), false,
+                    {"data-via",
+                     via.via_name,
+                     {},
+                     measuring_ ? text_bytes(via.via_name, names_) : 0,
+                     route.name},
+                    via.drill > 0 ? via.drill : stack->drill, extent);
     }
   }
 
   const CadTypes::GencadType& gencad_;
+  const textstr::code_page& names_;  // the code page of the design's texts
   const drawn_design design_;
   const svg_palette& palette_;
   legend_content content_;  // what the plan found drawn
@@ -457,8 +464,11 @@ std::uint64_t picture_bound(std::uint64_t design_bytes) {
 
 picture_cut draw_board_svg(const CadTypes::GencadType& gencad,
                            const std::function<void(std::string_view)>& put,
-                           std::uint64_t most_bytes, svg_theme theme) {
-  board_drawing drawing(gencad, theme);
+                           std::uint64_t most_bytes, svg_theme theme,
+                           const textstr::code_page* names) {
+  const std::unique_ptr<const textstr::code_page> default_page =
+      names == nullptr ? std::make_unique<const textstr::code_page>() : nullptr;
+  board_drawing drawing(gencad, theme, names != nullptr ? *names : *default_page);
   drawing.plan(most_bytes);
   text_out out(put);
   drawing.emit(out);
@@ -475,12 +485,12 @@ std::string board_svg(const CadTypes::GencadType& gencad, std::uint64_t most_byt
 }
 
 picture_cut write_board_svg(const CadTypes::GencadType& gencad, const std::string& path,
-                            temporary_files* temporaries, std::uint64_t most_bytes,
-                            svg_theme theme) {
+                            temporary_files* temporaries, std::uint64_t most_bytes, svg_theme theme,
+                            const textstr::code_page* names) {
   // The output is created first, so that a path that cannot be written fails before the work.
   staged_file file(path, temporaries);
   const picture_cut cut = draw_board_svg(
-      gencad, [&file](std::string_view piece) { file.write(piece); }, most_bytes, theme);
+      gencad, [&file](std::string_view piece) { file.write(piece); }, most_bytes, theme, names);
   file.commit();
   return cut;
 }

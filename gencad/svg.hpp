@@ -12,6 +12,7 @@
 #include "gencad/CadTypes.hpp"
 #include "gencad/staged_file.hpp"
 #include "gencad/svg_style.hpp"
+#include "text/code_page.hpp"
 
 namespace gencad_IO {
 
@@ -44,12 +45,14 @@ struct picture_cut {
 // The signals (in order), then the components, are drawn while the text they take, every
 // length counted at its longest, stays within `most_bytes`; the rest is left out and returned.
 // The board and the drawing's frame (its head and groups) come on top.
+// The design's texts are read in `names`, Windows-1252 without one.
 // Memory apart from the design's: its padstacks' and shapes' pins, a pointer per component, the
 // signal of each pin a node names, and one piece of text.
 picture_cut draw_board_svg(const CadTypes::GencadType& gencad,
                            const std::function<void(std::string_view)>& put,
                            std::uint64_t most_bytes = std::numeric_limits<std::uint64_t>::max(),
-                           svg_theme theme = svg_theme::light);
+                           svg_theme theme = svg_theme::light,
+                           const textstr::code_page* names = nullptr);
 
 // The whole drawing as one text.
 std::string board_svg(const CadTypes::GencadType& gencad,
@@ -62,6 +65,7 @@ std::string board_svg(const CadTypes::GencadType& gencad,
 picture_cut write_board_svg(const CadTypes::GencadType& gencad, const std::string& path,
                             temporary_files* temporaries = nullptr,
                             std::uint64_t most_bytes = std::numeric_limits<std::uint64_t>::max(),
-                            svg_theme theme = svg_theme::light);
+                            svg_theme theme = svg_theme::light,
+                            const textstr::code_page* names = nullptr);
 
 }  // namespace gencad_IO

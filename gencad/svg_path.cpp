@@ -33,17 +33,19 @@ void turn(std::int32_t degrees, double& cosine, double& sine) {
 constexpr textstr::named_escape kEntities[] = {
     {'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}, {'"', "&quot;"}};
 
-// The XML text of one byte of a design text: itself, an entity, or a character reference.
-std::string_view byte_text(char ch, std::array<char, 12>& room) {
-  const std::string_view entity = textstr::escape_of(ch, kEntities);
-  if (!entity.empty()) return entity;
-  const auto byte = static_cast<unsigned char>(ch);
-  if (textstr::is_printable_ascii(byte)) {
-    room[0] = ch;
-    return {room.data(), 1};
+// The XML text of one character of a text: itself, an entity, or a character reference (the
+// replacement character for the controls XML forbids).
+std::string_view character_text(char32_t c, std::array<char, 12>& room) {
+  if (c < 0x80) {
+    const char ch = static_cast<char>(c);
+    const std::string_view entity = textstr::escape_of(ch, kEntities);
+    if (!entity.empty()) return entity;
+    if (textstr::is_printable_ascii(static_cast<unsigned char>(c))) {
+      room[0] = ch;
+      return {room.data(), 1};
+    }
   }
-  const auto code = static_cast<unsigned>(byte >= 0x80 || byte == '\t' ? textstr::windows_1252(byte)
-                                                                       : char32_t{0xFFFD});
+  const auto code = static_cast<unsigned>(c >= 0x80 || c == '\t' ? c : char32_t{0xFFFD});
   room[0] = '&';
   room[1] = '#';
   room[2] = 'x';
@@ -103,16 +105,20 @@ std::size_t most_mm_bytes(double nm) {
   return 1 + digits + 5;
 }
 
-void append_text(std::string& out, std::string_view text) {
+void append_text(std::string& out, std::string_view text, const textstr::code_page& names) {
   std::array<char, 12> room{};
-  for (const char ch : text) out += byte_text(ch, room);
+  const std::string utf8 = names.to_utf8(text);
+  for (std::string_view rest = utf8; !rest.empty();) {
+    const auto [c, length] = textstr::utf8_character(rest);
+    out += character_text(c, room);
+    rest.remove_prefix(length);
+  }
 }
 
-std::size_t text_bytes(std::string_view text) {
-  std::array<char, 12> room{};
-  std::size_t bytes = 0;
-  for (const char ch : text) bytes += byte_text(ch, room).size();
-  return bytes;
+std::size_t text_bytes(std::string_view text, const textstr::code_page& names) {
+  std::string out;
+  append_text(out, text, names);
+  return out.size();
 }
 
 void path_builder::add(const CadTypes::Geoarray& geometry, const transform& t, double margin) {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "gencad/CadTypes.hpp"
+#include "text/code_page.hpp"
 
 namespace gencad_IO {
 
@@ -53,12 +54,12 @@ void append_mm(std::string& out, double nm);
 // The most bytes append_mm takes for `nm`: a sign, the whole millimetres and four decimals.
 std::size_t most_mm_bytes(double nm);
 
-// A text of the design (8-bit, in the Windows code page of the FreePCB file) as XML text in a
-// UTF-8 drawing: markup characters escaped, bytes above 127 as character references, bytes that
-// XML forbids as the replacement character.
-void append_text(std::string& out, std::string_view text);
+// A text of the design (8-bit, in the code page `names` of the FreePCB file) as XML text in a
+// UTF-8 drawing: markup characters escaped, characters above 127 as character references, the
+// controls that XML forbids as the replacement character.
+void append_text(std::string& out, std::string_view text, const textstr::code_page& names);
 // The bytes append_text adds for `text`.
-std::size_t text_bytes(std::string_view text);
+std::size_t text_bytes(std::string_view text, const textstr::code_page& names);
 
 // The extent of what is drawn, in board nanometres.
 struct box {

@@ -123,7 +123,7 @@ const svg_palette& palette_of(svg_theme theme) {
 }
 
 void append_svg_head(std::string& out, const svg_palette& palette, std::string_view title,
-                     const box& shown, double hairline) {
+                     const textstr::code_page& names, const box& shown, double hairline) {
   std::array<std::string, 4> view_box;  // x, y, width, height
   append_mm(view_box[0], shown.min_x);
   append_mm(view_box[1], -shown.max_y);
@@ -137,7 +137,7 @@ void append_svg_head(std::string& out, const svg_palette& palette, std::string_v
       view_box[2] + "mm\" height=\"" + view_box[3] + "mm\" viewBox=\"" + view_box[0] + ' ' +
       view_box[1] + ' ' + view_box[2] + ' ' + view_box[3] +
       "\" style=\"background-color:" + background + "\">\n<title>";
-  append_text(out, title);
+  append_text(out, title, names);
   out += "</title>\n<rect id=\"background\" fill=\"" + background + "\" x=\"" + view_box[0] +
          "\" y=\"" + view_box[1] + "\" width=\"" + view_box[2] + "\" height=\"" + view_box[3] +
          "\"/>\n<style>";
@@ -149,7 +149,7 @@ void append_svg_head(std::string& out, const svg_palette& palette, std::string_v
 
 legend_size size_of_legend(const box& drawing, const legend_content& content) {
   const double larger = std::max(drawing.max_x - drawing.min_x, drawing.max_y - drawing.min_y);
-  const double font = std::max(0.5e6, larger / 45);
+  const double font = std::max(0.5e6, larger / 70);
   const auto rows = rows_of(kLight, content);
   std::size_t longest = 0;
   for (const auto& row : rows) longest = std::max(longest, row.label.size());

@@ -31,11 +31,11 @@ struct svg_palette {
 const svg_palette& palette_of(svg_theme theme);
 
 // The drawing's head, up to its first group: the XML declaration, the svg element as large as
-// `shown` (board nanometres) in millimetres with a view box of the same, the title, a background
-// and the style that gives hairlines (class "hairline", the board's and the outlines' paths)
-// their width, `hairline` nanometres.
+// `shown` (board nanometres) in millimetres with a view box of the same, the title (read in
+// `names`), a background and the style that gives hairlines (class "hairline", the board's and
+// the outlines' paths) their width, `hairline` nanometres.
 void append_svg_head(std::string& out, const svg_palette& palette, std::string_view title,
-                     const box& shown, double hairline);
+                     const textstr::code_page& names, const box& shown, double hairline);
 
 // How opaque copper areas are drawn: the runs, pads and board under them show through.
 inline constexpr std::string_view kAreaOpacity = "0.3";

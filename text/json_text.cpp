@@ -4,15 +4,15 @@
 
 namespace textstr {
 
-void append_json_string(std::string& out, std::string_view text, bool in_html) {
+namespace {
+
+// Appends UTF-8 `text` as a JSON string.
+void append_escaped(std::string& out, std::string_view text, bool in_html) {
   static constexpr char kDigits[] = "0123456789abcdef";
-  const bool utf8 = is_utf8(text);
   out += '"';
   for (const char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
-    if (c >= 0x80 && !utf8) {
-      append_utf8(out, windows_1252(c));
-    } else if (c == '"' || c == '\\') {
+    if (c == '"' || c == '\\') {
       out += '\\';
       out += ch;
     } else if (c >= 0x20 && !(in_html && c == '<')) {
@@ -28,6 +28,21 @@ void append_json_string(std::string& out, std::string_view text, bool in_html) {
     }
   }
   out += '"';
+}
+
+}  // namespace
+
+void append_json_string(std::string& out, std::string_view text, const code_page& names,
+                        bool in_html) {
+  append_escaped(out, is_utf8(text) ? std::string(text) : names.to_utf8(text), in_html);
+}
+
+void append_json_string(std::string& out, std::string_view text, bool in_html) {
+  if (is_utf8(text)) {
+    append_escaped(out, text, in_html);
+  } else {
+    append_json_string(out, text, code_page(), in_html);
+  }
 }
 
 }  // namespace textstr

@@ -32,6 +32,7 @@ TEST(CheckProgram, Runs) {
   dir.write("broken.CAD", kBroken);
   dir.write("demo_board.fpc", read_file(MARVANE_SOURCE_DIR "/examples/demo_board.fpc"));
   ASSERT_EQ(run_program({"--strict", "demo_board.fpc", "strict.CAD"}, dir.path()).status, 0);
+  ASSERT_EQ(run_program({"demo_board.fpc", "plain.CAD"}, dir.path()).status, 0);
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -53,6 +54,10 @@ TEST(CheckProgram, Runs) {
         "0 warnings, 0 notes\n"},
        {}},
       {{"--check", "none.CAD"}, 2, {}, {"marvane: file not found: none.CAD\n"}},
+      // The default output warns of the CADID line, which only --fail-on warning fails on.
+      {{"--check", "plain.CAD"}, 0, {" 0 errors, 10 warnings"}, {}},
+      {{"--check", "--fail-on", "warning", "plain.CAD"}, 3, {" 0 errors, 10 warnings"}, {}},
+      {{"--check", "--fail-on", "warning", "strict.CAD"}, 0, {}, {}},
       {{"--check", "broken.CAD", "strict.CAD"},
        2,
        {},

@@ -16,7 +16,8 @@ std::string dump(const command_line& cl) {
   if (cl.quiet) s += "quiet ";
   if (cl.no_colour) s += "no-colour ";
   if (cl.strict) s += "strict ";
-  if (cl.fail_on_findings) s += "fail-on-findings ";
+  if (cl.fail_on) s += "fail-on=" + std::string(diagnostics::severity_name(*cl.fail_on)) + " ";
+  if (cl.code_page != "windows-1252") s += "code-page=" + cl.code_page + " ";
   if (!cl.svg_path.empty()) s += "svg=" + cl.svg_path + " ";
   if (!cl.report_path.empty()) s += "report=" + cl.report_path + " ";
   if (cl.svg_beside) s += "svg-beside ";
@@ -40,7 +41,20 @@ TEST(ParseCommandLine, Table) {
       {{"board.fpc"}, "[board.fpc]"},
       {{"board.fpc", "out.cad"}, "[board.fpc][out.cad]"},
       {{"--fail-on-findings", "--report", "r.json", "--report=s.json", "board.fpc"},
-       "fail-on-findings report=s.json [board.fpc]"},
+       "fail-on=note report=s.json [board.fpc]"},
+      {{"--fail-on", "error", "--code-page=cp866", "board.fpc"},
+       "fail-on=error code-page=cp866 [board.fpc]"},
+      {{"--fail-on=warning", "--code-page", "KOI8-R", "board.fpc"},
+       "fail-on=warning code-page=KOI8-R [board.fpc]"},
+      {{"--fail-on", "note", "--fail-on-findings"}, "fail-on=note "},
+      {{"--fail-on", "errors", "board.fpc"},
+       " error: option '--fail-on' needs a level (error, warning or note), not 'errors'"},
+      {{"--fail-on"}, " error: option '--fail-on' needs a level (error, warning or note)"},
+      {{"--fail-on", "--strict", "board.fpc"},
+       " error: option '--fail-on' needs a level (error, warning or note), not the option "
+       "'--strict'"},
+      {{"--code-page=", "board.fpc"},
+       " error: option '--code-page' needs a code page (windows-1251, cp866, utf-8, ...)"},
       {{"--quiet", "--no-color", "--strict", "board.fpc"}, "quiet no-colour strict [board.fpc]"},
       {{"board.fpc", "--quiet", "out.cad"}, "quiet [board.fpc][out.cad]"},
       {{"--svg", "pic.svg", "board.fpc"}, "svg=pic.svg [board.fpc]"},
@@ -145,9 +159,10 @@ TEST(ParseCommandLine, Table) {
 }
 
 TEST(HelpText, NamesEveryOption) {
-  for (const char* option : {"--quiet", "--no-color", "--strict", "--svg", "--svg-theme",
-                             "--report", "--fail-on-findings", "--output-dir", "--jobs", "NAME.svg",
-                             "NAME.json", "--help", "--version", "NO_COLOR"}) {
+  for (const char* option :
+       {"--quiet", "--no-color", "--strict", "--svg", "--svg-theme", "--report", "--fail-on",
+        "--fail-on-findings", "--code-page", "--output-dir", "--jobs", "NAME.svg", "NAME.json",
+        "--help", "--version", "NO_COLOR"}) {
     EXPECT_NE(help_text().find(option), std::string_view::npos) << option;
   }
 }

@@ -63,8 +63,8 @@ TEST(Documentation, HelpManPageAndReadmeAgree) {
   ASSERT_FALSE(readme.empty());
   const std::vector<std::string> options = options_in_help();
   for (const char* expected :
-       {"-q", "--quiet", "--no-color", "--strict", "--svg", "--report", "--fail-on-findings",
-        "--check", "-h", "--help", "--version", "--"}) {
+       {"-q", "--quiet", "--no-color", "--strict", "--svg", "--report", "--fail-on",
+        "--fail-on-findings", "--code-page", "--check", "-h", "--help", "--version", "--"}) {
     EXPECT_NE(std::find(options.begin(), options.end(), expected), options.end()) << expected;
   }
   struct Source {

@@ -85,11 +85,12 @@ TEST(EndToEnd, FreePcb2DesignGivesTheReviewedFile) {
   // For scripts, each such finding names the footprint or net it is about.
   const auto report = nlohmann::json::parse(read_file(dir.path() + "/freepcb2.json"));
   ASSERT_EQ(report["findings"].size(), 8u);
-  EXPECT_EQ(report["findings"][1],
-            nlohmann::json::parse(R"({"kind": "footprint_not_carried", "severity": "note",
+  EXPECT_EQ(
+      report["findings"][1],
+      nlohmann::json::parse(R"({"kind": "footprint_not_carried", "severity": "note", "count": 1,
       "message": "footprint RC0805: 1 text not carried over", "names": {"footprint": "RC0805"}})"));
   EXPECT_EQ(report["findings"][2],
-            nlohmann::json::parse(R"({"kind": "not_carried", "severity": "note",
+            nlohmann::json::parse(R"({"kind": "not_carried", "severity": "note", "count": 1,
       "message": "board: 1 solder mask cut-out not carried over",
       "names": {"board": "timer2"}})"));
   EXPECT_EQ(report["findings"][4]["kind"], "net_not_carried");

@@ -122,7 +122,7 @@ TEST(HostileInputs, Table) {
        kHostileNames,
        {"--strict"},
        0,
-       {": warning: name \xc4\"2\" written as ?'2': bytes from 128 up replaced by '?', double "
+       {": warning: name \xc3\x84\"2\" written as ?'2': bytes from 128 up replaced by '?', double "
         "quotes by single quotes\n",
         ": warning: name \"R 1\\\" written as R_1\\: blanks replaced by '_'\n"},
        {},
@@ -136,10 +136,12 @@ TEST(HostileInputs, Table) {
            "[texts]\r\n[end]\r\n",
        {"--strict"},
        0,
-       {": warning: name U\xe9 written as U?_2: bytes from 128 up replaced by '?', and suffixed as "
+       {": warning: name U\xc3\xa9 written as U?_2: bytes from 128 up replaced by '?', and "
+        "suffixed as "
         "another "
         "name is written so\n",
-        ": warning: name U\xe8 written as U?_3: bytes from 128 up replaced by '?', and suffixed as "
+        ": warning: name U\xc3\xa8 written as U?_3: bytes from 128 up replaced by '?', and "
+        "suffixed as "
         "another "
         "name is written so\n"},
        {},

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -155,9 +156,9 @@ TEST(Program, CommandLine) {
   }
 }
 
-// What a script or CI job gets from a design with findings: each quiet finding after the design's
-// name, every finding (not only the twenty printed) in the JSON report, and exit status 3 when
-// asked for.
+// What a script or CI job gets from a design with findings: each finding as compilers print
+// theirs, quiet or not; every finding (not only the twenty printed) in the JSON report; exit
+// status 3 for a finding of the --fail-on level or worse.
 TEST(Program, FindingsForScripts) {
   scratch_dir dir;
   std::string design = "[options]\r\n[footprints]\r\n[board]\r\n[parts]\r\n";
@@ -170,18 +171,20 @@ TEST(Program, FindingsForScripts) {
   const auto r = run_program({"--quiet", "--fail-on-findings", "--report", "many.json", "many.fpc"},
                              dir.path());
   EXPECT_EQ(r.status, 3) << r.err;
-  EXPECT_TRUE(contains(r.out, "many.fpc: error: component R1: no shape F_\xe9\n")) << r.out;
+  EXPECT_TRUE(contains(r.out, "many.fpc: error: component R1: no shape F_\u00e9\n")) << r.out;
   EXPECT_TRUE(contains(r.out, "many.fpc: ... and 5 more\n")) << r.out;
   const auto report = nlohmann::json::parse(read_file(dir.path() + "/many.json"));
+  EXPECT_EQ(report["format"], 1);
   EXPECT_EQ(report["design"], "many.fpc");
   EXPECT_EQ(report["gencad"], "many.CAD");
+  EXPECT_EQ(report["written"], true);
   EXPECT_EQ(report["checked"],
             nlohmann::json::parse(R"({"shapes": 0, "components": 25, "signals": 0, "nodes": 0,
-                                      "findings": 25})"));
+                                      "findings": 25, "errors": 25, "warnings": 0, "notes": 0})"));
   ASSERT_EQ(report["findings"].size(), 25u);
   // Names in the design's code page come out as UTF-8.
   EXPECT_EQ(report["findings"][24],
-            nlohmann::json::parse(R"({"kind": "missing_shape", "severity": "error",
+            nlohmann::json::parse(R"({"kind": "missing_shape", "severity": "error", "count": 1,
       "message": "component R25: no shape F_\u00e9",
       "names": {"component": "R25", "shape": "F_\u00e9"}})"));
 
@@ -192,6 +195,105 @@ TEST(Program, FindingsForScripts) {
   EXPECT_EQ(nlohmann::json::parse(read_file(dir.path() + "/board.json"))["findings"],
             nlohmann::json::array());
   EXPECT_EQ(run_program({"many.fpc"}, dir.path()).status, 0);
+
+  // A design that fails to convert says so in its report too.
+  const auto failed =
+      run_program({"--report", "lost.json", "board.fpc", "nodir/x.cad"}, dir.path());
+  EXPECT_EQ(failed.status, 1);
+  const auto lost = nlohmann::json::parse(read_file(dir.path() + "/lost.json"));
+  EXPECT_EQ(lost["written"], false);
+  EXPECT_EQ(lost["checked"], nullptr);
+  EXPECT_TRUE(contains(lost["error"].get<std::string>(), "nodir/x.CAD")) << lost;
+}
+
+// --fail-on LEVEL: status 3 for a finding of that severity or worse, 0 for milder ones; each
+// finding printed with its severity after the design's name.
+TEST(Program, FailOnLevels) {
+  scratch_dir dir;
+  const std::string head = "[options]\r\n[footprints]\r\n";
+  const std::string tail = "[board]\r\n[parts]\r\n[nets]\r\n[texts]\r\n[end]\r\n";
+  dir.write("notes.fpc", head +
+                             "[board]\r\n[parts]\r\n[nets]\r\nnet: \"EMPTY\" 0 0 0 0 0 0 1\r\n"
+                             "\r\n[texts]\r\n[end]\r\n");
+  dir.write("warns.fpc",
+            head + "name: \"F\"\r\n  n_pins: 1\r\n    pin: \"1\" 0 0 0 0\r\n\r\n" + tail);
+  dir.write("errors.fpc", head +
+                              "[board]\r\n[parts]\r\npart: R1\r\n  shape: \"NONE\"\r\n"
+                              "  pos: 0 0 0 0 0\r\n\r\n[nets]\r\n[texts]\r\n[end]\r\n");
+  const std::map<std::string, std::string> printed = {
+      {"notes.fpc", "notes.fpc: note: 1 net without pins: EMPTY\n"},
+      {"warns.fpc", "warns.fpc: warning: footprint F: pin 1 has no pad\n"},
+      {"errors.fpc", "errors.fpc: error: component R1: no shape NONE\n"},
+  };
+  struct Case {
+    std::vector<std::string> options;
+    int notes, warns, errors;  // the status for each design
+  } cases[] = {
+      {{}, 0, 0, 0},
+      {{"--fail-on", "note"}, 3, 3, 3},
+      {{"--fail-on-findings"}, 3, 3, 3},
+      {{"--fail-on=warning"}, 0, 3, 3},
+      {{"--fail-on", "error"}, 0, 0, 3},
+  };
+  for (const auto& c : cases) {
+    for (const auto& [design, status] :
+         {std::pair{"notes.fpc", c.notes}, {"warns.fpc", c.warns}, {"errors.fpc", c.errors}}) {
+      SCOPED_TRACE(std::string(design) + " " + ::testing::PrintToString(c.options));
+      std::vector<std::string> args = c.options;
+      args.push_back(design);
+      const auto r = run_program(args, dir.path());
+      EXPECT_EQ(r.status, status) << r.out << r.err;
+      EXPECT_TRUE(contains(r.out, "\n" + printed.at(design))) << r.out;
+    }
+  }
+  const auto wrong = run_program({"--fail-on", "fatal", "errors.fpc"}, dir.path());
+  EXPECT_EQ(wrong.status, 2);
+  EXPECT_TRUE(contains(wrong.err,
+                       "marvane: option '--fail-on' needs a level (error, warning or "
+                       "note), not 'fatal'\n"))
+      << wrong.err;
+}
+
+// A design in the Windows code page of Cyrillic: its names read as the designer wrote them on
+// the console and in the report once the code page is named, its GenCAD bytes as they were.
+TEST(Program, NamesInTheDesignsCodePage) {
+  scratch_dir dir;
+  const std::string name =
+      "\xca\xd3"
+      "202\xcd(rus)";  // КУ202Н(rus) in Windows-1251
+  dir.write("rus.fpc", "[options]\r\n[footprints]\r\n[board]\r\n[parts]\r\npart: " + name +
+                           "\r\n  shape: \"NONE\"\r\n  pos: 0 0 0 0 0\r\n\r\n[nets]\r\n"
+                           "[texts]\r\n[end]\r\n");
+  struct Case {
+    std::vector<std::string> options;
+    std::string shown;
+  } cases[] = {
+      {{"--code-page", "windows-1251"},
+       "\u041a\u0423"
+       "202\u041d(rus)"},
+      {{"--code-page=CP1251"},
+       "\u041a\u0423"
+       "202\u041d(rus)"},
+      {{},
+       "\u00ca\u00d3"
+       "202\u00cd(rus)"},  // Windows-1252 unless told otherwise
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.options));
+    std::vector<std::string> args = c.options;
+    for (const char* a : {"--report", "rus.json", "rus.fpc"}) args.emplace_back(a);
+    const auto r = run_program(args, dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(contains(r.out, "\nrus.fpc: error: component " + c.shown + ": no shape NONE\n"))
+        << r.out;
+    const auto report = nlohmann::json::parse(read_file(dir.path() + "/rus.json"));
+    EXPECT_EQ(report["findings"][0]["names"]["component"], c.shown);
+    EXPECT_TRUE(contains(read_file(dir.path() + "/rus.CAD"), "COMPONENT " + name + "\r\n"));
+  }
+  const auto unknown = run_program({"--code-page", "klingon", "rus.fpc"}, dir.path());
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_TRUE(contains(unknown.err, "marvane: unknown code page 'klingon'")) << unknown.err;
+  EXPECT_EQ(unknown.out, "");
 }
 
 // The answers typed at the prompt; Tab completes, Ctrl-T switches the file type.

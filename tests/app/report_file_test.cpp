@@ -16,10 +16,17 @@ using Marvane::finding_kind;
 using testing_support::read_file;
 using testing_support::scratch_dir;
 
-nlohmann::json written(const Marvane::consistency_report& report, const std::string& design) {
+nlohmann::json written(const Marvane::consistency_report& report, const std::string& design,
+                       const textstr::code_page* names = nullptr) {
   scratch_dir dir;
   const std::string path = dir.path() + "/report.json";
-  front_end::write_report(path, design, "out.CAD", report, nullptr);
+  front_end::report_facts facts;
+  facts.design = design;
+  facts.gencad = "out.CAD";
+  facts.written = true;
+  facts.report = &report;
+  facts.names = names;
+  front_end::write_report(path, facts, nullptr);
   return nlohmann::json::parse(read_file(path));
 }
 
@@ -42,6 +49,7 @@ TEST(ReportFile, EveryByteOfANameComesBack) {
     report.add(finding_kind::missing_pin, 0, {name, "U1", "1", name});
   }
   report.add(finding_kind::read_error, 3, {"N\x01", "Error reading nets: message \x02:"});
+  const textstr::code_page windows_1252;
   const nlohmann::json json = written(report, "d\xe9sign.fpc");
   EXPECT_EQ(json["design"], "d\xc3\xa9sign.fpc");
   ASSERT_EQ(json["findings"].size(), names.size() + 1);
@@ -50,14 +58,63 @@ TEST(ReportFile, EveryByteOfANameComesBack) {
     const nlohmann::json& f = json["findings"][i];
     EXPECT_EQ(f["kind"], "missing_pin");
     EXPECT_EQ(f["severity"], "error");
-    EXPECT_EQ(f["message"], textstr::to_utf8(finding_text(report, report.findings[i])));
-    EXPECT_EQ(f["names"], nlohmann::json({{"signal", textstr::to_utf8(names[i])},
+    EXPECT_EQ(f["message"], finding_text(report, report.findings[i], &windows_1252));
+    EXPECT_EQ(f["names"], nlohmann::json({{"signal", windows_1252.to_utf8(names[i])},
                                           {"component", "U1"},
                                           {"pin", "1"},
-                                          {"shape", textstr::to_utf8(names[i])}}));
+                                          {"shape", windows_1252.to_utf8(names[i])}}));
   }
   // A text that names nothing (the message of a read error) has no role among the names.
   EXPECT_EQ(json["findings"][names.size()]["names"], nlohmann::json({{"net", "N\x01"}}));
+}
+
+// What scripts read: the form's version, whether the file was written, each finding's count as a
+// number (one for a kind that counts nothing), a total where it counts out of one, names by role
+// (a list where the kind names several in one role), and names in the design's code page.
+TEST(ReportFile, FieldsForScripts) {
+  Marvane::consistency_report report;
+  report.add(finding_kind::missing_shape, 0, {"R1", "S"});
+  report.add(finding_kind::unrouted_connections, 2, {"GND"}, 9);
+  report.add(finding_kind::pinless_nets, 596, {"N1", "N2", "N3", "N4"});
+  report.add(finding_kind::not_carried, 4,
+             {"\xca\xd3"
+              "202\xcd(rus)",
+              "graphic line"});
+  report.add(finding_kind::replaced_name, 3, {"Q\x01"});
+  const textstr::code_page cp1251("windows-1251");
+  const nlohmann::json json = written(report, "\xca\xd3.fpc", &cp1251);
+  EXPECT_EQ(json["format"], front_end::kReportFormat);
+  EXPECT_EQ(json["design"], "\u041a\u0423.fpc");
+  EXPECT_EQ(json["written"], true);
+  EXPECT_EQ(json["checked"]["errors"], 1);
+  EXPECT_EQ(json["checked"]["warnings"], 2);
+  EXPECT_EQ(json["checked"]["notes"], 2);
+  const nlohmann::json& f = json["findings"];
+  ASSERT_EQ(f.size(), 5u);
+  EXPECT_EQ(f[0]["count"], 1);
+  EXPECT_FALSE(f[0].contains("total"));
+  EXPECT_EQ(f[1], nlohmann::json::parse(R"({"kind": "unrouted_connections", "severity": "warning",
+      "count": 2, "total": 9, "message": "net GND: 2 of 9 connections not routed",
+      "names": {"net": "GND"}})"));
+  EXPECT_EQ(f[2]["count"], 596);
+  EXPECT_EQ(f[2]["names"], nlohmann::json::parse(R"({"nets": ["N1", "N2", "N3", "N4"]})"));
+  EXPECT_EQ(f[2]["message"], "596 nets without pins: N1, N2, N3, N4, ...");
+  EXPECT_EQ(f[3]["names"], nlohmann::json({{"board", "\u041a\u0423202\u041d(rus)"}}));
+  EXPECT_EQ(f[3]["count"], 4);
+  EXPECT_EQ(f[3]["message"], "board: 4 graphic lines not carried over");
+  EXPECT_EQ(f[4]["count"], 1);  // the count holds what was changed, not how many
+
+  // A conversion that failed: no file, no check, and why.
+  scratch_dir dir;
+  front_end::report_facts failed;
+  failed.design = "a.fpc";
+  failed.gencad = "a.CAD";
+  failed.error = "cannot read a.fpc";
+  front_end::write_report(dir.path() + "/failed.json", failed, nullptr);
+  EXPECT_EQ(nlohmann::json::parse(read_file(dir.path() + "/failed.json")),
+            nlohmann::json::parse(R"({"format": 1, "design": "a.fpc", "gencad": "a.CAD",
+                "written": false, "error": "cannot read a.fpc", "checked": null,
+                "findings": []})"));
 }
 
 // The file is written in pieces: a report far larger than one piece, and one with no finding,

@@ -116,11 +116,7 @@ TEST(RouteConnections, Runs) {
        {connection({top254}, 2), connection({top254}, 2, 10)},
        "LD254 254000 1: 0,0>1,-1\nLD254 254000 1: 10,-10>11,-11\n",
        "LD254=254000 "},
-      // Layers 5 and 6 both map to -1 but are different layers of the design.
-      {"layers compared before mapping",
-       {connection({{5, 254000}, {6, 254000}}, 3)},
-       "LD254 254000 -1: 0,0>1,-1\nLD254 254000 -1: 1,-1>2,-2\n",
-       "LD254=254000 "},
+      {"segments on no GenCAD layer left out", {connection({{5, 254000}, {6, 254000}}, 3)}, "", ""},
       {"segments without an end vertex left out",
        {connection({top254, top254, top381}, 2), connection({top381}, 0)},
        "LD254 254000 1: 0,0>1,-1\n",
@@ -216,7 +212,7 @@ TEST(AddAreaRouts, DeclaredAndPresentAreas) {
     std::vector<std::int32_t> layers;  // of the runs made
   } cases[] = {
       {"two areas", 2, {area, area}, {1, 1}},
-      {"area without corners", 1, {bare}, {-1}},
+      {"area without corners, on no GenCAD layer", 1, {bare}, {}},
       {"fewer present than declared", 3, {area}, {1}},
       {"more present than declared", 1, {area, bare}, {1}},
       {"none declared", 0, {area}, {}},
@@ -277,23 +273,13 @@ TEST(ConvertNets, SignalsAndRoutesPerNet) {
   EXPECT_EQ(dump_tracks(gencad.tracks), "LD254=254000 LD10=10000 ");
 }
 
-// Copper on a layer without a GenCAD layer is kept in a FreePCB 1 design (as code -1, as it
-// always has been) and left out of a FreePCB 2 one, whose reader names it in the report. A
-// segment left out leaves a gap in its run, as a segment of width 0 does.
-TEST(ConvertNets, LayerlessCopperByDialect) {
-  struct Case {
-    FPCBTypes::dialect format;
-    std::string runs;
-  } cases[] = {
-      {FPCBTypes::dialect::freepcb1,
-       "LD254 254000 1: 0,0>1,-1\nLD254 254000 -1: 1,-1>2,-2\nLD254 254000 1: 2,-2>3,-3\n"
-       "LD10 10000 2:\nLD10 10000 -1:\n"},
-      {FPCBTypes::dialect::freepcb2, "LD254 254000 1: 0,0>1,-1 2,-2>3,-3\nLD10 10000 2:\n"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.format));
+// Copper on a layer without a GenCAD layer is left out, in either dialect (the reader names it in
+// the report). A segment left out leaves a gap in its run, as a segment of width 0 does.
+TEST(ConvertNets, LayerlessCopperLeftOut) {
+  for (const auto format : {FPCBTypes::dialect::freepcb1, FPCBTypes::dialect::freepcb2}) {
+    SCOPED_TRACE(static_cast<int>(format));
     FPCBTypes::designtype design;
-    design.options.format = c.format;
+    design.options.format = format;
     FPCBTypes::nettype& net = design.nets.emplace_back();
     net.name = "N";
     net.connects = {connection({{12, 254000}, {-1, 254000}, {12, 254000}}, 4)};
@@ -305,7 +291,7 @@ TEST(ConvertNets, LayerlessCopperByDialect) {
     std::ostringstream out;
     progress::stream_sink console(out);
     convert_nets(design, gencad, console);
-    EXPECT_EQ(dump_runs(gencad.routes[0]), c.runs);
+    EXPECT_EQ(dump_runs(gencad.routes[0]), "LD254 254000 1: 0,0>1,-1 2,-2>3,-3\nLD10 10000 2:\n");
   }
 }
 

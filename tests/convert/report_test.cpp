@@ -89,6 +89,7 @@ TEST(ConsistencyReport, EachFinding) {
          using about = FPCBTypes::omission::about;
          f.design.nets.emplace_back().name = "N 1";
          f.design.error_log = {{"E:", 0, 1}};
+         f.design.options.format = FPCBTypes::dialect::freepcb2;
          f.design.not_carried = {{about::footprint_texts, "DIP 2", "text", 1},
                                  {about::net_layers, "N 1", "segment", 1, 7},
                                  {about::board_items, {}, "graphic line", 2},

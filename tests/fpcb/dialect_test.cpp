@@ -38,7 +38,8 @@ std::vector<std::string> findings(const designtype& design) {
                       " carried over as rectangles of their size");
         break;
       case about::net_layers:
-        out.push_back("net " + n.name + ": " + counted + " on FreePCB 2 layer " + code +
+        out.push_back("net " + n.name + ": " + counted + " on FreePCB " +
+                      (design.options.format == dialect::freepcb2 ? "2" : "1") + " layer " + code +
                       " not carried over (no GenCAD layer)");
         break;
     }
@@ -92,6 +93,31 @@ TEST(Dialect, NetLayersAreRenumbered) {
                 "layer)",
                 "net GND: 1 segment on FreePCB 2 layer 13 not carried over (no GenCAD "
                 "layer)"}));
+}
+
+// A FreePCB 1 net keeps its layers; what lies on no GenCAD layer is named as in a FreePCB 2 one.
+TEST(Dialect, Freepcb1LayerlessCopperIsNamed) {
+  designtype design;
+  FPCBTypes::nettype& net = design.nets.emplace_back();
+  net.name = "GND";
+  FPCBTypes::connecttype& c = net.connects.emplace_back();
+  c.segments = {{12, 250000}, {13, 250000}, {14, 100}, {6, 0}, {3, 254000}, {3, 1}, {5, 5}};
+  net.areas.resize(3);
+  net.areas[0].layer = 13;
+  net.areas[0].corners = {{0, 0, 0, 1}};
+  net.areas[1].layer = 2;
+  net.areas[1].corners = {{0, 0, 0, 1}};
+  note_freepcb1("", design);
+
+  std::string layers;
+  for (const auto& s : c.segments) layers += std::to_string(s.layer) + " ";
+  for (const auto& a : net.areas) layers += "a" + std::to_string(a.layer) + " ";
+  EXPECT_EQ(layers, "12 13 14 6 3 3 5 a13 a2 a0 ");
+  EXPECT_EQ(findings(design),
+            (std::vector<std::string>{
+                "net GND: 1 copper area on FreePCB 1 layer 2 not carried over (no GenCAD layer)",
+                "net GND: 2 segments on FreePCB 1 layer 3 not carried over (no GenCAD layer)",
+                "net GND: 1 segment on FreePCB 1 layer 5 not carried over (no GenCAD layer)"}));
 }
 
 // Parts take the package of their footprint (the first of its name); a package of the part's

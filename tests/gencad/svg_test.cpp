@@ -312,9 +312,9 @@ TEST(BoardSvg, NamesAreEscapedAndViewBoxHoldsEverything) {
   EXPECT_NE(svg.find("<title>C:\\a&amp;b &lt;&quot;x&quot;&gt;</title>"), std::string::npos);
   EXPECT_NE(svg.find(R"(data-pin="R&amp;&#xe9;&#x20ac;&#xfffd;.1")"), std::string::npos);
   // The size in millimetres, beside the view box, which is in millimetres too: the board and
-  // its margins, 42.4 x 32.4 mm, and the legend, 10.176 mm wide (13 letters and a swatch at a
-  // 45th of the larger side).
-  EXPECT_NE(svg.find(R"(width="52.576mm" height="32.4mm" viewBox="-1.2 -31.2 52.576 32.4")"),
+  // its margins, 42.4 x 32.4 mm, and the legend, 6.5417 mm wide (13 letters and a swatch at a
+  // 70th of the larger side).
+  EXPECT_NE(svg.find(R"(width="48.9417mm" height="32.4mm" viewBox="-1.2 -31.2 48.9417 32.4")"),
             std::string::npos);
   // Nothing drawn: a square of 12 mm about the origin, and a legend of four rows, 3.2 mm high,
   // of the smallest letters, 0.5 mm.
