@@ -15,10 +15,6 @@ namespace {
 
 using CadTypes::Geotype;
 
-// A layer count beyond what FreePCB makes is capped (and reported), so that a bad count in the
-// file does not make every padstack as long as it says.
-constexpr std::int64_t kMaxInnerLayers = FPCBTypes::kMaxCopperLayers - 2;
-
 // Whole micrometres, truncated toward zero.
 std::string micrometres(std::int64_t nm) {
   return textstr::int_to_text(nm / 1000);
@@ -79,19 +75,18 @@ void append_fixed(std::string& key, std::int64_t v) {
   key.append(bytes, sizeof v);
 }
 
-// A key that is equal for two padstacks exactly when their drills are equal and their pad lists
-// are equal: every field has a fixed width or a length in front of it.
-std::string padstack_key(std::int32_t drill, const CadTypes::padsposarray& pads) {
-  std::string key;
-  append_fixed(key, drill);
+// A hash of a padstack's drill and pad list; equal padstacks have equal hashes.
+std::uint64_t padstack_hash(std::int32_t drill, const CadTypes::padsposarray& pads) {
+  std::uint64_t h = 0xcbf29ce484222325u;
+  const auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 0x100000001b3u; };
+  mix(static_cast<std::uint32_t>(drill));
   for (const auto& p : pads) {
-    append_fixed(key, static_cast<std::int64_t>(p.pad.size()));
-    key += p.pad;
-    append_fixed(key, p.layer);
-    append_fixed(key, p.rotation);
-    append_fixed(key, p.mirror);
+    mix(std::hash<std::string_view>{}(p.pad));
+    mix(static_cast<std::uint32_t>(p.layer));
+    mix(static_cast<std::uint32_t>(p.rotation));
+    mix(static_cast<std::uint32_t>(p.mirror));
   }
-  return key;
+  return h;
 }
 
 }  // namespace
@@ -155,14 +150,24 @@ made_pad make_pad(const FPCBTypes::padtype& pad) {
 CadTypes::padsposarray pad_layer_list(std::int32_t copper_layers,
                                       const std::array<std::string, 3>& pad_names) {
   const auto& [top, inner, bottom] = pad_names;
+  // A count beyond what FreePCB makes tells nothing of the board's inner layers (and must not
+  // make every padstack as long as it says): the inner pad goes once on all of them, INNER.
+  const bool beyond = copper_layers > FPCBTypes::kMaxCopperLayers;
+  const std::int64_t inner_layers =
+      inner.empty() ? 0
+      : beyond      ? 1
+                    : std::max<std::int64_t>(std::int64_t{copper_layers} - 2, 0);
   CadTypes::padsposarray list;
+  list.reserve((top.empty() ? 0 : 1) + (bottom.empty() ? 0 : 1) +
+               static_cast<std::size_t>(inner_layers));
   if (!top.empty()) list.push_back({top, CadTypes::layer::top, 0, 0});
   if (!bottom.empty()) list.push_back({bottom, CadTypes::layer::bottom, 0, 0});
-  if (!inner.empty()) {
-    const std::int64_t inner_layers = std::min(std::int64_t{copper_layers} - 2, kMaxInnerLayers);
-    for (std::int64_t k = 1; k <= inner_layers; ++k) {
-      list.push_back({inner, static_cast<std::int32_t>(10 + k), 0, 0});
-    }
+  if (beyond && inner_layers > 0) {
+    list.push_back({inner, CadTypes::layer::inner, 0, 0});
+    return list;
+  }
+  for (std::int64_t k = 1; k <= inner_layers; ++k) {
+    list.push_back({inner, static_cast<std::int32_t>(CadTypes::layer::inner + k), 0, 0});
   }
   return list;
 }
@@ -172,7 +177,7 @@ catalogue::catalogue(CadTypes::GencadType& gencad) : gencad_(gencad) {
   for (std::size_t i = 0; i < gencad_.pads.size(); ++i) pads_.emplace(gencad_.pads[i].name, i);
   for (std::size_t i = 0; i < gencad_.padstacks.size(); ++i) {
     const auto& stack = gencad_.padstacks[i];
-    padstacks_.emplace(padstack_key(stack.drill, stack.pads), i);
+    padstacks_.emplace(padstack_hash(stack.drill, stack.pads), i);
   }
 }
 
@@ -201,14 +206,16 @@ std::string catalogue::find_or_add_padstack(std::int32_t copper_layers,
                                             const std::array<std::string, 3>& pad_names,
                                             std::int32_t drill) {
   CadTypes::padsposarray list = pad_layer_list(copper_layers, pad_names);
-  const auto [entry, added] =
-      padstacks_.emplace(padstack_key(drill, list), gencad_.padstacks.size());
-  if (added) {
-    gencad_.padstacks.push_back(
-        {"padstack" + textstr::int_to_text(static_cast<std::int64_t>(entry->second)), drill,
-         std::move(list)});
+  const std::uint64_t hash = padstack_hash(drill, list);
+  for (auto [at, end] = padstacks_.equal_range(hash); at != end; ++at) {
+    const CadTypes::PADstacktype& stack = gencad_.padstacks[at->second];
+    if (stack.drill == drill && stack.pads == list) return stack.name;
   }
-  return gencad_.padstacks[entry->second].name;
+  const std::size_t index = gencad_.padstacks.size();
+  padstacks_.emplace(hash, index);
+  gencad_.padstacks.push_back({"padstack" + textstr::int_to_text(static_cast<std::int64_t>(index)),
+                               drill, std::move(list)});
+  return gencad_.padstacks[index].name;
 }
 
 }  // namespace Marvane

@@ -28,7 +28,8 @@ made_pad make_pad(const FPCBTypes::padtype& pad);
 std::string_view unsuffixed_pad_name(std::string_view name);
 
 // The pad layer list of a pin: top on layer 1, bottom on 2, inner on 11 up to
-// 10 + (copper_layers - 2), copper_layers taken as at most FPCBTypes::kMaxCopperLayers.
+// 10 + (copper_layers - 2); with more copper layers than FreePCB makes, inner once on INNER (10),
+// every inner layer.
 CadTypes::padsposarray pad_layer_list(std::int32_t copper_layers,
                                       const std::array<std::string, 3>& pad_names);
 
@@ -54,7 +55,8 @@ class catalogue {
   // The rounded rectangles named apart, by name and outline; and the names they took.
   std::unordered_map<std::string, std::size_t> variants_;
   gencad_IO::suffixed_names variant_names_;
-  std::unordered_map<std::string, std::size_t> padstacks_;  // key: drill and pad list
+  // The padstacks by a hash of drill and pad list; equal hashes are told apart by comparing.
+  std::unordered_multimap<std::uint64_t, std::size_t> padstacks_;
 };
 
 }  // namespace Marvane

@@ -156,10 +156,10 @@ inline constexpr auto kFindingKinds = std::to_array<finding_kind_row>({
     {finding_kind::elliptical_corners, "elliptical_corners", severity::note, {"board"}, 1,
      "board: {count arc corner} with legs of unequal length (elliptical) written as straight "
      "lines"},
-    // The count is of the copper layers the design declares; pads go on 16 of them.
+    // The count is of the copper layers the design declares.
     {finding_kind::capped_copper_layers, "capped_copper_layers", severity::warning, {}, 0,
-     "the design declares {count copper layer}, more than the 16 FreePCB makes: pads written on "
-     "16"},
+     "the design declares {count copper layer}, more than the 16 FreePCB makes: inner pads "
+     "written once, on INNER (every inner layer)"},
     // The count is of the pins the footprint declares that are not in the file.
     {finding_kind::missing_pins, "missing_pins", severity::error, {"footprint"}, 1,
      "footprint {0}: {count declared pin} not in the file"},

@@ -40,8 +40,8 @@ const BoardModel = (() => {
   }
   function emptyBox(box) { return box[0] > box[2]; }
 
-  // Adds the steps s[i..end) placed by `t` to `path` (any object with moveTo, lineTo, arc and
-  // closePath), their extent to `box` when given.
+  // Adds the steps s[i..end) placed by `t` to `path` (any object with moveTo, lineTo and arc),
+  // their extent to `box` when given.
   function trace(path, s, i, end, t, box) {
     const [a, b, c, d, e, f] = t;
     const reverses = a * d - b * c < 0;  // a mirrored map turns counter-clockwise arcs clockwise
@@ -76,24 +76,106 @@ const BoardModel = (() => {
         if (r > 0) {
           path.moveTo(X + r, Y);
           path.arc(X, Y, r, 0, TAU);
-          path.closePath();
           if (box) addPoint(box, X, Y, r);
         }
         localX = NaN; i += 4;
       } else if (op === 4) {
         const x = s[i + 1], y = s[i + 2], w = s[i + 3], h = s[i + 4];
-        const corners = [[x, y], [x + w, y], [x + w, y + h], [x, y + h]];
+        // Closed by a line back to the start: a browser's closePath can cost the length of the
+        // whole path, and a pad layer's path holds every pad.
+        const corners = [[x, y], [x + w, y], [x + w, y + h], [x, y + h], [x, y]];
         corners.forEach(([u, v], k) => {
           const X = a * u + c * v + e, Y = b * u + d * v + f;
           if (k === 0) path.moveTo(X, Y); else path.lineTo(X, Y);
           if (box) addPoint(box, X, Y);
         });
-        path.closePath();
         localX = NaN; i += 5;
       } else {
         break;  // not a step this page knows: the rest of the geometry is left out
       }
     }
+  }
+
+  // What one colour of a layer draws: fills, and strokes by cap and width (0: a hairline). Round
+  // and rectangular pads are strokes (a dot, a bar), which a browser draws many times faster
+  // than as many filled shapes.
+  class Sheet {
+    constructor() {
+      this.fills = new Path2D();
+      this.strokes = new Map();
+    }
+    stroke(cap, width) {
+      const key = cap + width;
+      let group = this.strokes.get(key);
+      if (!group) this.strokes.set(key, (group = { cap, width, path: new Path2D() }));
+      return group.path;
+    }
+  }
+
+  // How a pad is drawn: a dot (a circle), a bar (a rectangle, or an oval: a bar with round
+  // ends), a rounded rectangle (its inner rectangle filled and stroked round), or filled (any
+  // other shape). The forms are those the converter gives its pads; anything else is filled.
+  const SAME = 2;  // nanometres two radii of one form may differ by
+  function padForm(pad) {
+    const s = pad[1];
+    const pattern = [];
+    for (let i = 0; i < s.length; i += s[i] === 2 || s[i] === 4 ? 5 : s[i] === 3 ? 4 : 3) pattern.push(s[i]);
+    const key = pattern.join('');
+    const radius = (at) => Math.hypot(s[at - 2] - s[at + 3], s[at - 1] - s[at + 4]);  // arc at `at`
+    if (key === '3' && s[3] > 0) return { bar: true, from: [s[1], s[2]], to: [s[1], s[2]], width: 2 * s[3], cap: 'round' };
+    if (key === '4' && s[3] > 0 && s[4] > 0) {
+      const [x, y, w, h] = [s[1], s[2], s[3], s[4]];
+      return w >= h ? { bar: true, from: [x, y + h / 2], to: [x + w, y + h / 2], width: h, cap: 'butt' }
+        : { bar: true, from: [x + w / 2, y], to: [x + w / 2, y + h], width: w, cap: 'butt' };
+    }
+    if (key === '01212') {
+      const r = radius(6);
+      if (r > 0 && Math.abs(radius(14) - r) <= SAME) {
+        return { bar: true, from: [s[9], s[10]], to: [s[17], s[18]], width: 2 * r, cap: 'round' };
+      }
+    }
+    if (key === '012121212') {
+      const r = radius(6);
+      if (r > 0 && [14, 22, 30].every((at) => Math.abs(radius(at) - r) <= SAME)) {
+        return { rounded: true, corners: [6, 14, 22, 30].map((at) => [s[at + 3], s[at + 4]]), width: 2 * r };
+      }
+    }
+    return { fill: true };
+  }
+
+  // A line of no length is not drawn at all: a dot is a line from (x, y) to this point, too short
+  // to see but long enough to stay a line in the single precision a browser draws in.
+  const dotEnd = (x, y) => [x + Math.max(1, Math.abs(x) * 2.5e-7), y];
+
+  // Adds pad `pad` placed by `t` to `sheet`, its extent to `box`.
+  function addPad(sheet, pad, t, box) {
+    const form = pad.form || (pad.form = padForm(pad));
+    if (form.fill) {
+      trace(sheet.fills, pad[1], 0, pad[1].length, t, box);
+      return;
+    }
+    const [a, b, c, d, e, f] = t;
+    const points = (form.bar ? [form.from, form.to] : [...form.corners, form.corners[0]])
+      .map(([x, y]) => [a * x + c * y + e, b * x + d * y + f]);
+    if (points[0][0] === points[1][0] && points[0][1] === points[1][1]) points[1] = dotEnd(...points[0]);
+    const path = sheet.stroke(form.bar ? form.cap : 'round', form.width);
+    points.forEach(([X, Y], k) => {
+      if (k === 0) path.moveTo(X, Y); else path.lineTo(X, Y);
+    });
+    if (!box) {
+      // nothing to measure
+    } else if (form.cap === 'butt') {
+      // A bar without caps reaches half its width to either side of its line, not beyond its ends.
+      const [[X1, Y1], [X2, Y2]] = points, length = Math.hypot(X2 - X1, Y2 - Y1);
+      const nx = ((Y1 - Y2) / length) * (form.width / 2), ny = ((X2 - X1) / length) * (form.width / 2);
+      for (const [X, Y] of points) {
+        addPoint(box, X + nx, Y + ny);
+        addPoint(box, X - nx, Y - ny);
+      }
+    } else {
+      for (const [X, Y] of points) addPoint(box, X, Y, form.width / 2);
+    }
+    if (form.rounded) points.forEach(([X, Y], k) => (k === 0 ? sheet.fills.moveTo(X, Y) : sheet.fills.lineTo(X, Y)));
   }
 
   // The drawing layers. Copper: top, bottom and each inner layer found; silkscreen: a side's
@@ -113,14 +195,15 @@ const BoardModel = (() => {
     constructor() {
       this.byKey = new Map();
       this.list = [];
+      this.byCode = new Map();
     }
     get(key, make) {
       let layer = this.byKey.get(key);
       if (!layer) {
         layer = make();
         Object.assign(layer, {
-          index: this.list.length, pads: new Path2D(), hair: new Path2D(), runs: new Map(),
-          areas: new Path2D(), outlines: new Path2D(), drawn: 0,
+          index: this.list.length, copper: new Sheet(), areas: new Path2D(),
+          outlines: new Path2D(), drawn: 0,
         });
         this.byKey.set(key, layer);
         this.list.push(layer);
@@ -135,6 +218,11 @@ const BoardModel = (() => {
     }
     // The layers a pad or run of layer `code` lies on.
     of(code) {
+      let layers = this.byCode.get(code);
+      if (!layers) this.byCode.set(code, (layers = this.find(code)));
+      return layers;
+    }
+    find(code) {
       if (code === ALL) return [...this.of(TOP), ...this.of(BOTTOM)];
       if (code === 4 || code === 6 || code === 8) return [this.silk('top')];
       if (code === 5 || code === 7 || code === 9) return [this.silk('bottom')];
@@ -168,7 +256,7 @@ const BoardModel = (() => {
   }
 
   function build(D) {
-    const m = { D, layers: new Layers(), board: new Path2D(), drills: new Path2D(), box: newBox() };
+    const m = { D, layers: new Layers(), board: new Path2D(), drills: new Sheet(), box: newBox() };
     const parts = D.parts;
     const nParts = parts.names.length;
     const nNets = D.nets.names.length;
@@ -228,11 +316,7 @@ const BoardModel = (() => {
     for (const i of m.runAt) {
       const width = runs[i + 2];
       for (const layer of m.layers.of(runs[i + 1])) {
-        let path = layer.hair;
-        if (width >= THINNEST_RUN) {
-          path = layer.runs.get(width);
-          if (!path) layer.runs.set(width, (path = new Path2D()));
-        }
+        const path = layer.copper.stroke('round', width >= THINNEST_RUN ? width : 0);
         trace(path, runs, i + 4, i + 4 + runs[i + 3], I, m.box);
         ++layer.drawn;
       }
@@ -294,8 +378,8 @@ const BoardModel = (() => {
     }
   }
 
-  // Draws the pads of a padstack into their layers' pad paths (or into `into`, a function of the
-  // layer giving the path, when given), its hole into the drills; gives the layers' bits.
+  // Draws the pads of a padstack into their layers' copper (or into `into`, a function of the
+  // layer giving the sheet, when given), its hole into the drills; gives the layers' bits.
   function drawStack(m, stack, t, flip, layers, box, drill, into) {
     let bits = 0;
     for (let j = 1; j + 3 < stack.length; j += 4) {
@@ -303,18 +387,18 @@ const BoardModel = (() => {
       const code = flip ? turnedOver(stack[j + 1]) : stack[j + 1];
       const padT = times(t, placement(0, 0, stack[j + 2], stack[j + 3]));
       for (const layer of layers.of(code)) {
-        trace(into ? into(layer) : layer.pads, pad[1], 0, pad[1].length, padT, box);
+        addPad(into ? into(layer) : layer.copper, pad, padT, box);
         if (layer.index < 32) bits |= 1 << layer.index;
         ++layer.drawn;
       }
     }
     if (drill > 0 && !into) {
-      m.drills.moveTo(t[4] + drill / 2, t[5]);
-      m.drills.arc(t[4], t[5], drill / 2, 0, TAU);
-      m.drills.closePath();
+      const path = m.drills.stroke('round', drill);
+      path.moveTo(t[4], t[5]);
+      path.lineTo(...dotEnd(t[4], t[5]));
     }
     return bits;
   }
 
-  return { build, trace, pinPlace, drawStack, placement, times, newBox, addPoint, emptyBox, THINNEST_RUN };
+  return { build, trace, pinPlace, drawStack, placement, times, newBox, addPoint, emptyBox, Sheet, THINNEST_RUN };
 })();

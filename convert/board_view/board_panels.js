@@ -34,20 +34,33 @@ const BoardPanels = (() => {
     const list = $('findings');
     if (!D.checked) list.append(element('li', { class: 'hint' }, 'The check did not run to its end: findings may be missing.'));
     if (!findings.length) list.append(element('li', { class: 'hint' }, 'No findings.'));
-    findings.forEach((f, i) => {
-      const placed = f.part >= 0 || f.net >= 0;
-      const li = element('li', { 'data-finding': i, title: placed ? 'Show it on the board' : 'It has no place on the board' },
-        element('span', { class: `sev sev-${f.severity}` }, f.severity), P.show(f.message));
-      li.addEventListener('click', () => {
-        if (f.part >= 0) P.select({ part: f.part }, true);
-        else if (f.net >= 0) P.select({ net: f.net }, true);
-      });
-      list.append(li);
-    });
+    // A few hundred at a time: a damaged design can have tens of thousands.
+    const more = element('li', { class: 'hint' });
+    const listFrom = (from) => {
+      more.remove();
+      findings.slice(from, from + LISTED).forEach((f, k) => list.append(findingItem(f, from + k)));
+      if (from + LISTED < findings.length) {
+        more.textContent = `${findings.length - from - LISTED} more: click to list them`;
+        more.onclick = () => listFrom(from + LISTED);
+        list.append(more);
+      }
+    };
+    listFrom(0);
     for (const b of document.querySelectorAll('#tabs button')) b.addEventListener('click', () => tab(b.dataset.tab));
     $('net-filter').addEventListener('input', listNets);
     listNets();
     startSearch();
+  }
+
+  function findingItem(f, i) {
+    const placed = f.part >= 0 || f.net >= 0;
+    const li = element('li', { 'data-finding': i, title: placed ? 'Show it on the board' : 'It has no place on the board' },
+      element('span', { class: `sev sev-${f.severity}` }, f.severity), P.show(f.message));
+    li.addEventListener('click', () => {
+      if (f.part >= 0) P.select({ part: f.part }, true);
+      else if (f.net >= 0) P.select({ net: f.net }, true);
+    });
+    return li;
   }
 
   function tab(name) {

@@ -6,10 +6,19 @@
 (() => {
   const started = performance.now();
   const $ = (id) => document.getElementById(id);
+  const timings = {};
+  const mark = (what, since) => { timings[what] = Math.round(performance.now() - since); return performance.now(); };
+  let t = mark('script', started);
   const D = JSON.parse($('board-data').textContent);
+  t = mark('parse', t);
   const M = BoardModel.build(D);
+  t = mark('build', t);
   const canvas = $('view'), ctx = canvas.getContext('2d');
-  const base = document.createElement('canvas'), baseCtx = base.getContext('2d');
+  // The picture of the whole view is drawn off screen and kept as a bitmap: a canvas drawn into
+  // another one moved or scaled can be drawn again shape by shape, which on a big board takes
+  // seconds, where a bitmap takes a moment.
+  const base = new OffscreenCanvas(1, 1), baseCtx = base.getContext('2d');
+  let baseImage = null;
   const BACKGROUND = '#16181c', BOARD = '#0c3a22', BOARD_EDGE = '#d8c468';
   // A lit net: its pads in one colour, its runs, vias' rings and areas in another.
   const HIGHLIGHT = '#ffe14d', RUN_HIGHLIGHT = '#f0a82e';
@@ -92,19 +101,26 @@
       c.globalAlpha = 1;
       c.lineWidth = hair;
       c.stroke(layer.areas);
-      c.stroke(layer.hair);
       c.stroke(layer.outlines);
-      for (const [w, path] of layer.runs) {
-        c.lineWidth = Math.max(w, hair);
-        c.stroke(path);
-      }
-      c.fill(layer.pads);
+      drawSheet(c, layer.copper, hair);
     }
-    c.fillStyle = BACKGROUND;
-    c.fill(M.drills);
+    c.fillStyle = c.strokeStyle = BACKGROUND;
+    drawSheet(c, M.drills, hair);
     drawNames(c);
+    if (baseImage) baseImage.close();
+    baseImage = base.transferToImageBitmap();
     baseView = { ...view };
     drawBase.last = performance.now() - t0;
+  }
+
+  function drawSheet(c, sheet, hair) {
+    c.fill(sheet.fills);
+    for (const { cap, width, path } of sheet.strokes.values()) {
+      c.lineCap = cap;
+      c.lineWidth = Math.max(width, hair);
+      c.stroke(path);
+    }
+    c.lineCap = 'round';
   }
 
   // The parts' names where they are large enough to read, and not too many.
@@ -132,11 +148,14 @@
 
   // The selection's paths, on their layers.
   function makeHighlight() {
-    const h = { pads: new Path2D(), layers: new Map(), outlines: new Path2D(), areas: new Path2D(), part: -1 };
-    const padPath = (layer) => {
-      if (!h.layers.has(layer.key)) h.layers.set(layer.key, { layer, pads: new Path2D(), runs: new Map() });
-      return h.layers.get(layer.key).pads;
+    const h = { layers: new Map(), outlines: new Path2D(), areas: new Path2D(), part: -1 };
+    const sheets = (layer) => {
+      if (!h.layers.has(layer.key)) {
+        h.layers.set(layer.key, { layer, pads: new BoardModel.Sheet(), runs: new BoardModel.Sheet() });
+      }
+      return h.layers.get(layer.key);
     };
+    const padPath = (layer) => sheets(layer).pads;
     const pin = (id) => {
       const { t, flip, stack } = BoardModel.pinPlace(M, id);
       if (stack) BoardModel.drawStack(M, stack, t, flip, M.layers, null, 0, padPath);
@@ -152,11 +171,8 @@
       for (const r of items(M.netRuns, n)) {
         const i = M.runAt[r], w = D.runs[i + 2];
         for (const layer of M.layers.of(D.runs[i + 1])) {
-          padPath(layer);
-          const runs = h.layers.get(layer.key).runs;
-          const key = Math.max(w, 0);
-          if (!runs.has(key)) runs.set(key, new Path2D());
-          BoardModel.trace(runs.get(key), D.runs, i + 4, i + 4 + D.runs[i + 3], I);
+          const path = sheets(layer).runs.stroke('round', Math.max(w, 0));
+          BoardModel.trace(path, D.runs, i + 4, i + 4 + D.runs[i + 3], I);
         }
       }
       for (const a of items(M.netAreas, n)) {
@@ -189,14 +205,9 @@
       c.stroke(highlight.areas);
       c.stroke(highlight.outlines);
       const shown = [...highlight.layers.values()].filter(({ layer }) => visibleLayer(layer));
-      for (const { runs } of shown) {
-        for (const [w, path] of runs) {
-          c.lineWidth = Math.max(w, 2 * hair);
-          c.stroke(path);
-        }
-      }
-      c.fillStyle = colour;
-      for (const { pads } of shown) c.fill(pads);
+      for (const { runs } of shown) drawSheet(c, runs, 2 * hair);
+      c.fillStyle = c.strokeStyle = colour;
+      for (const { pads } of shown) drawSheet(c, pads, hair);
     }
     if (hover >= 0 && !(selection && selection.part === hover)) {
       const b = M.partBox.subarray(4 * hover, 4 * hover + 4);
@@ -226,11 +237,11 @@
     frame = 0;
     const c = ctx;
     cover(c, BACKGROUND);
-    if (baseView && baseView.mirrored === view.mirrored) {
+    if (baseImage && baseView && baseView.mirrored === view.mirrored) {
       const k = view.scale / baseView.scale;
       const [X, Y] = toScreen(...toBoardOf(0, 0, baseView));
       c.setTransform(k, 0, 0, k, X * ratio, Y * ratio);
-      c.drawImage(base, 0, 0);
+      c.drawImage(baseImage, 0, 0);
     }
     drawOverlay();
   }
@@ -247,14 +258,17 @@
     if (!frame) frame = requestAnimationFrame(present);
   }
 
-  function resize() {
+  // Follows the canvas's size; draws anew only when it changed (and `draw`).
+  function resize(draw = true) {
     const r = canvas.getBoundingClientRect();
-    ratio = window.devicePixelRatio || 1;
+    const pixels = window.devicePixelRatio || 1;
+    if (r.width === width && r.height === height && pixels === ratio) return;
+    ratio = pixels;
     width = r.width; height = r.height;
     canvas.width = Math.max(1, Math.round(width * ratio));
     canvas.height = Math.max(1, Math.round(height * ratio));
     baseView = null;
-    update(true);
+    if (draw) update(true);
   }
   function fitBox(b, share = 0.92) {
     const w = Math.max(b[2] - b[0], 1e5), h = Math.max(b[3] - b[1], 1e5);
@@ -378,7 +392,9 @@
     update(centre);
   }
 
+  t = performance.now();
   BoardPanels.start({ D, M, $, show, mm, thou, netName, items, select, getSelection: () => selection });
+  t = mark('panels', t);
   const findings = BoardPanels.findings;
   const showInfo = () => BoardPanels.showInfo();
 
@@ -443,13 +459,13 @@
   for (const b of document.querySelectorAll('[data-side]')) b.addEventListener('click', () => setSide(b.dataset.side));
   $('fit').addEventListener('click', fit);
   BoardPanels.layerToggles(hidden, () => { baseView = null; update(true); });
-  window.addEventListener('resize', resize);
-  new ResizeObserver(resize).observe(canvas);
+  window.addEventListener('resize', () => resize());
+  new ResizeObserver(() => resize()).observe(canvas);
 
-  resize();
-  fit();
-  drawBase();
+  resize(false);
+  fit();  // draws the board
   present();
+  mark('drawing', t);
   const loaded = performance.now() - started;
   $('status').textContent = `${D.parts.names.length} parts, ${D.nets.names.length} nets, ` +
     `${D.findings.length} findings; shown in ${Math.round(loaded)} ms`;
@@ -457,8 +473,10 @@
   // For scripts that drive the page (the tests, the benchmark).
   window.boardView = {
     loaded,
+    timings,
+    buildTimes: () => M.t,
     drawTime: () => drawBase.last,
-    selectNet: (name) => select({ net: M.netByName.has(name) ? M.netByName.get(name) : -1 }, true),
+    selectNet: (name, centre = true) => select({ net: M.netByName.has(name) ? M.netByName.get(name) : -1 }, centre),
     selectPart: (name) => select(M.partByName.has(name) ? { part: M.partByName.get(name) } : null, true),
     selection: () => selection && ('net' in selection ? { net: netName(selection.net) } : { part: D.parts.names[selection.part] }),
     // The pins the overlay lights up, as "REF.PIN".
@@ -478,6 +496,16 @@
       const p = D.shapes[D.parts.shapes[k]][2].indexOf(pin);
       return p < 0 ? null : toScreen(M.pinX[M.pinStart[k] + p], M.pinY[M.pinStart[k] + p]);
     },
+    // The extent of a pin's pads on the board, in nanometres: [minX, minY, maxX, maxY].
+    pinBox(ref, pin) {
+      const k = M.partByName.get(ref);
+      const p = k === undefined ? -1 : D.shapes[D.parts.shapes[k]][2].indexOf(pin);
+      if (p < 0) return null;
+      const { t, flip, stack } = BoardModel.pinPlace(M, M.pinStart[k] + p);
+      const box = BoardModel.newBox(), nowhere = new BoardModel.Sheet();
+      if (stack) BoardModel.drawStack(M, stack, t, flip, M.layers, box, 0, () => nowhere);
+      return box;
+    },
     pins: () => Array.from({ length: M.pinCount }, (_, id) => {
       const k = M.pinPart[id];
       return D.parts.names[k] + '.' + D.shapes[D.parts.shapes[k]][2][id - M.pinStart[k]];
@@ -487,6 +515,7 @@
     marks: () => findings.filter((f) => f.part >= 0).map((f) => D.parts.names[f.part]),
     fit: () => fit(),
     flush: () => { clearTimeout(redraw); drawBase(); present(); },
+    present: () => present(),
   };
   document.body.dataset.ready = 'true';
 })();

@@ -38,8 +38,9 @@ function signals(cad) {
 
 const dir = mkdtempSync(join(tmpdir(), 'marvane-board-view-'));
 const convert = (design, name) => {
-  execFileSync(marvane, ['-q', design, join(dir, name + '.CAD'), '--html', join(dir, name + '.html')]);
-  return { cad: readFileSync(join(dir, name + '.CAD'), 'latin1'), page: join(dir, name + '.html') };
+  execFileSync(marvane, ['-q', design, join(dir, name + '.CAD'), '--html', join(dir, name + '.html'),
+    '--svg', join(dir, name + '.svg')], { stdio: ['ignore', 'ignore', 'inherit'] });
+  return { cad: readFileSync(join(dir, name + '.CAD'), 'latin1'), page: join(dir, name + '.html'), svg: join(dir, name + '.svg') };
 };
 const example = convert(join(source, 'examples/demo_board.fpc'), 'demo');
 // The same board with node U1.3 of its nets naming a pin U1 does not have.
@@ -60,6 +61,44 @@ try {
     }, x, y);
   };
   const near = (a, b) => a.every((v, i) => Math.abs(v - b[i]) <= 2);
+
+  // Every pad where the SVG picture, drawn from the same GenCAD model, has it.
+  const pins = await page.evaluate(() => window.boardView.pins());
+  const svgPage = await browser.newPage();
+  await svgPage.goto('file://' + example.svg);
+  const drawn = await svgPage.evaluate(() => {
+    const boxes = {};
+    for (const e of document.querySelectorAll('[data-pin]')) {
+      const b = e.getBBox(), name = e.getAttribute('data-pin');
+      const old = boxes[name] || [Infinity, Infinity, -Infinity, -Infinity];
+      boxes[name] = [Math.min(old[0], b.x), Math.min(old[1], b.y), Math.max(old[2], b.x + b.width), Math.max(old[3], b.y + b.height)];
+    }
+    return boxes;
+  });
+  await svgPage.close();
+  const misplaced = [];
+  for (const pin of pins) {
+    const [ref, name] = [pin.slice(0, pin.indexOf('.')), pin.slice(pin.indexOf('.') + 1)];
+    const b = await page.evaluate((r, q) => window.boardView.pinBox(r, q), ref, name);
+    // The picture's units are millimetres, y negated.
+    const mm = [b[0] / 1e6, -b[3] / 1e6, b[2] / 1e6, -b[1] / 1e6];
+    const svg = drawn[pin];
+    if (!svg || mm.some((v, i) => Math.abs(v - svg[i]) > 0.005)) misplaced.push(`${pin} ${mm} ${svg}`);
+  }
+  check(`all ${pins.length} pads where the picture has them`, pins.length > 20 && misplaced.length === 0, misplaced.join('; '));
+  // And drawn: the middle of each pad without a hole is copper of some layer (the silkscreen,
+  // names and all, turned off).
+  for (const layer of ['silk top', 'silk bottom']) await page.click(`#layers input[data-layer="${layer}"]`);
+  const copper = [[216, 66, 58], [58, 120, 216]];
+  const holes = new Set(['H1.MOUNT1', 'J1.1', 'J1.2', 'J1.3', ...[1, 2, 3, 4, 5, 6, 7, 8].map((n) => `U1.${n}`)]);
+  const bare = [];
+  for (const pin of pins.filter((p) => !holes.has(p))) {
+    const [ref, name] = [pin.slice(0, pin.indexOf('.')), pin.slice(pin.indexOf('.') + 1)];
+    const colour = await colourAt(await page.evaluate((r, q) => window.boardView.pinOnScreen(r, q), ref, name));
+    if (!copper.some((c) => near(colour, c))) bare.push(`${pin} ${colour}`);
+  }
+  check('every pad without a hole is drawn', bare.length === 0, bare.join('; '));
+  for (const layer of ['silk top', 'silk bottom']) await page.click(`#layers input[data-layer="${layer}"]`);
 
   // The nets: every signal of the GenCAD file, each lighting exactly the pins it names.
   const nets = signals(example.cad);

@@ -132,11 +132,14 @@ TEST(PadLayerList, TopBottomThenInnerLayers) {
   EXPECT_TRUE(pad_layer_list(std::numeric_limits<std::int32_t>::min(), {"", "i", ""}).empty());
   EXPECT_TRUE(pad_layer_list(16, {"", "", ""}).empty());
 
-  // A layer count from a bad file stops at the 14 inner layers FreePCB makes at most.
-  for (const std::int32_t layers : {16, 17, 100, kMax}) {
-    const padsposarray capped = pad_layer_list(layers, {"", "i", ""});
-    ASSERT_EQ(capped.size(), 14u);
-    EXPECT_EQ(capped.back().layer, 24);
+  // FreePCB makes 14 inner layers at most; a count from a bad file puts the inner pad once on
+  // INNER, every inner layer.
+  const padsposarray sixteen = pad_layer_list(16, {"t", "i", ""});
+  ASSERT_EQ(sixteen.size(), 15u);
+  EXPECT_EQ(sixteen.back().layer, 24);
+  for (const std::int32_t layers : {17, 100, kMax}) {
+    EXPECT_EQ(pad_layer_list(layers, {"t", "i", "b"}),
+              (padsposarray{{"t", 1, 0, 0}, {"b", 2, 0, 0}, {"i", 10, 0, 0}}));
   }
 }
 

@@ -106,9 +106,9 @@ TEST(NamesApart, EachFault) {
               "name: \"T\"\n  units: MIL\n  sel_rect: 0 0 60 60\n  n_pins: 1\n"
               "    pin: \"1\" 30 0 0 0\n      top_pad: 1 60 0 0 0\n      inner_pad: 1 50 0 0 0\n\n",
               "", ""),
-       {"PAD r1270 INNER14 0 0\r\n$ENDPADSTACKS"},
-       {"the design declares 100 copper layers, more than the 16 FreePCB makes: pads written on "
-        "16"}},
+       {"PAD r1524 TOP 0 0\r\nPAD r1270 INNER 0 0\r\n$ENDPADSTACKS"},
+       {"the design declares 100 copper layers, more than the 16 FreePCB makes: inner pads written "
+        "once, on INNER (every inner layer)"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <iterator>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -17,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "convert/run_conversion.hpp"
 #include "gencad/svg.hpp"
 #include "tests/gencad/sample_board.hpp"
 
@@ -130,36 +133,77 @@ TEST(BoardSvgInLibrsvg, OutlinesAreHairlines) {
   EXPECT_GE(board, 90);
 }
 
+// A point of the board, in millimetres, and whether the board's fill is to be seen there (or
+// the background).
+struct probe {
+  const char* what;
+  double x, y;
+  bool board;
+};
+
+// Renders `svg` at 20 pixels a millimetre and looks at each probe's pixel.
+void expect_fill(const std::string& svg, svg_theme theme, std::initializer_list<probe> probes) {
+  const svg_palette& colours = palette_of(theme);
+  SCOPED_TRACE(colours.board);
+  double left = 0, top = 0;
+  std::istringstream(svg.substr(svg.find("viewBox=\"") + 9)) >> left >> top;
+  const image picture = render(svg, std::string(kTwentyPerMm));
+  ASSERT_GT(picture.width, 0);
+  for (const probe& p : probes) {
+    SCOPED_TRACE(p.what);
+    const int x = static_cast<int>((p.x - left) * 20), y = static_cast<int>((-p.y - top) * 20);
+    ASSERT_TRUE(x >= 0 && y >= 0 && x < picture.width && y < picture.height);
+    EXPECT_EQ(near(picture.at(x, y), colours.board), p.board);
+    EXPECT_EQ(near(picture.at(x, y), colours.background), !p.board);
+  }
+}
+
 // The outline run clockwise, as FreePCB 2 boards are, holds its arc end first; with a cut-out,
 // the board must still fill all of itself but the cut-out, on every side of the arc, in either
 // theme.
 TEST(BoardSvgInLibrsvg, ClockwiseOutlineWithArcFillsTheBoard) {
   const CadTypes::GencadType g = sample::clockwise_board();
   for (const svg_theme theme : {svg_theme::light, svg_theme::dark}) {
-    const svg_palette& colours = palette_of(theme);
-    SCOPED_TRACE(colours.board);
-    const image picture = render(board_svg(g, std::numeric_limits<std::uint64_t>::max(), theme),
-                                 std::string(kTwentyPerMm));
-    ASSERT_GE(picture.width, 848);
-    struct Case {
-      const char* what;
-      double x, y;  // board millimetres
-      bool board;
-    } cases[] = {
-        {"below the diagonal", 30, 5, true},    {"above the diagonal", 10, 25, true},
-        {"by the arc", 37, 25, true},           {"middle", 20, 15, true},
-        {"in the cut-out", 6.5, 21.5, false},   {"outside the rounded corner", 39.8, 29.8, false},
-        {"left of the board", -0.6, 15, false},
-    };
-    for (const auto& c : cases) {
-      SCOPED_TRACE(c.what);
-      // The view box begins at (-1.2, 31.2) mm.
-      const png_byte* pixel =
-          picture.at(static_cast<int>((c.x + 1.2) * 20), static_cast<int>((31.2 - c.y) * 20));
-      EXPECT_EQ(near(pixel, colours.board), c.board);
-      EXPECT_EQ(near(pixel, colours.background), !c.board);
-    }
+    expect_fill(board_svg(g, std::numeric_limits<std::uint64_t>::max(), theme), theme,
+                {
+                    {"below the diagonal", 30, 5, true},
+                    {"above the diagonal", 10, 25, true},
+                    {"by the arc", 37, 25, true},
+                    {"middle", 20, 15, true},
+                    {"in the cut-out", 6.5, 21.5, false},
+                    {"outside the rounded corner", 39.8, 29.8, false},
+                    {"left of the board", -0.6, 15, false},
+                });
   }
+}
+
+// The same through the whole program, from a FreePCB 2 design: a 55.88 x 25.4 mm board with one
+// rounded corner (5.08 mm about (50.8, 20.32)) and a cut-out from (20.32, 7.62) to
+// (25.4, 12.7).
+TEST(BoardSvgInLibrsvg, FreePcb2BoardFillsAroundItsArcAndCutOut) {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("marvane_svg_fpc2_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string svg_path = (dir / "board.svg").string();
+  std::ostringstream progress;
+  progress::stream_sink quiet(progress, true);
+  Marvane::run_options options;
+  options.svg_path = svg_path;
+  Marvane::run_conversion(MARVANE_SOURCE_DIR "/tests/data/freepcb2_board.fpc",
+                          (dir / "board.CAD").string(), quiet, options);
+  std::ifstream in(svg_path, std::ios::binary);
+  const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::remove_all(dir);
+  expect_fill(svg, svg_theme::light,
+              {
+                  {"lower right", 40, 5, true},
+                  {"upper middle", 30, 20, true},
+                  {"inside the rounded corner", 52, 21, true},
+                  {"right of the cut-out", 35, 12, true},
+                  {"in the cut-out", 22.86, 10.16, false},
+                  {"outside the rounded corner", 55.5, 25, false},
+                  {"above the board", 30, 25.9, false},
+              });
 }
 
 }  // namespace
