@@ -11,6 +11,24 @@
 
 namespace gencad_IO {
 
+namespace {
+
+// A field as a reader takes it: without its double quotes, \" a quote (a name holding a double
+// quote is always written quoted; a suffixed one may hold the quoted text's escapes).
+std::string field_as_read(std::string_view field) {
+  if (field.size() >= 2 && field.front() == '"' && field.back() == '"') {
+    field = field.substr(1, field.size() - 2);
+  }
+  std::string read;
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    if (field[i] == '\\' && i + 1 < field.size() && field[i + 1] == '"') ++i;
+    read += field[i];
+  }
+  return read;
+}
+
+}  // namespace
+
 names_read_back::names_read_back(const std::vector<replaced_name>& replaced, bool strict) {
   for (const replaced_name& r : replaced) {
     std::string field = r.written;
@@ -21,17 +39,18 @@ names_read_back::names_read_back(const std::vector<replaced_name>& replaced, boo
                    {.strict = strict && (changes & (high_bytes | double_quotes | blanks)) != 0,
                     .token = (changes & blanks) != 0});
     }
-    // As a reader takes the field: without its quotes, \" a quote.
-    std::string read;
-    const bool quoted = field.size() >= 2 && field.front() == '"' && field.back() == '"';
-    const std::string_view inner =
-        quoted ? std::string_view(field).substr(1, field.size() - 2) : std::string_view(field);
-    for (std::size_t i = 0; i < inner.size(); ++i) {
-      if (quoted && inner[i] == '\\' && i + 1 < inner.size() && inner[i + 1] == '"') ++i;
-      read += inner[i];
-    }
-    changed_.try_emplace(r.name, std::move(read));
+    changed_.try_emplace(r.name, field_as_read(field));
   }
+}
+
+std::string_view names_read_back::operator()(std::string_view name) const {
+  // A name held between double quotes is written as it stands, as a quoted field.
+  const bool as_field = is_quoted(name) || name.find("\\\"") != std::string_view::npos;
+  if (changed_.empty() && !as_field) return name;
+  const auto at = changed_.find(name);
+  if (at != changed_.end()) return at->second;
+  if (!as_field) return name;
+  return changed_.try_emplace(name, field_as_read(name)).first->second;
 }
 
 namespace {
@@ -184,7 +203,13 @@ class comparison {
     lazy_index<Records> index(theirs);
     std::vector<bool> matched(theirs.size());
     for (std::size_t k = 0; k < mine.size(); ++k) {
-      const std::optional<std::size_t> at = index.find(names_(mine[k].name), k);
+      const std::string_view name = names_(mine[k].name);
+      std::optional<std::size_t> at = index.find(name, k);
+      // A name the design holds twice: the writer suffixes the later records' ("U1_2").
+      if ((!at || matched[*at]) && k < theirs.size() && !matched[k] &&
+          std::string_view(theirs[k].name).starts_with(std::string(name) + "_")) {
+        at = k;
+      }
       if (!at) {
         add(lacking, 0, {mine[k].name});
         continue;

@@ -42,14 +42,13 @@ class names_read_back {
  public:
   names_read_back() = default;
   names_read_back(const std::vector<replaced_name>& replaced, bool strict);
-  std::string_view operator()(std::string_view name) const {
-    if (changed_.empty()) return name;
-    const auto at = changed_.find(name);
-    return at == changed_.end() ? name : std::string_view(at->second);
-  }
+  // Not safe to share between threads: a name holding \" is noted as read at its first use.
+  std::string_view operator()(std::string_view name) const;
 
  private:
-  std::unordered_map<std::string_view, std::string> changed_;
+  // Names the writer changed, and names held with \" (as the converter makes a repeated one):
+  // each as read back.
+  mutable std::unordered_map<std::string_view, std::string> changed_;
 };
 
 // How far a position may lie from the design's: 0.01 mil, in nanometres.
