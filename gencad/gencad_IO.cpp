@@ -226,7 +226,9 @@ class line_writer {
         names_.suffixed(s, std::string_view(at, static_cast<std::size_t>(pos_ - at)));
     if (!suffixed.empty()) pos_ = std::copy(suffixed.begin(), suffixed.end(), at);
     if (!suffixed.empty()) changes |= name_change::suffixed;
-    if (first) replaced_.push_back({s, changes, std::string(suffixed)});
+    // Once for each text, whether written as a name or as a text (a device's name is its part's
+    // too, most often).
+    if (first && noted_.insert(s).second) replaced_.push_back({s, changes, std::string(suffixed)});
     return *this;
   }
   // A text changed, once for each.
