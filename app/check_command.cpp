@@ -10,6 +10,7 @@
 #include "app/front_end.hpp"
 #include "app/paths.hpp"
 #include "app/report_file.hpp"
+#include "convert/verify.hpp"
 #include "gencad/check_gencad.hpp"
 #include "text/file_text.hpp"
 #include "text/numbers.hpp"
@@ -27,8 +28,9 @@ void print_findings(console::Console& con, const std::string& path,
   for (const gencad_IO::check_finding& f : found.kept()) {
     const std::string_view severity =
         diagnostics::severity_name(gencad_IO::row_of(f.kind).severity);
-    con.alert(path + ":" + std::to_string(f.line) + ": " + std::string(severity) + ": " +
-              gencad_IO::check_text(f));
+    // A difference from the design may be about a record the file lacks: it has no line.
+    const std::string at = f.line == 0 ? std::string() : ":" + std::to_string(f.line);
+    con.alert(path + at + ": " + std::string(severity) + ": " + gencad_IO::check_text(f));
   }
   for (const gencad_IO::check_kind_row& row : gencad_IO::kCheckKinds) {
     const std::size_t n = found.count(row.kind);
@@ -58,7 +60,15 @@ int run_check(const check_request& request, std::ostream& out, std::ostream& err
     // Read whole: a Ctrl-Z in a GenCAD file is a control byte like any other.
     const textstr::file_text file(path, textstr::kMostFromPipe, storage::pages::advised,
                                   textstr::ctrl_z::kept);
-    const gencad_IO::gencad_reading reading = gencad_IO::check_gencad(file.text());
+    gencad_IO::gencad_reading reading = gencad_IO::check_gencad(file.text());
+    if (!request.design_path.empty()) {
+      if (!file_exists(request.design_path)) {
+        errors.alert("marvane: design not found: " + request.design_path);
+        return exit_status::unusable;
+      }
+      Marvane::compare_with_design_file(request.design_path, reading);
+      reading.findings.sort_by_line();
+    }
     const gencad_IO::check_findings& found = reading.findings;
     const gencad_IO::check_counts counts = gencad_IO::count_records(reading.design);
     print_findings(con, path, found);
@@ -70,7 +80,11 @@ int run_check(const check_request& request, std::ostream& out, std::ostream& err
              ", " + counted(found.count(severity::warning), "warning") + ", " +
              counted(found.count(severity::note), "note"));
     con.flush();
-    error_found = found.count(severity::error) > 0;
+    // Severities run from error to note: "or worse" is at most the level's.
+    const severity level = request.fail_on.value_or(severity::error);
+    for (const severity s : {severity::error, severity::warning, severity::note}) {
+      if (s <= level && found.count(s) > 0) error_found = true;
+    }
     if (data_out) {
       write_standard_output(out, check_report_json(path, reading, counts));
       if (!out.flush()) throw std::runtime_error("cannot write standard output");

@@ -196,6 +196,10 @@ command_line parse_command_line(const std::vector<std::string>& args,
       cl.jobs = jobs_value(args, i, cl.error);
     } else if (arg == "--check") {
       cl.check = true;
+    } else if (arg == "--no-verify") {
+      cl.no_verify = true;
+    } else if (option == "--design") {
+      cl.design_path = option_value(args, i, option, "a FreePCB design", file_exists, cl.error);
     } else if (option == "--svg-theme") {
       cl.svg_theme = theme_value(args, i, cl.error);
     } else if (with_file != nullptr) {
@@ -256,15 +260,19 @@ command_line parse_command_line(const std::vector<std::string>& args,
   return cl;
 }
 
-bool is_design(const std::string& path,
-               const std::function<bool(const std::string&)>& file_exists) {
+bool has_design_extension(std::string_view path) {
   constexpr std::string_view kExtension = ".fpc";
   if (path.size() <= kExtension.size()) return false;
   for (std::size_t i = 0; i < kExtension.size(); ++i) {
     const char c = path[path.size() - kExtension.size() + i];
     if ((c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) != kExtension[i]) return false;
   }
-  return file_exists(path);
+  return true;
+}
+
+bool is_design(const std::string& path,
+               const std::function<bool(const std::string&)>& file_exists) {
+  return has_design_extension(path) && file_exists(path);
 }
 
 std::string_view usage_line() {
@@ -314,6 +322,10 @@ std::string_view help_text() {
       "  --check             check FILE as a GenCAD 1.4 file from any tool, converting\n"
       "                      nothing: each finding as FILE:LINE: error|warning|note: ...,\n"
       "                      then the counts; --report writes the findings as JSON\n"
+      "  --design FILE.fpc   with --check: also compare the GenCAD file with the design it\n"
+      "                      was written of (so does naming FILE.fpc beside it)\n"
+      "  --no-verify         do not read the GenCAD file written back to compare it with\n"
+      "                      the design\n"
       "  -h, --help          print this help and exit\n"
       "  --version           print the version and exit\n"
       "  --                  take every argument after it as a file name\n"

@@ -23,6 +23,8 @@ struct command_line {
   std::optional<diagnostics::severity> fail_on;
   std::string code_page = "windows-1252";  // the code page of the design's names
   bool check = false;                      // check FILE as a GenCAD file instead of converting
+  bool no_verify = false;                  // do not read the file written back
+  std::string design_path;                 // with check: the design to compare the GenCAD file with
   std::string svg_path;     // draw the converted board there when not empty ("-": standard output)
   std::string report_path;  // write the check's findings there as JSON when not empty (or "-")
   std::string html_path;    // write the board view there when not empty (or "-")
@@ -45,6 +47,9 @@ struct command_line {
 };
 
 // The picture's or report's file name that stands for standard output.
+// True when `path` ends in ".fpc", in any case: the name of a FreePCB design.
+bool has_design_extension(std::string_view path);
+
 inline constexpr std::string_view kStandardOutput = "-";
 
 // The exit statuses of the program.

@@ -122,6 +122,7 @@ design_run convert_design_files(const design_files& files, const command_line& c
   try {
     Marvane::run_options options;
     options.strict = cl.strict;
+    options.verify = !cl.no_verify;
     options.svg_path = files.picture;
     options.svg_theme = cl.svg_theme;
     options.temporaries = env.temporaries;

@@ -133,11 +133,26 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     return exit_status::done;
   }
   if (cl.check) {
-    if (cl.files.size() != 1) {
-      errors.alert("marvane: option '--check' takes one GenCAD file");
+    // The design may be named beside the GenCAD file, in either order, in place of --design.
+    std::vector<std::string> files = cl.files;
+    std::string design = cl.design_path;
+    if (files.size() == 2 && design.empty()) {
+      const auto is_fpc = [](const std::string& f) { return has_design_extension(f); };
+      if (is_fpc(files[0]) != is_fpc(files[1])) {
+        design = is_fpc(files[0]) ? files[0] : files[1];
+        files.erase(files.begin() + (is_fpc(files[0]) ? 0 : 1));
+      }
+    }
+    if (files.size() != 1) {
+      errors.alert("marvane: option '--check' takes one GenCAD file (and its design)");
       return exit_status::unusable;
     }
-    return run_check({cl.files[0], cl.report_path, cl.quiet}, out, err, env.temporaries);
+    return run_check({files[0], cl.report_path, design, cl.quiet, cl.fail_on}, out, err,
+                     env.temporaries);
+  }
+  if (!cl.design_path.empty()) {
+    errors.alert("marvane: option '--design' goes with '--check'");
+    return exit_status::unusable;
   }
 
   // The code page names are shown in: one iconv knows, or the arguments are unusable.

@@ -56,6 +56,7 @@ enum class finding_kind : std::uint8_t {
   missing_component,
   missing_pin,
   replaced_name,
+  read_back_differs,
   undrawn_signals,
   undrawn_components,
   undrawn_shapeless,  // the last kind
@@ -225,6 +226,10 @@ inline constexpr auto kFindingKinds = std::to_array<finding_kind_row>({
     // The name as the design holds it, and as written when suffixed.
     {finding_kind::replaced_name, "replaced_name", severity::warning, {"name", "written"}, 2,
      "name {0} written as {written}: {changes}"},
+    // What the GenCAD file says, read back, that differs from the design: a fault of the
+    // converter. The name is the difference, at its line of the file.
+    {finding_kind::read_back_differs, "read_back_differs", severity::error, {""}, 1,
+     "the GenCAD file read back differs from the design: {0 text}"},
     // What the picture leaves out beyond its bound: the first signal whose runs and vias, or the
     // first component, it leaves out; the count is of those left out.
     {finding_kind::undrawn_signals, "undrawn_signals", severity::note, {"signal"}, 1,

@@ -141,7 +141,10 @@ void print_report(const consistency_report& report, progress::sink& sink,
             counted(static_cast<std::int64_t>(report.components), "component") + ", " +
             counted(static_cast<std::int64_t>(report.signals), "signal") + " with " +
             counted(static_cast<std::int64_t>(report.nodes), "node") + ": " +
-            counted(total, "finding"));
+            counted(total, "finding") +
+            (report.read_back == consistency_report::read_back::verified  ? ", verified"
+             : report.read_back == consistency_report::read_back::differs ? ", not verified"
+                                                                          : ""));
   const std::size_t shown_count = std::min(report.findings.size(), kFindingsShown);
   for (std::size_t i = 0; i < shown_count; ++i)
     sink.alert(finding_line(report, report.findings[i], names));

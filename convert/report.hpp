@@ -90,6 +90,9 @@ class finding {
 // names itself: it refers to no design.
 struct consistency_report {
   std::size_t shapes = 0, components = 0, signals = 0, nodes = 0;
+  // Whether the file written was read back and compared with the design (see verify.hpp), and
+  // found as the design says.
+  enum class read_back : std::uint8_t { skipped, verified, differs } read_back = read_back::skipped;
   std::deque<finding> findings;
   name_table names;
 

@@ -13,6 +13,7 @@
 #include "convert/convert_parts.hpp"
 #include "convert/finding_text.hpp"
 #include "convert/report.hpp"
+#include "convert/verify.hpp"
 #include "fpcb/read_driver.hpp"
 #include "gencad/gencad_IO.hpp"
 #include "gencad/svg.hpp"
@@ -44,6 +45,22 @@ void refuse_non_design(const std::string& input_path, const FPCBTypes::designtyp
   throw textstr::input_refused(input_path + ": not a FreePCB design, as it has none of the " +
                                "section markers " + markers + "; nothing written");
 }
+
+namespace {
+
+// Each difference the read-back found, as a finding.
+void add_differences(consistency_report& report, const gencad_IO::check_findings& differences) {
+  std::size_t n = 0;
+  for (const gencad_IO::check_finding& f : differences.kept()) {
+    report.add(finding_kind::read_back_differs, 0,
+               {"line " + std::to_string(f.line) + ": " + gencad_IO::check_text(f)});
+    ++n;
+  }
+  report.read_back =
+      n == 0 ? consistency_report::read_back::verified : consistency_report::read_back::differs;
+}
+
+}  // namespace
 
 void add_picture_cut(consistency_report& report, const gencad_IO::picture_cut& cut,
                      progress::sink& sink, const textstr::code_page* names) {
@@ -78,14 +95,29 @@ conversion_result run_conversion(const std::string& input_path, const std::strin
   // the FreePCB model goes as soon as the check is done with it, while the writer goes on.
   // Should the writer throw, leaving the scope waits for the check first: `checked` is destroyed
   // before the models, and the future of std::async waits for its task.
+  // The file is read back while it is written (see verify.hpp): the parts' places are taken
+  // before the FreePCB model goes.
+  const gencad_IO::design_places places =
+      options.verify ? place_parts(*design) : gencad_IO::design_places{};
   consistency_report report;
-  std::future<void> checked = std::async(std::launch::async, [&report, &design, &gencad] {
-    report = check_consistency(*design, *gencad);
-    design.reset();
-  });
+  const std::shared_future<void> checked =
+      std::async(std::launch::async, [&report, &design, &gencad] {
+        report = check_consistency(*design, *gencad);
+        design.reset();
+      }).share();
+  // The reading back takes its memory once the FreePCB model's is given back. Made after the
+  // check, it is gone before: leaving the scope waits for it, and so for the check.
+  read_back verifying(*gencad, places, options.strict);
   gencad_IO::write_options write;
   write.strict = options.strict;
   write.temporaries = options.temporaries;
+  if (options.verify) {
+    write.before_signals = [&verifying, &checked](
+                               const std::string& path, std::uint64_t size,
+                               const std::vector<gencad_IO::replaced_name>& replaced) {
+      verifying.start(path, size, replaced, checked);
+    };
+  }
   const auto replaced = gencad_IO::write_gencad(*gencad, output_path, sink, write);
 
   // The GenCAD file is complete from here on: what fails now is returned with the step it
@@ -94,6 +126,7 @@ conversion_result run_conversion(const std::string& input_path, const std::strin
   try {
     checked.get();
     add_replaced_names(report, replaced);
+    if (verifying.started()) add_differences(report, verifying.differences());
     print_report(report, sink, options.names);
     result.report = std::move(report);
     result.checked = true;

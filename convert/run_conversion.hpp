@@ -20,6 +20,7 @@ namespace Marvane {
 
 struct run_options {
   bool strict = false;   // GenCAD 1.4 to the letter: no CADID line, free texts always quoted
+  bool verify = true;    // read the file written back and compare it with the design
   std::string svg_path;  // when not empty, also draw the converted board there
   gencad_IO::svg_theme svg_theme = gencad_IO::svg_theme::light;  // the picture's colours
   std::string file_date;  // when the input file was last changed, as the header records it

@@ -15,6 +15,7 @@
 #include "convert/finding_text.hpp"
 #include "convert/report.hpp"
 #include "convert/run_conversion.hpp"
+#include "convert/verify.hpp"
 #include "fpcb/read_driver.hpp"
 #include "gencad/check_gencad.hpp"
 #include "gencad/gencad_IO.hpp"
@@ -181,6 +182,15 @@ std::string whole_path(const std::uint8_t* data, std::size_t size) {
         "every strict line is GenCAD text to the letter");
   read_back(gencad, false);
   read_back(gencad, true);
+  // What the file says, read back, is what the design says, routes and all.
+  gencad_IO::gencad_reading read = gencad_IO::read_gencad(text);
+  read.findings = gencad_IO::check_findings{};
+  gencad_IO::compare_with_design(gencad, Marvane::place_parts(design),
+                                 gencad_IO::names_read_back(replaced, false), read);
+  for (const gencad_IO::check_finding& f : read.findings.kept()) {
+    std::fprintf(stderr, "%u: %s\n", f.line, gencad_IO::check_text(f).c_str());
+  }
+  check(read.findings.kept().empty(), "the file read back is what the design says");
 
   // The check and its report, as the program prints them.
   Marvane::consistency_report report = Marvane::check_consistency(design, gencad);

@@ -174,10 +174,19 @@ class line_writer {
 
   // The names that had to be changed to be written, each once, in the order first written.
   std::vector<replaced_name> take_replaced() { return std::move(replaced_); }
+  const std::vector<replaced_name>& replaced() const { return replaced_; }
+
+  // Hands what the buffer holds on, and tells options.before_signals of the file so far.
+  void before_signals() {
+    if (!options.before_signals || file_ == nullptr) return;
+    flush();
+    options.before_signals(file_->temporary_path(), flushed_, replaced_);
+  }
 
   // Hands on what the buffer holds.
   void flush() {
     const std::string_view held(buffer_.get(), static_cast<std::size_t>(pos_ - buffer_.get()));
+    flushed_ += held.size();
     if (file_ != nullptr) {
       file_->write(held);
     } else {
@@ -217,7 +226,9 @@ class line_writer {
         names_.suffixed(s, std::string_view(at, static_cast<std::size_t>(pos_ - at)));
     if (!suffixed.empty()) pos_ = std::copy(suffixed.begin(), suffixed.end(), at);
     if (!suffixed.empty()) changes |= name_change::suffixed;
-    if (first) replaced_.push_back({s, changes, std::string(suffixed)});
+    // Once for each text, whether written as a name or as a text (a device's name is its part's
+    // too, most often).
+    if (first && noted_.insert(s).second) replaced_.push_back({s, changes, std::string(suffixed)});
     return *this;
   }
   // A text changed, once for each.
@@ -241,6 +252,7 @@ class line_writer {
   }
 
   std::unique_ptr<char[]> buffer_;
+  std::uint64_t flushed_ = 0;  // bytes handed on
   std::size_t capacity_;
   char* pos_;
   char* limit_;
@@ -471,6 +483,7 @@ void write_sections(line_writer& w, const GencadType& gencad) {
   write_shapes(w, gencad.shapes);
   write_devices(w, gencad.devices);
   write_components(w, gencad.components);
+  w.before_signals();
   write_signals(w, gencad.signals);
   write_routes(w, gencad.routes);
   // Test pins and power pins carry no fields: their sections stay empty.

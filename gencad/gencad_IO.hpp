@@ -1,6 +1,8 @@
 // Writing a GenCAD design as a GenCAD 1.4 file.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,12 @@ struct write_options {
   // written '; CUTOUT lines end with a blank.
   bool strict = false;
   temporary_files* temporaries = nullptr;  // told of the file while it is temporary
+  // When set, called once the text before $SIGNALS is in the file, while the rest is written:
+  // with the path of the file being written (the temporary one), the size of that text and the
+  // names changed so far (see write_gencad).
+  std::function<void(const std::string& path, std::uint64_t size,
+                     const std::vector<replaced_name>& replaced)>
+      before_signals = nullptr;
 };
 
 // Writes the fifteen sections of `gencad` to `output_path`, printing the writer's progress line.

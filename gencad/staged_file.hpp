@@ -35,6 +35,8 @@ class staged_file {
 
   // Appends `text` to the temporary file; only before commit().
   void write(std::string_view text);
+  // Where the text goes until it is committed.
+  const std::string& temporary_path() const { return temporary_; }
   // Closes the file and puts it in the output's place (see the top of this file); once only.
   void commit();
 

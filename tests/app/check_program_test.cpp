@@ -1,5 +1,6 @@
 // `marvane --check` run as its users run it: each finding compiler style, the counts, the exit
 // status, and the JSON report.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@ TEST(CheckProgram, Runs) {
   dir.write("broken.CAD", kBroken);
   dir.write("demo_board.fpc", read_file(MARVANE_SOURCE_DIR "/examples/demo_board.fpc"));
   ASSERT_EQ(run_program({"--strict", "demo_board.fpc", "strict.CAD"}, dir.path()).status, 0);
+  ASSERT_EQ(run_program({"demo_board.fpc", "plain.CAD"}, dir.path()).status, 0);
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -52,10 +54,14 @@ TEST(CheckProgram, Runs) {
         "0 warnings, 0 notes\n"},
        {}},
       {{"--check", "none.CAD"}, 2, {}, {"marvane: file not found: none.CAD\n"}},
+      // The default output warns of the CADID line, which only --fail-on warning fails on.
+      {{"--check", "plain.CAD"}, 0, {" 0 errors, 10 warnings"}, {}},
+      {{"--check", "--fail-on", "warning", "plain.CAD"}, 3, {" 0 errors, 10 warnings"}, {}},
+      {{"--check", "--fail-on", "warning", "strict.CAD"}, 0, {}, {}},
       {{"--check", "broken.CAD", "strict.CAD"},
        2,
        {},
-       {"marvane: option '--check' takes one GenCAD file\n"}},
+       {"marvane: option '--check' takes one GenCAD file (and its design)\n"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.back());
@@ -63,6 +69,93 @@ TEST(CheckProgram, Runs) {
   }
   const std::string quiet = run_program({"--check", "--quiet", "broken.CAD"}, dir.path()).out;
   EXPECT_FALSE(contains(quiet, "1 error")) << quiet;
+}
+
+// The strict output of the example, edited as a tool or a hand might edit it: each edit is named
+// as the difference it makes from the design, at the line of the record that differs.
+TEST(CheckProgram, ComparedWithTheDesign) {
+  scratch_dir dir;
+  dir.write("demo_board.fpc", read_file(MARVANE_SOURCE_DIR "/examples/demo_board.fpc"));
+  ASSERT_EQ(run_program({"--strict", "demo_board.fpc", "strict.CAD"}, dir.path()).status, 0);
+  const std::string written = read_file(dir.path() + "/strict.CAD");
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> edits;  // each text replaced once
+    std::vector<std::string> errors;                         // each a line printed
+  } cases[] = {
+      {"as written", {}, {}},
+      {"a component moved",
+       {{"PLACE 500.000 1000.000", "PLACE 500.100 1000.000"}},
+       {"edited.CAD:220: error: component U1 is placed at (500.100, 1000.000), where the design "
+        "has it at (500.000, 1000.000)\n"}},
+      {"a component turned",
+       {{"ROTATION 0\r\nPLACE 500.000", "ROTATION 90\r\nPLACE 500.000"}},
+       {"edited.CAD:220: error: component U1 is turned by ROTATION 90 and mirror 0, where the "
+        "design turns it 0 degrees clockwise on the top\n"}},
+      {"a node swapped between signals",
+       {{"SIGNAL GND\r\nNODE U1 1", "SIGNAL GND\r\nNODE J1 1"},
+        {"SIGNAL VIN\r\nNODE J1 1", "SIGNAL VIN\r\nNODE U1 1"}},
+       {"edited.CAD:283: error: signal GND: pin 1 of component U1, a pin of the design's net, is "
+        "not among its nodes\n",
+        "edited.CAD:283: error: signal GND: node J1 1 is no pin of the design's net\n",
+        "edited.CAD:291: error: signal VIN: pin 1 of component J1, a pin of the design's net, is "
+        "not among its nodes\n",
+        "edited.CAD:291: error: signal VIN: node U1 1 is no pin of the design's net\n"}},
+      {"a via dropped",
+       {{"VIA padstack8 1360.630 660.630 ALL 15.000 via1\r\n", ""}},
+       {"edited.CAD:318: error: route GND: the design's via at (1360.630, 660.630) is not in the "
+        "file\n"}},
+      {"a pin renamed",
+       {{"PIN 2 padstack1 0.000 -100.000", "PIN 2A padstack1 0.000 -100.000"}},
+       {"edited.CAD:220: error: component U1: pin 2 of its footprint is not in shape DIP8\n"}},
+      {"a pin moved in its shape",
+       {{"PIN 2 padstack1 0.000 -100.000", "PIN 2 padstack1 0.000 -101.000"}},
+       {"edited.CAD:220: error: component U1: pin 2 is at (500.000, 899.000), where the design "
+        "places it at (500.000, 900.000)\n"}},
+      {"a track moved",
+       {{"LINE 500.000 1000.000 500.000 1200.000", "LINE 501.000 1000.000 500.000 1200.000"}},
+       {"edited.CAD:318: error: route GND: the design's LINE 500.000 1000.000 500.000 1200.000 "
+        "on layer TOP, 10.000 wide is not in its runs\n"}},
+      {"a component renamed",
+       {{"COMPONENT U1\r\n", "COMPONENT U9\r\n"}},
+       {"edited.CAD: error: part U1 of the design is no component of the file\n",
+        "edited.CAD:220: error: component U9 is no part of the design\n"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text = written;
+    for (const auto& [from, to] : c.edits) {
+      const std::size_t at = text.find(from);
+      ASSERT_NE(at, std::string::npos) << from;
+      text.replace(at, from.size(), to);
+    }
+    dir.write("edited.CAD", text);
+    const auto r =
+        run_program({"--check", "--quiet", "edited.CAD", "--design", "demo_board.fpc"}, dir.path());
+    std::vector<std::string> errors;
+    for (std::size_t at = 0; at < r.out.size();) {
+      const std::size_t end = r.out.find('\n', at) + 1;
+      const std::string line = r.out.substr(at, end - at);
+      if (contains(line, ": error: ")) errors.push_back(line);
+      at = end;
+    }
+    // The check of the file itself may name what the edit broke too (a node on the pin renamed).
+    for (const std::string& e : c.errors) {
+      EXPECT_NE(std::find(errors.begin(), errors.end(), e), errors.end()) << e << r.out;
+    }
+    if (c.errors.empty()) {
+      EXPECT_TRUE(errors.empty()) << r.out;
+    }
+    EXPECT_EQ(r.status, c.errors.empty() ? 0 : 3) << r.out << r.err;
+  }
+  // The design may be named beside the file, in either order.
+  for (const auto& args : {std::vector<std::string>{"--check", "demo_board.fpc", "strict.CAD"},
+                           std::vector<std::string>{"--check", "strict.CAD", "demo_board.fpc"}}) {
+    testing_support::expect_run(run_program(args, dir.path()), 0, {" 0 errors, 0 warnings"}, {});
+  }
+  testing_support::expect_run(
+      run_program({"--check", "strict.CAD", "--design", "none.fpc"}, dir.path()), 2, {},
+      {"marvane: design not found: none.fpc\n"});
 }
 
 TEST(CheckProgram, Report) {

@@ -38,7 +38,7 @@ TEST(EndToEnd, ShippedExampleGivesTheReviewedFile) {
   // The example holds together: no read error, and every node names a pin of a placed shape.
   // Its board text has no place in GenCAD, and two of its connections are left to route.
   EXPECT_NE(r.out.find(">File loaded, no errors found.\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find(" 25 nodes: 3 findings\n"
+  EXPECT_NE(r.out.find(" 25 nodes: 3 findings, verified\n"
                        "demo_board.fpc: note: board: 1 text not carried over\n"
                        "demo_board.fpc: warning: net GND: 1 of 4 connections not routed\n"
                        "demo_board.fpc: warning: net +5V: 1 of 4 connections not routed\n"),
@@ -68,7 +68,7 @@ TEST(EndToEnd, FreePcb2DesignGivesTheReviewedFile) {
       << r.out;
   EXPECT_NE(
       r.out.find(
-          ">Checked: 3 shapes, 3 components, 4 signals with 4 nodes: 8 findings\n"
+          ">Checked: 3 shapes, 3 components, 4 signals with 4 nodes: 8 findings, verified\n"
           "freepcb2_board.fpc: warning: footprint RC0805: pads of shape 9 carried over as "
           "rectangles of their size\n"
           "freepcb2_board.fpc: note: footprint RC0805: 1 text not carried over\n"
@@ -123,7 +123,7 @@ TEST(EndToEnd, DevelopmentLineDesignKeepsItsNets) {
   ASSERT_FALSE(r.timed_out);
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(r.out.find("FreePCB 2"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find(" 1 signal with 2 nodes: 0 findings\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" 1 signal with 2 nodes: 0 findings, verified\n"), std::string::npos) << r.out;
   const std::string cad = read_file(dir.path() + "/dev.CAD");
   EXPECT_NE(cad.find("\r\nSIGNAL VBUS\r\nNODE J1 1\r\nNODE J2 1\r\n"), std::string::npos);
   EXPECT_NE(cad.find("\r\nROUTE VBUS\r\nLAYER TOP\r\nTRACK LD254\r\n"

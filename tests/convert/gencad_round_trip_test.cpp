@@ -188,6 +188,15 @@ TEST(GencadRoundTrip, EveryDesignOfTheTests) {
     designs.push_back(entry.path());
   }
   for (const auto& path : designs) prove(path.filename().string(), contents(path));
+  // Names strict readers trip over: a '$' where OpenBoardView reads to the end of the line (net,
+  // value, package, on a bottom part), a double quote in a part's name.
+  prove("strict_readers.fpc",
+        "[options]\r\n[footprints]\r\nname: \"F\"\r\n  n_pins: 1\r\n    pin: \"1\" 28 0 0 0\r\n"
+        "      top_pad: 1 60 0 0 0\r\n\r\n[board]\r\n[parts]\r\npart: R\"1\r\nshape: \"F\"\r\n"
+        "pos: 0 0 0 0 0\r\n\r\npart: U$1\r\npackage: \"P$1\"\r\nvalue: \"10$k\" 1 1 0 0 0 0\r\n"
+        "shape: \"F\"\r\npos: 1000000 0 1 90 0\r\n\r\n[nets]\r\n"
+        "net: \"N000009_$G1\" 2 0 0 0 0 0 1\r\npin: 1 R\"1.1\r\npin: 2 U$1.1\r\n\r\n[texts]\r\n"
+        "[end]\r\n");
 }
 
 TEST(GencadRoundTrip, TheFaultsOfADesignAreNamedAlike) {

@@ -42,7 +42,7 @@ TEST_F(RunConversion, ReportFollowsTheWriterAndTheDrawingFollowsTheReport) {
   const auto writer = text.find(">writing GENCAD file....done.\n");
   ASSERT_NE(writer, std::string::npos) << text;
   EXPECT_EQ(text.substr(writer + 30),
-            ">Checked: 0 shapes, 0 components, 0 signals with 0 nodes: 0 findings\n"
+            ">Checked: 0 shapes, 0 components, 0 signals with 0 nodes: 0 findings, verified\n"
             ">Written: " +
                 output_ + "\n>drawing board to " + svg_ + "...done.\n");
   EXPECT_TRUE(std::filesystem::exists(output_));

@@ -411,6 +411,8 @@ TEST(GencadText, StrictOutputForStrictReaders) {
   g.components[1].device = "R$X";
   g.components[0].name = "C\"1";
   g.signals[0].nodes[0].component = "C\"1";
+  // A device's part text is mostly its name: the name changed is reported once.
+  g.devices[0].name = g.devices[0].part = g.components[0].device = "D\"0";
   struct Case {
     bool strict;
     std::vector<std::string> lines;
@@ -436,6 +438,9 @@ TEST(GencadText, StrictOutputForStrictReaders) {
     if (quote != replaced.end()) {
       EXPECT_EQ(quote->changes, name_change::double_quotes);
     }
+    EXPECT_EQ(std::count_if(replaced.begin(), replaced.end(),
+                            [](const replaced_name& r) { return r.name == "D\"0"; }),
+              c.strict ? 1 : 0);
   }
 }
 
