@@ -36,10 +36,15 @@ void make_read_names_distinct(std::size_t count, Name name, Rename rename, Reser
   // Every name as it reads, for the first thing that has it: a suffixed name must not take the
   // name of a later thing either.
   gencad_IO::suffixed_names names;
+  names.reserve(count);
   std::vector<std::size_t> later;
   std::string room;
   for (std::size_t i = 0; i < count; ++i) {
-    if (!names.hold(gencad_IO::name_as_read(name(i), room))) later.push_back(i);
+    // A name read as it stands outlives the search: the first of a name is not renamed.
+    const std::string_view read = gencad_IO::name_as_read(name(i), room);
+    if (!(read.data() == room.data() ? names.hold(read) : names.hold_lasting(read))) {
+      later.push_back(i);
+    }
   }
   if (later.empty()) return;
   reserve(names);
