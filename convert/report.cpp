@@ -104,17 +104,62 @@ std::uint32_t net_name(const FPCBTypes::designtype& design, std::size_t index,
 
 // The kind of the finding of each fault the readers read past, by read_fault::what.
 constexpr finding_kind kFaultKinds[] = {
-    finding_kind::short_net_line,   finding_kind::quoted_net_name,  finding_kind::unnamed_net,
-    finding_kind::extra_pin_fields, finding_kind::unread_pin_lines, finding_kind::unread_net_lines,
-    finding_kind::unread_nets,
+    finding_kind::short_net_line,     finding_kind::quoted_net_name,
+    finding_kind::unnamed_net,        finding_kind::extra_pin_fields,
+    finding_kind::unread_pin_lines,   finding_kind::unread_net_lines,
+    finding_kind::unread_nets,        finding_kind::negative_pad_sizes,
+    finding_kind::negative_net_sizes, finding_kind::malformed_numbers,
+    finding_kind::clamped_numbers,
 };
+
+// The name of footprint `index`, empty past the last.
+std::string_view footprint_name(const FPCBTypes::designtype& design, std::size_t index) {
+  return index < design.footprints.size() ? std::string_view(design.footprints[index].name)
+                                          : std::string_view();
+}
+
+// What a read fault is in, as its finding says it: "net GND", "footprint DIP8", "part U1",
+// "board outline 1"; a name empty or holding a blank between double quotes, and its control
+// bytes as \xNN, as findings show names.
+std::string fault_place(const FPCBTypes::designtype& design, const FPCBTypes::read_fault& fault) {
+  using in = FPCBTypes::read_fault::in;
+  const auto place = [](std::string_view item, std::string_view name) {
+    const bool quoted = name.empty() || name.find(' ') != std::string_view::npos;
+    std::string out(item);
+    out += quoted ? " \"" : " ";
+    textstr::append_controls_escaped(out, name);
+    if (quoted) out += '"';
+    return out;
+  };
+  switch (fault.subject) {
+    case in::footprints:
+      return place("footprint", footprint_name(design, fault.item));
+    case in::parts:
+      return place("part", fault.item < design.parts.size()
+                               ? std::string_view(design.parts[fault.item].ref)
+                               : std::string_view());
+    case in::board_outlines:
+      return "board outline " + textstr::int_to_text(static_cast<std::int64_t>(fault.item) + 1);
+    case in::nets:
+      break;
+  }
+  return place("net", fault.item < design.nets.size()
+                          ? std::string_view(design.nets[fault.item].name)
+                          : std::string_view());
+}
 
 void add_read_faults(const FPCBTypes::designtype& design,
                      std::unordered_map<std::size_t, std::uint32_t>& net_names,
                      consistency_report& report) {
   for (const FPCBTypes::read_fault& fault : design.faults) {
     const finding_kind kind = kFaultKinds[static_cast<std::size_t>(fault.kind)];
-    if (row_of(kind).names == 0) {
+    if (kind == finding_kind::malformed_numbers) {
+      report.add(kind, fault.count, {fault_place(design, fault), fault.text});
+    } else if (kind == finding_kind::clamped_numbers) {
+      report.add(kind, fault.count, {fault_place(design, fault)});
+    } else if (kind == finding_kind::negative_pad_sizes) {
+      report.add(kind, fault.count, {footprint_name(design, fault.item)});
+    } else if (row_of(kind).names == 0) {
       report.findings.emplace_back(kind, fault.count, std::initializer_list<std::uint32_t>{});
     } else {
       report.findings.emplace_back(kind, fault.count,

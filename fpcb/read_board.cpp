@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "fpcb/number_check.hpp"
 #include "fpcb/read_budget.hpp"
 #include "fpcb/text_search.hpp"
 #include "text/numbers.hpp"
@@ -20,7 +21,8 @@ namespace {
 // line that is not a corner line, and when `contours` is given each corner's contour number (the
 // fifth number, which FreePCB 2 writes) to it. Returns false when the budget ran out on the way.
 bool read_corner_run(std::string_view text, std::size_t first_corner, FPCBTypes::areatype& outline,
-                     read_budget& budget, std::vector<std::int32_t>* contours) {
+                     read_budget& budget, std::vector<std::int32_t>* contours,
+                     number_check& check) {
   textstr::field_list line_fields, numbers;
   std::size_t line_start = first_corner;
   for (;;) {
@@ -31,9 +33,9 @@ bool read_corner_run(std::string_view text, std::size_t first_corner, FPCBTypes:
     // and reads its rest again. The budget keeps such files linear.
     if (!budget.take(line.size() + 2)) return false;
     textstr::split_fields(line_fields[2], ' ', numbers);
-    outline.corners.push_back({textstr::parse_int(numbers[2]), textstr::parse_int(numbers[3]),
-                               textstr::parse_int(numbers[4]), 0});
-    if (contours != nullptr) contours->push_back(textstr::parse_int(numbers[5]));
+    outline.corners.push_back(
+        {check.integer(numbers[2]), check.integer(numbers[3]), check.integer(numbers[4]), 0});
+    if (contours != nullptr) contours->push_back(check.integer(numbers[5]));
   }
 }
 
@@ -87,10 +89,13 @@ void read_board(std::string_view text, FPCBTypes::designtype& design, progress::
     const std::size_t first_corner = find_from(text, "corner:", outline_line);
     const std::size_t refusals = budget.refusals();
     contours.clear();
-    if (first_corner < section_end &&
-        !read_corner_run(text, first_corner, outline, budget, freepcb2 ? &contours : nullptr)) {
+    number_check check;
+    if (first_corner < section_end && !read_corner_run(text, first_corner, outline, budget,
+                                                       freepcb2 ? &contours : nullptr, check)) {
       budget.drain();
     }
+    // Outlines are told apart by their number in the file, from 1.
+    check.record(design, FPCBTypes::read_fault::in::board_outlines, count - 1);
     cut.note(budget, refusals, "outline " + textstr::int_to_text(static_cast<std::int64_t>(count)));
     outline.ncorners = corner_count(outline);
     if (freepcb2) split_contours(design.board_outlines, contours);

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "fpcb/number_check.hpp"
 #include "fpcb/read_budget.hpp"
 #include "fpcb/text_search.hpp"
 #include "text/numbers.hpp"
@@ -16,6 +17,31 @@
 
 namespace FpcbIO {
 namespace {
+
+// A footprint length of `text` in `factor` units, its faults noted in `check` when given.
+std::int32_t length_of(std::string_view text, std::int32_t factor, number_check* check) {
+  textstr::number_fault fault = textstr::number_fault::none;
+  const double value = textstr::parse_real(text, fault);
+  bool clamped = false;
+  const std::int32_t length = scale_length(value, factor, clamped);
+  if (check != nullptr) {
+    check->note(fault, text);
+    if (clamped) check->note_clamped();
+  }
+  return length;
+}
+
+// A whole number of `text`, its faults noted in `check` when given.
+std::int32_t integer_of(std::string_view text, number_check* check) {
+  return check != nullptr ? check->integer(text) : textstr::parse_int(text);
+}
+
+// A size below 0 read as 0, and noted.
+void no_less_than_zero(std::int32_t& size, number_check& check) {
+  if (size >= 0) return;
+  size = 0;
+  check.note_negative();
+}
 
 using FPCBTypes::footprint_pin;
 using FPCBTypes::footprinttype;
@@ -65,16 +91,17 @@ class line_cache {
 // the index just past the last character it looked at. `described` pin lines (FreePCB 2) end with a
 // quoted description, after which the pad lines follow on the lines below.
 std::size_t read_pin(std::string_view text, std::size_t pin_line, std::size_t lines_end,
-                     std::int32_t factor, bool described, footprint_pin& pin) {
+                     std::int32_t factor, bool described, footprint_pin& pin, number_check& check) {
   field_list quoted, numbers;
   const std::string_view head = line_head(text, pin_line, '"', 3);
   textstr::split_fields(head, '"', quoted);
   pin.name = std::string(quoted[2]);
   textstr::split_fields(quoted[3], ' ', numbers);
-  pin.hole = scale_length(textstr::parse_real(numbers[1]), factor);
-  pin.x = scale_length(textstr::parse_real(numbers[2]), factor);
-  pin.y = scale_length(textstr::parse_real(numbers[3]), factor);
-  pin.angle = textstr::parse_int(numbers[4]);
+  pin.hole = length_of(numbers[1], factor, &check);
+  pin.x = length_of(numbers[2], factor, &check);
+  pin.y = length_of(numbers[3], factor, &check);
+  pin.angle = check.integer(numbers[4]);
+  no_less_than_zero(pin.hole, check);
   std::size_t end = pin_line + head.size();
 
   // The pad lines follow the closing quote of the name, up to the next double quote: the one
@@ -110,7 +137,17 @@ std::size_t read_pin(std::string_view text, std::size_t pin_line, std::size_t li
     const std::size_t pad_line = find_from(block, key, 0);
     if (pad_line == std::string_view::npos) continue;
     std::size_t next = 0;
-    pin.*member = read_pad(factor, textstr::extract_line(block, pad_line, next));
+    FPCBTypes::padtype& pad = pin.*member;
+    pad = read_pad(factor, textstr::extract_line(block, pad_line, next), &check);
+    // A pad's sizes: its width, its length (the extents towards -x and +x together, either of
+    // which may be below 0 for a pad off the pin's origin) and its corner radius.
+    no_less_than_zero(pad.width, check);
+    no_less_than_zero(pad.radius, check);
+    if (static_cast<std::int64_t>(pad.len1) + pad.len2 < 0) {
+      pad.len1 = 0;
+      pad.len2 = 0;
+      check.note_negative();
+    }
   }
   return end;
 }
@@ -130,6 +167,11 @@ class footprint_section_reader {
         budget_(text),
         room_(text),
         pin_lines_(text, kPinKey) {}
+
+  // Adds the faults of the numbers of the footprint last read to `design.faults`.
+  void record_faults(FPCBTypes::designtype& design) {
+    check_.record(design, FPCBTypes::read_fault::in::footprints, design.footprints.size() - 1);
+  }
 
   // Fills the last of `footprints` from the footprint whose name line starts at `name_line`,
   // noting it in `cut` when the budget cut it short.
@@ -219,7 +261,7 @@ class footprint_section_reader {
       const std::size_t region_end = has_ref_text ? n_pins_line : n_pins_line + 1;
       const std::string_view region = text_.substr(region_start, region_end - region_start);
       if (budget_.take(region.size() + 1)) {
-        f.strokes = read_outline(factor, region, f.strokes.get_allocator());
+        f.strokes = read_outline(factor, region, f.strokes.get_allocator(), &check_);
       }
     }
     sources_.push_back({factor, footprints.size() - 1});
@@ -269,7 +311,7 @@ class footprint_section_reader {
     std::size_t previous_line = from;
     for (; pin_line < end && !budget_.exhausted(); pin_line = pin_lines_.find(pin_line + 1)) {
       footprint_pin pin;
-      const std::size_t read_to = read_pin(text_, pin_line, end, factor, freepcb2_, pin);
+      const std::size_t read_to = read_pin(text_, pin_line, end, factor, freepcb2_, pin, check_);
       if (!budget_.take(read_to - previous_line) || !room_.take(bytes_of(pin))) {
         budget_.drain();
         break;
@@ -307,6 +349,7 @@ class footprint_section_reader {
   read_budget budget_;  // characters of the text read
   read_budget room_;    // bytes of the strokes copied and the pins read from pin lines
   key_finder pin_lines_;
+  number_check check_;  // the numbers of the footprint being read
 };
 
 }  // namespace
@@ -318,38 +361,46 @@ std::int32_t units_factor(std::string_view units_word) {
 }
 
 std::int32_t scale_length(double value, std::int32_t factor) {
+  bool clamped = false;
+  return scale_length(value, factor, clamped);
+}
+
+std::int32_t scale_length(double value, std::int32_t factor, bool& clamped) {
   const long double product = static_cast<long double>(value) * factor;
+  clamped = false;
   if (std::isnan(product)) return 0;
   constexpr long double kMin = std::numeric_limits<std::int32_t>::min();
   constexpr long double kMax = std::numeric_limits<std::int32_t>::max();
+  if (product < kMin - 0.5L || product >= kMax + 0.5L) clamped = true;
   if (product <= kMin) return std::numeric_limits<std::int32_t>::min();
   if (product >= kMax) return std::numeric_limits<std::int32_t>::max();
   return static_cast<std::int32_t>(textstr::round_half_even(product));
 }
 
-FPCBTypes::padtype read_pad(std::int32_t factor, std::string_view line) {
+FPCBTypes::padtype read_pad(std::int32_t factor, std::string_view line, number_check* check) {
   field_list f;
   textstr::split_fields(line, ' ', f);
   FPCBTypes::padtype pad;
-  pad.shape = textstr::parse_int(f[2]);
-  pad.width = scale_length(textstr::parse_real(f[3]), factor);
-  pad.len1 = scale_length(textstr::parse_real(f[4]), factor);
-  pad.len2 = scale_length(textstr::parse_real(f[5]), factor);
-  pad.radius = scale_length(textstr::parse_real(f[6]), factor);
+  pad.shape = integer_of(f[2], check);
+  pad.width = length_of(f[3], factor, check);
+  pad.len1 = length_of(f[4], factor, check);
+  pad.len2 = length_of(f[5], factor, check);
+  pad.radius = length_of(f[6], factor, check);
   return pad;
 }
 
 FPCBTypes::strokesarray read_outline(std::int32_t factor, std::string_view region,
-                                     const storage::allocator<std::byte>& where) {
+                                     const storage::allocator<std::byte>& where,
+                                     number_check* check) {
   FPCBTypes::strokesarray strokes(where);
   std::size_t line_start = find_from(region, "outline_polyline:", 0);
   if (line_start == std::string_view::npos) return strokes;
   field_list f;
   std::size_t next = 0;
   textstr::split_fields(textstr::extract_line(region, line_start, next), ' ', f);
-  std::int32_t width = scale_length(textstr::parse_real(f[2]), factor);
-  std::int32_t x = scale_length(textstr::parse_real(f[3]), factor);
-  std::int32_t y = scale_length(textstr::parse_real(f[4]), factor);
+  std::int32_t width = length_of(f[2], factor, check);
+  std::int32_t x = length_of(f[3], factor, check);
+  std::int32_t y = length_of(f[4], factor, check);
   std::size_t first = 0;  // index of the current polyline's first stroke
   // Every line after the first "outline_polyline:" is looked at in turn, each from just after
   // the CR before it (its LF, which the split takes for a blank); the last pass, once no CR is
@@ -364,9 +415,9 @@ FPCBTypes::strokesarray read_outline(std::int32_t factor, std::string_view regio
       FPCBTypes::stroketype s{width,
                               x,
                               y,
-                              scale_length(textstr::parse_real(f[2]), factor),
-                              scale_length(textstr::parse_real(f[3]), factor),
-                              textstr::parse_int(f[4])};
+                              length_of(f[2], factor, check),
+                              length_of(f[3], factor, check),
+                              integer_of(f[4], check)};
       x = s.x2;
       y = s.y2;
       strokes.push_back(s);
@@ -375,11 +426,11 @@ FPCBTypes::strokesarray read_outline(std::int32_t factor, std::string_view regio
       // starts.
       const bool has_first = first < strokes.size();
       strokes.push_back({width, x, y, has_first ? strokes[first].x1 : x,
-                         has_first ? strokes[first].y1 : y, textstr::parse_int(f[2])});
+                         has_first ? strokes[first].y1 : y, integer_of(f[2], check)});
     } else if (f[1] == "outline_polyline:") {
-      width = scale_length(textstr::parse_real(f[2]), factor);
-      x = scale_length(textstr::parse_real(f[3]), factor);
-      y = scale_length(textstr::parse_real(f[4]), factor);
+      width = length_of(f[2], factor, check);
+      x = length_of(f[3], factor, check);
+      y = length_of(f[4], factor, check);
       first = strokes.size();
     }
   } while (!last_pass);
@@ -405,6 +456,7 @@ void read_footprints(std::string_view text, FPCBTypes::designtype& design, progr
     }
     design.footprints.emplace_back();
     reader.read(name_line, design.footprints, cut);
+    reader.record_faults(design);
   }
   cut.record(design);
   std::string done = "done. ";

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "fpcb/number_check.hpp"
 #include "fpcb/pin_parts.hpp"
 #include "fpcb/text_search.hpp"
 #include "memory/arena.hpp"
@@ -173,6 +174,7 @@ class body_lines {
     switch (textstr::read_key_numbers(whole_lines_, at, plain_, stop)) {
       case textstr::line_form::numbers:
         key_ = plain_.key;
+        plain_.malformed = 0;
         numbers_read_ = true;
         next_ = stop < text_.size() ? stop + 2 : text_.size() + 1;
         return;
@@ -207,8 +209,15 @@ class body_lines {
       textstr::split_fields(fields_[2], ' ', words_);
       plain_.key = fields_[1];
       plain_.count = words_.count;
+      plain_.clamped = 0;
+      plain_.malformed = 0;
       for (int k = 1; k <= field_list::kFields; ++k) {
-        plain_.value[static_cast<std::size_t>(k - 1)] = parse_int(words_[k]);
+        textstr::number_fault fault = textstr::number_fault::none;
+        plain_.value[static_cast<std::size_t>(k - 1)] = parse_int(words_[k], fault);
+        if (fault == textstr::number_fault::clamped) ++plain_.clamped;
+        if (fault == textstr::number_fault::malformed && plain_.malformed++ == 0) {
+          plain_.first_malformed = words_[k];
+        }
       }
       key_ = plain_.key;
       numbers_read_ = true;
@@ -256,7 +265,8 @@ void reserve_items(connecttype& c, std::size_t rest) {
 // passes the text up to the end of the net's region), or at an empty line or an area line that
 // follows a connection's vertex and segment lines.
 connectarray read_connects(std::string_view text, std::size_t body_start, std::int32_t declared,
-                           error_recorder& errors, const storage::allocator<std::byte>& where) {
+                           number_check& check, error_recorder& errors,
+                           const storage::allocator<std::byte>& where) {
   connectarray connects(where);
   // Room for the declared connections, never more than the rest of the text has room for (a
   // connection line takes at least 9 characters) nor than a bound on any one guess.
@@ -272,6 +282,7 @@ connectarray read_connects(std::string_view text, std::size_t body_start, std::i
     line_start = lines.next();
     if (lines.key() != "connect") continue;
     const textstr::key_numbers& n = lines.numbers();
+    check.note(n);
     connecttype& c = connects.emplace_back();
     c.start_pin = n[2];
     c.end_pin = n[3];
@@ -279,11 +290,21 @@ connectarray read_connects(std::string_view text, std::size_t body_start, std::i
     c.locked = n[5];
     reserve_items(c, text.size() - std::min(text.size(), line_start));
     lines.read(line_start);
-    read_items(lines, "vtx", "seg", [&c](bool vertex, const textstr::key_numbers& v) {
+    read_items(lines, "vtx", "seg", [&c, &check](bool vertex, const textstr::key_numbers& v) {
+      check.note(v);
       if (vertex) {
-        c.vertices.push_back({v[2], v[3], v[4], v[5], v[6], v[7], v.count == 9 ? v[9] : 0});
+        vertextype& made = c.vertices.emplace_back(
+            vertextype{v[2], v[3], v[4], v[5], v[6], v[7], v.count == 9 ? v[9] : 0});
+        // A via's size or drill below 0 is none.
+        for (std::int32_t* size : {&made.via_width, &made.via_hole}) {
+          if (*size >= 0) continue;
+          *size = 0;
+          check.note_negative();
+        }
       } else {
-        c.segments.push_back({v[2], v[3]});
+        // A width below 0 reads as 0: a segment not routed.
+        c.segments.push_back({v[2], std::max(v[3], 0)});
+        if (v[3] < 0) check.note_negative();
       }
     });
     const std::int64_t nsegs = c.nsegs;
@@ -308,8 +329,8 @@ connectarray read_connects(std::string_view text, std::size_t body_start, std::i
 // areas.
 // (The walk is read_connects' own, kept apart: its items are of one kind and only an empty line
 // ends it.)
-area_array read_areas(std::string_view text, std::size_t body_start, error_recorder& errors,
-                      const storage::allocator<std::byte>& where) {
+area_array read_areas(std::string_view text, std::size_t body_start, number_check& check,
+                      error_recorder& errors, const storage::allocator<std::byte>& where) {
   area_array areas(where);
   body_lines lines(text);
   lines.read(body_start);
@@ -322,12 +343,14 @@ area_array read_areas(std::string_view text, std::size_t body_start, error_recor
     line_start = lines.next();
     if (lines.key() != "area") continue;
     const textstr::key_numbers& n = lines.numbers();
+    check.note(n);
     areatype& a = areas.emplace_back();
     a.ncorners = n[2];
     a.layer = n[3];
     a.hatch = n[4];
     lines.read(line_start);
-    read_items(lines, "corner", {}, [&a](bool, const textstr::key_numbers& v) {
+    read_items(lines, "corner", {}, [&a, &check](bool, const textstr::key_numbers& v) {
+      check.note(v);
       a.corners.push_back({v[2], v[3], v[4], v[5]});
     });
     if (static_cast<std::int64_t>(a.corners.size()) != a.ncorners) ++mismatches;
@@ -365,7 +388,7 @@ bool plain_net_line(std::string_view text, std::size_t at, std::string_view& nam
 // one is read whole. `values.count` is the number of numbers the line holds (a blank at its end
 // adds none). False when the line has a single double quote: no name ends on it.
 bool any_net_line(std::string_view line, std::string& collapsed, field_list& numbers,
-                  std::string_view& name, textstr::key_numbers& values) {
+                  std::string_view& name, textstr::key_numbers& values, number_check& check) {
   collapsed = textstr::collapse_blanks(line);
   const std::string_view whole = collapsed;
   const std::size_t open = whole.find('"');
@@ -379,7 +402,7 @@ bool any_net_line(std::string_view line, std::string& collapsed, field_list& num
   if (held <= field_list::kFields && numbers[held].empty()) --held;
   values.count = held;
   for (int k = 1; k <= 7; ++k)
-    values.value[static_cast<std::size_t>(k - 1)] = parse_int(numbers[k]);
+    values.value[static_cast<std::size_t>(k - 1)] = check.integer(numbers[k]);
   return true;
 }
 
@@ -402,8 +425,9 @@ void read_nets(std::string_view text, designtype& design, progress::sink& sink) 
   constexpr std::size_t kNetLineRoom = 24;
   const std::size_t most_nets = text.size() / kNetLineRoom + 16;
   std::int64_t unread = 0;
+  number_check check;  // the numbers of the net being read
   const auto fault = [&design](read_fault::what kind, std::int64_t n = 0) {
-    design.faults.push_back({kind, design.nets.size() - 1, n});
+    design.faults.push_back({kind, design.nets.size() - 1, n, read_fault::in::nets, {}});
   };
   const std::string_view lines = whole_lines(text);
   const storage::allocator<std::byte> where = design.memory.get();
@@ -425,10 +449,14 @@ void read_nets(std::string_view text, designtype& design, progress::sink& sink) 
     // of connections or areas that is missing is taken from the net's lines.
     const std::size_t net_line_end = line_ends.find(net_line + 1);
     std::string_view name;
-    if (!plain_net_line(lines, net_line, name, values)) {
+    check = number_check{};
+    if (plain_net_line(lines, net_line, name, values)) {
+      values.malformed = 0;
+      check.note(values);
+    } else {
       const std::size_t line_end = std::min(net_line_end, net_end);
       if (!any_net_line(text.substr(net_line, line_end - net_line), collapsed, numbers, name,
-                        values)) {
+                        values, check)) {
         ++unclosed;
         continue;
       }
@@ -461,6 +489,7 @@ void read_nets(std::string_view text, designtype& design, progress::sink& sink) 
         net_line_end != std::string_view::npos ? net_line_end + 2 : text.size() + 1;
     if (body_start >= net_end) {
       net.bodyless = true;
+      check.record(design, read_fault::in::nets, design.nets.size() - 1);
       continue;
     }
 
@@ -475,21 +504,28 @@ void read_nets(std::string_view text, designtype& design, progress::sink& sink) 
     const std::string_view upto_end = text.substr(0, net_end);
     const bool connects_declared = held >= 2, areas_declared = held >= 3;
     if (net.nconnects > 0 || !connects_declared) {
-      net.connects = read_connects(upto_end, body_start, std::max(net.nconnects, 0), errors, where);
+      net.connects =
+          read_connects(upto_end, body_start, std::max(net.nconnects, 0), check, errors, where);
     }
     if (!connects_declared) net.nconnects = count_of(net.connects);
     if (static_cast<std::int64_t>(net.connects.size()) != net.nconnects) {
       errors.record(kConnectsError);
     }
     if (net.nareas > 0 || !areas_declared) {
-      net.areas = read_areas(upto_end, body_start, errors, where);
+      net.areas = read_areas(upto_end, body_start, check, errors, where);
     }
     if (!areas_declared) net.nareas = count_of(net.areas);
     if (static_cast<std::int64_t>(net.areas.size()) != net.nareas) errors.record(kAreasError);
+    check.record(design, read_fault::in::nets, design.nets.size() - 1);
   }
 
-  if (unclosed > 0) design.faults.push_back({read_fault::what::unread_net_lines, 0, unclosed});
-  if (unread > 0) design.faults.push_back({read_fault::what::unread_nets, 0, unread});
+  if (unclosed > 0) {
+    design.faults.push_back(
+        {read_fault::what::unread_net_lines, 0, unclosed, read_fault::in::nets, {}});
+  }
+  if (unread > 0) {
+    design.faults.push_back({read_fault::what::unread_nets, 0, unread, read_fault::in::nets, {}});
+  }
   sink.text("done. ");
   sink.text(textstr::int_to_text(count));
   sink.line(" nets found");

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "fpcb/number_check.hpp"
 #include "fpcb/read_budget.hpp"
 #include "fpcb/text_search.hpp"
 #include "text/numbers.hpp"
@@ -111,9 +112,12 @@ void read_parts(std::string_view text, FPCBTypes::designtype& design, progress::
     if (position_line != std::string_view::npos) {
       if (position.line_start != position_line) {
         textstr::split_fields(value_after_key(text, position_line, fields), ' ', numbers);
+        // The faults of a position line shared by parts that lack their own are the first's.
+        number_check check;
         position = {position_line,
-                    {textstr::parse_int(numbers[1]), textstr::parse_int(numbers[2]),
-                     textstr::parse_int(numbers[3]), textstr::parse_int(numbers[4])}};
+                    {check.integer(numbers[1]), check.integer(numbers[2]),
+                     check.integer(numbers[3]), check.integer(numbers[4])}};
+        check.record(design, FPCBTypes::read_fault::in::parts, design.parts.size() - 1);
       }
       part.x = position.value[0];
       part.y = position.value[1];

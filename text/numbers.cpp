@@ -68,7 +68,7 @@ constexpr std::int64_t kIntLimit = std::int64_t{std::numeric_limits<std::int32_t
 // the int32 range.
 std::int64_t saturated_digits(const char* s, const char* end) {
   std::int64_t m = 0;
-  for (; s != end; ++s) m = std::min(m * 10 + (*s - '0'), kIntLimit);
+  for (; s != end; ++s) m = std::min(m * 10 + (*s - '0'), kIntLimit + 1);
   return m;
 }
 
@@ -85,6 +85,7 @@ std::uint64_t eight_bytes(const char* s, const char* end) {
 const char* read_digits(const char* s, const char* end, std::int64_t& magnitude) {
   const char* const first = s;
   std::uint64_t m = static_cast<std::uint64_t>(*s++ - '0');
+  // Held just beyond the 32-bit range: -2^31 is a number, and 2^31 + 1 no longer one of it.
   if (is_digit(*s)) {
     if constexpr (std::endian::native == std::endian::little) {
       // Eight characters in one step: digits become bytes 0 to 9, and a byte of 10 or more is
@@ -112,7 +113,7 @@ const char* read_digits(const char* s, const char* end, std::int64_t& magnitude)
       return s;
     }
   }
-  magnitude = static_cast<std::int64_t>(std::min(m, static_cast<std::uint64_t>(kIntLimit)));
+  magnitude = static_cast<std::int64_t>(std::min(m, static_cast<std::uint64_t>(kIntLimit + 1)));
   return s;
 }
 
@@ -122,6 +123,7 @@ const char* read_digits(const char* s, const char* end, std::int64_t& magnitude)
 // CR, or at the character that breaks the form.
 bool read_numbers_at(const char*& s, const char* end, key_numbers& out) {
   out.value.fill(0);
+  out.clamped = 0;
   int count = 0;
   while (*s == ' ') {
     ++s;
@@ -131,8 +133,10 @@ bool read_numbers_at(const char*& s, const char* end, key_numbers& out) {
     std::int64_t magnitude = 0;
     s = read_digits(s, end, magnitude);
     if (count < field_list::kFields) {
-      out.value[static_cast<std::size_t>(count)] =
-          static_cast<std::int32_t>(negative ? -magnitude : std::min(magnitude, kIntLimit - 1));
+      const std::int64_t most = negative ? kIntLimit : kIntLimit - 1;
+      if (magnitude > most) ++out.clamped;
+      out.value[static_cast<std::size_t>(count)] = static_cast<std::int32_t>(
+          negative ? -std::min(magnitude, most) : std::min(magnitude, most));
     }
     if (count < std::numeric_limits<int>::max()) ++count;
     if (*s == CR) {
@@ -172,6 +176,12 @@ bool read_plain_numbers(std::string_view text, std::size_t from, key_numbers& ou
 }
 
 double parse_real(std::string_view text) {
+  number_fault ignored = number_fault::none;
+  return parse_real(text, ignored);
+}
+
+double parse_real(std::string_view text, number_fault& fault) {
+  fault = number_fault::none;
   std::size_t i = 0;
   const std::size_t n = text.size();
   while (i < n && text[i] == ' ') ++i;
@@ -198,6 +208,7 @@ double parse_real(std::string_view text) {
     if (j == exponent_digits) accepted = false;
     i = j;
   }
+  if (!(accepted && i == n) && !text.empty()) fault = number_fault::malformed;
   if (accepted && i == n) {
     double value = 0;
     const char* first = text.data() + mantissa;
@@ -214,6 +225,12 @@ double parse_real(std::string_view text) {
 }
 
 std::int32_t parse_int(std::string_view text) {
+  number_fault ignored = number_fault::none;
+  return parse_int(text, ignored);
+}
+
+std::int32_t parse_int(std::string_view text, number_fault& fault) {
+  fault = number_fault::none;
   constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
   std::size_t i = 0;
   const std::size_t n = text.size();
@@ -234,22 +251,24 @@ std::int32_t parse_int(std::string_view text) {
   if (base == 10) {
     for (; i < n && is_digit(text[i]); ++i) {
       magnitude = magnitude * 10 + (text[i] - '0');
-      if (magnitude > kLimit) magnitude = kLimit;
+      if (magnitude > kLimit) magnitude = kLimit + 1;
       ++digits;
     }
   } else {
     for (; i < n; ++i) {
       const int d = hex_value(text[i]);
       if (d < 0) break;
-      magnitude = std::min<std::int64_t>(magnitude * base + d, kLimit);
+      magnitude = std::min<std::int64_t>(magnitude * base + d, kLimit + 1);
       ++digits;
     }
   }
   constexpr std::int64_t kMax = kLimit - 1;
   if (digits > 0 && i == n) {
-    if (negative) return static_cast<std::int32_t>(-magnitude);  // -2^31 at the most
+    if (magnitude > (negative ? kLimit : kMax)) fault = number_fault::clamped;
+    if (negative) return static_cast<std::int32_t>(-std::min(magnitude, kLimit));  // -2^31
     return static_cast<std::int32_t>(std::min(magnitude, kMax));
   }
+  if (!text.empty()) fault = number_fault::malformed;
   return static_cast<std::int32_t>(std::min(magnitude, kMax));
 }
 

@@ -17,6 +17,11 @@ namespace textstr {
 struct key_numbers {
   std::string_view key;  // the line's first field at the colon
   int count = 0;         // the number of fields after the colon, split at ' '; can exceed 10
+  int clamped = 0;       // of fields 1 to 10, those beyond the 32-bit range (held at its limit)
+  // Of fields 1 to 10, those not written as numbers, and the first of them: set by a caller that
+  // reads a line of another form field by field (read_key_numbers reads numbers only).
+  int malformed = 0;
+  std::string_view first_malformed;
   std::array<std::int32_t, field_list::kFields> value{};  // fields 1 to 10; 0 past `count`
 
   // Number k (1 to 10); any other k gives 0.
@@ -54,15 +59,28 @@ line_form read_key_numbers(std::string_view text, std::size_t from, key_numbers&
 bool read_plain_numbers(std::string_view text, std::size_t from, key_numbers& out,
                         std::size_t& stop);
 
+// What reading one number found wrong with its text.
+enum class number_fault : std::uint8_t {
+  none,       // a number (or no text at all: a field that is missing)
+  malformed,  // not of the number's form: the defined value of a bad number was read
+  clamped,    // beyond the 32-bit range: held at its limit
+};
+
 // A decimal number: the correctly rounded double of a text of the form
 // blanks* [+-] digits [. digits] [(E|e) [+-] digits]; any other text gives the whole number
 // formed by the mantissa digits read before the first character that breaks the form.
 double parse_real(std::string_view text);
+// parse_real, setting `fault` to malformed when `text` is neither empty nor of the form, and to
+// none otherwise.
+double parse_real(std::string_view text, number_fault& fault);
 
 // A 32-bit integer: blanks* [+-] then decimal digits, or hexadecimal digits after $, x, X, 0x
 // or 0X. Any other text gives the unsigned magnitude of the digits read before the first
 // character that breaks the form. Values beyond the 32-bit range saturate.
 std::int32_t parse_int(std::string_view text);
+// parse_int, setting `fault` to malformed when `text` is neither empty nor of the form, to
+// clamped when it is of the form but beyond the 32-bit range, and to none otherwise.
+std::int32_t parse_int(std::string_view text, number_fault& fault);
 
 // The nearest whole number to a finite `value`, an exact half going to the even one, whatever
 // the floating-point rounding mode is.

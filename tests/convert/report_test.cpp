@@ -110,9 +110,11 @@ TEST(ConsistencyReport, EachFinding) {
          f.design.nets[0].name = "A\"B";
          f.design.nets[2].name = "C";
          f.design.error_log = {{"E:", 2, 1}};
-         f.design.faults = {{what::quoted_net_name, 0, 0},  {what::short_net_line, 0, 6},
-                            {what::unnamed_net, 1, 0},      {what::extra_pin_fields, 2, 2},
-                            {what::unread_pin_lines, 2, 1}, {what::unread_net_lines, 0, 3}};
+         const auto net = FPCBTypes::read_fault::in::nets;
+         f.design.faults = {
+             {what::quoted_net_name, 0, 0, net, {}},  {what::short_net_line, 0, 6, net, {}},
+             {what::unnamed_net, 1, 0, net, {}},      {what::extra_pin_fields, 2, 2, net, {}},
+             {what::unread_pin_lines, 2, 1, net, {}}, {what::unread_net_lines, 0, 3, net, {}}};
        },
        {"E:C", "net A\"B: the name holds a double quote; read up to the net line's last one",
         "net A\"B: its net line holds 6 numbers of 7: those missing read as 0, a missing count of "
@@ -123,6 +125,26 @@ TEST(ConsistencyReport, EachFinding) {
         "3 net lines without the double quote that ends the name passed over, with the net's "
         "lines",
         "3 nets without pins: A\"B, \"\", C"}},
+      {"numbers read as the findings say, each in its item",
+       [](fixture& f) {
+         using what = FPCBTypes::read_fault::what;
+         using in = FPCBTypes::read_fault::in;
+         f.design.nets.emplace_back().name = "N 1";
+         f.design.nets[0].pins.emplace_back();
+         f.design.faults = {{what::negative_pad_sizes, 0, 3, in::footprints, {}},
+                            {what::negative_net_sizes, 0, 1, in::nets, {}},
+                            {what::malformed_numbers, 0, 2, in::footprints, "-12abc"},
+                            {what::clamped_numbers, 1, 1, in::board_outlines, {}},
+                            {what::clamped_numbers, 0, 4, in::nets, {}}};
+       },
+       {"footprint \"DIP 2\": 3 sizes of pads or drills below 0 read as 0",
+        "net \"N 1\": 1 size of tracks or vias below 0 read as 0",
+        "footprint \"DIP 2\": 2 values not written as a number, read as the whole number of its "
+        "leading digits (0 without); the first -12abc",
+        "board outline 2: 1 value beyond the 32-bit range held at its limits (2147483647 nm, "
+        "84546.6 mil)",
+        "net \"N 1\": 4 values beyond the 32-bit range held at its limits (2147483647 nm, "
+        "84546.6 mil)"}},
       {"missing section markers and a cut-off end",
        [](fixture& f) {
          f.design.missing_markers = {"[board]", "[nets]"};

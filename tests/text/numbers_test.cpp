@@ -243,3 +243,53 @@ TEST(IntToText, Table) {
 
 }  // namespace
 }  // namespace textstr
+
+namespace textstr {
+namespace {
+
+// What reading a number finds wrong with its text: no text is no fault, the form's numbers
+// within the 32-bit range none, beyond it clamped (2^31 - 1 and -2^31 are the limits), any other
+// text malformed; the plain line reader counts the clamped numbers as parse_int finds them.
+TEST(NumberFaultsOfTexts, Table) {
+  using fault = number_fault;
+  struct Case {
+    std::string text;
+    fault as_int, as_real;
+  } cases[] = {
+      {"", fault::none, fault::none},
+      {"12", fault::none, fault::none},
+      {"-2147483648", fault::none, fault::none},
+      {"2147483647", fault::none, fault::none},
+      {"2147483648", fault::clamped, fault::none},
+      {"-2147483649", fault::clamped, fault::none},
+      {"99999999999999999999999", fault::clamped, fault::none},
+      {"0x7fffffff", fault::none, fault::malformed},
+      {"0x80000000", fault::clamped, fault::malformed},
+      {"1.5", fault::malformed, fault::none},
+      {"1e400", fault::malformed, fault::none},
+      {"nan", fault::malformed, fault::malformed},
+      {"inf", fault::malformed, fault::malformed},
+      {"-12abc", fault::malformed, fault::malformed},
+      {"-", fault::malformed, fault::malformed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    fault f = fault::none;
+    EXPECT_EQ(parse_int(c.text, f), parse_int(c.text));
+    EXPECT_EQ(f, c.as_int);
+    f = fault::none;
+    const double real = parse_real(c.text, f);
+    EXPECT_TRUE(real == parse_real(c.text) || real != real);
+    EXPECT_EQ(f, c.as_real);
+    const std::string line = "k: 1 " + c.text + "\r";
+    key_numbers plain;
+    std::size_t stop = 0;
+    if (read_key_numbers(line, 0, plain, stop) == line_form::numbers) {
+      EXPECT_EQ(plain.clamped, c.as_int == fault::clamped ? 1 : 0);
+      EXPECT_EQ(plain[2], parse_int(c.text));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace textstr
