@@ -7,11 +7,11 @@ namespace Marvane {
 
 namespace {
 
-// A key equal for two parts exactly when their device names, values and packages are: each
-// text with its length in front.
-std::string device_key(std::string_view name, std::string_view value, std::string_view package) {
+// A key equal for two parts exactly when the two halves of their device names are: each half
+// with its length in front.
+std::string device_key(std::string_view first, std::string_view second) {
   std::string key;
-  for (const std::string_view text : {name, value, package}) {
+  for (const std::string_view text : {first, second}) {
     const std::uint64_t size = text.size();
     char bytes[sizeof size];
     std::memcpy(bytes, &size, sizeof size);
@@ -40,7 +40,9 @@ device_names::device_names(const FPCBTypes::partsarray& parts) {
 
 device_names::device device_names::of(const FPCBTypes::parttype& part) {
   const std::string name = device_name(part.ref, part.package, part.value, part.shape);
-  const auto [entry, added] = devices_.try_emplace(device_key(name, part.value, part.package));
+  const auto [entry, added] =
+      devices_.try_emplace(device_key(part.value.empty() ? part.ref : part.value,
+                                      part.package.empty() ? part.shape : part.package));
   if (!added) return {entry->second, false};
   const std::string_view held = names_.keep(name);
   entry->second = given_.insert(held).second ? held : names_.hold_suffixed(name);

@@ -21,10 +21,11 @@ void convert_devices(const FPCBTypes::designtype& design, CadTypes::GencadType& 
 std::string device_name(std::string_view ref, std::string_view package, std::string_view value,
                         std::string_view shape);
 
-// The device of each part, the parts taken in order. Parts of one device name, value and
-// package share a device, whose type the first of them decides. Parts whose halves join to
-// another's name (value A_B on package C, value A on package B_C) have a device of their own:
-// the later one's name suffixed ("A_B_C_2") with a name that no part's device has.
+// The device of each part, the parts taken in order. Parts whose device names have the same two
+// halves (value or ref, package or footprint) share a device, whose type, value and package the
+// first of them decides. Parts whose halves differ but join to one name (value A_B on package C,
+// value A on package B_C) have a device of their own: the later one's name suffixed
+// ("A_B_C_2") with a name that no part's device has.
 class device_names {
  public:
   explicit device_names(const FPCBTypes::partsarray& parts);
@@ -40,7 +41,7 @@ class device_names {
  private:
   gencad_IO::suffixed_names names_;             // every part's device name, and the suffixed ones
   std::unordered_set<std::string_view> given_;  // the names given a device
-  std::unordered_map<std::string, std::string_view> devices_;  // by name, value and package
+  std::unordered_map<std::string, std::string_view> devices_;  // by the halves of the name
 };
 
 }  // namespace Marvane

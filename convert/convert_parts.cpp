@@ -58,11 +58,20 @@ void convert_parts(const FPCBTypes::designtype& design, CadTypes::GencadType& ge
     c.shape = shapes.shape_of(p.shape);
     gencad.components.push_back(std::move(c));
   }
-  // Two components of one name would be one to a reader of the file: the later is renamed.
+  // Two components of one name would be one to a reader of the file: the later is renamed, to a
+  // name no net pin names either (a pin naming no part must not come to name it).
   auto& components = gencad.components;
   make_read_names_distinct(
       components.size(), [&](std::size_t i) -> std::string_view { return components[i].name; },
-      [&](std::size_t i, std::string_view name) { components[i].name = name; });
+      [&](std::size_t i, std::string_view name) { components[i].name = name; },
+      [&design](gencad_IO::suffixed_names& names) {
+        std::string room;
+        for (const FPCBTypes::nettype& net : design.nets) {
+          for (const FPCBTypes::pintype& pin : net.pins) {
+            names.hold(gencad_IO::name_as_read(pin.ref.view(), room));
+          }
+        }
+      });
   sink.line("done.");
 }
 

@@ -21,6 +21,12 @@ bool device_named(std::string_view device, const FPCBTypes::parttype& part) {
          device[first.size()] == '_' && device.ends_with(second);
 }
 
+// Holds `name` of the design as a GenCAD reader reads it, in `names`; false when it was held.
+bool hold_as_read(gencad_IO::suffixed_names& names, std::string_view name, std::string& room) {
+  const std::string_view read = gencad_IO::name_as_read(name, room);
+  return read.data() == room.data() ? names.hold(read) : names.hold_lasting(read);
+}
+
 }  // namespace
 
 void find_renamed_pads(const CadTypes::GencadType& gencad, consistency_report& report) {
@@ -35,6 +41,7 @@ void find_renamed_parts_and_nets(const FPCBTypes::designtype& design,
   const auto& components = gencad.components;
   std::unordered_set<std::string_view> devices;  // those reported
   gencad_IO::suffixed_names refs;
+  refs.reserve(design.parts.size());
   std::string room;
   for (std::size_t i = 0; i < design.parts.size(); ++i) {
     const FPCBTypes::parttype& part = design.parts[i];
@@ -45,15 +52,16 @@ void find_renamed_parts_and_nets(const FPCBTypes::designtype& design,
                  {part.ref, device_name(part.ref, part.package, part.value, part.shape),
                   component->device});
     }
-    if (!refs.hold(gencad_IO::name_as_read(part.ref, room))) {
+    if (!hold_as_read(refs, part.ref, room)) {
       report.add(finding_kind::repeated_part, 0,
                  {part.ref, component != nullptr ? std::string_view(component->name) : part.ref});
     }
   }
   gencad_IO::suffixed_names nets;
+  nets.reserve(design.nets.size());
   for (std::size_t i = 0; i < design.nets.size(); ++i) {
     const std::string_view net = design.nets[i].name;
-    if (nets.hold(gencad_IO::name_as_read(net, room))) continue;
+    if (hold_as_read(nets, net, room)) continue;
     report.add(finding_kind::repeated_net, 0,
                {net, i < gencad.signals.size() ? std::string_view(gencad.signals[i].name) : net});
   }

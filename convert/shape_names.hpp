@@ -28,20 +28,34 @@ constexpr char shape_name_byte(char c) {
 // Makes the names of `count` things distinct as a GenCAD reader reads them (see
 // gencad_IO::name_as_read): of two that read as one, the later is renamed to the first suffixed
 // name that no other reads as ("U1" after U1 becomes U1_2), the first of each name left as it
-// is. `name(i)` gives thing i's name, `rename(i, name)` sets it. Linear in the names.
-template <class Name, class Rename>
-void make_read_names_distinct(std::size_t count, Name name, Rename rename) {
+// is. `name(i)` gives thing i's name, `rename(i, name)` sets it; when any is renamed,
+// `reserve(names)` first holds in `names` what else the suffixes must not take. Linear in the
+// names.
+template <class Name, class Rename, class Reserve>
+void make_read_names_distinct(std::size_t count, Name name, Rename rename, Reserve reserve) {
   // Every name as it reads, for the first thing that has it: a suffixed name must not take the
   // name of a later thing either.
   gencad_IO::suffixed_names names;
+  names.reserve(count);
   std::vector<std::size_t> later;
   std::string room;
   for (std::size_t i = 0; i < count; ++i) {
-    if (!names.hold(gencad_IO::name_as_read(name(i), room))) later.push_back(i);
+    // A name read as it stands outlives the search: the first of a name is not renamed.
+    const std::string_view read = gencad_IO::name_as_read(name(i), room);
+    if (!(read.data() == room.data() ? names.hold(read) : names.hold_lasting(read))) {
+      later.push_back(i);
+    }
   }
+  if (later.empty()) return;
+  reserve(names);
   for (const std::size_t i : later) {
     rename(i, names.hold_suffixed(gencad_IO::name_as_read(name(i), room)));
   }
+}
+
+template <class Name, class Rename>
+void make_read_names_distinct(std::size_t count, Name name, Rename rename) {
+  make_read_names_distinct(count, name, rename, [](gencad_IO::suffixed_names&) {});
 }
 
 // Renames each shape whose name an earlier shape has to the first suffixed name that no shape

@@ -27,6 +27,10 @@ class suffixed_names {
   bool holds(std::string_view name) const { return held_.contains(name); }
   // Holds a copy of `name`; false when it was held already.
   bool hold(std::string_view name);
+  // Holds `name` itself, which must outlive this; false when it was held already.
+  bool hold_lasting(std::string_view name) { return held_.insert(name).second; }
+  // Makes room for `count` names held.
+  void reserve(std::size_t count) { held_.reserve(count); }
   // The first of "base_2", "base_3", ... that is not held; it is not held by this call.
   std::string first_free(std::string_view base);
   // The same, held from then on; valid as long as this.

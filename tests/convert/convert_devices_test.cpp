@@ -72,9 +72,10 @@ TEST(ConvertDevices, FirstPartUnderANameDecides) {
       {"a suffix takes no later part's device name",
        {part("R1", "C", "A_B", ""), part("R2", "B_C", "A", ""), part("R3", "2", "A_B_C", "")},
        "A_B_C|A_B_C|R|A_B|C\nA_B_C_3|A_B_C_3|R|A|B_C\nA_B_C_2|A_B_C_2|R|A_B_C|2\n"},
-      {"a reference and footprint standing in meet a value and package",
-       {part("U1", "", "", "DIP8"), part("X1", "DIP8", "U1", "")},
-       "U1_DIP8|U1_DIP8|U||\nU1_DIP8_2|U1_DIP8_2|X|U1|DIP8\n"},
+      {"a value and package like the reference and footprint of another share its device",
+       {part("U1", "", "", "DIP8"), part("X1", "DIP8", "U1", ""), part("Q1", "", "A", "B_C"),
+        part("Q2", "B_C", "A", "")},
+       "U1_DIP8|U1_DIP8|U||\nA_B_C|A_B_C|Q|A|\n"},
       {"no parts", {}, ""},
   };
   for (const auto& c : cases) {
