@@ -28,8 +28,8 @@ enum class finding_kind : std::uint8_t {
   unnamed_net,
   extra_pin_fields,
   unread_pin_lines,
-  negative_sizes,
-  negative_drills,
+  negative_pad_sizes,
+  negative_net_sizes,
   malformed_numbers,
   clamped_numbers,
   not_carried,
@@ -136,12 +136,12 @@ inline constexpr auto kFindingKinds = std::to_array<finding_kind_row>({
      "net {0}: {count pin line} with more after REF.PIN, read for REF.PIN"},
     {finding_kind::unread_pin_lines, "unread_pin_lines", severity::error, {"net"}, 1,
      "net {0}: {count pin line} without a REF.PIN after the number passed over"},
-    // Sizes below 0, read as 0: pad sizes and drills of a footprint, via drills of a net; the
-    // count is of the sizes.
-    {finding_kind::negative_sizes, "negative_sizes", severity::warning, {"footprint"}, 1,
+    // Sizes below 0, read as 0: pad sizes and drills of a footprint, track widths and via sizes
+    // of a net; the count is of the sizes.
+    {finding_kind::negative_pad_sizes, "negative_pad_sizes", severity::warning, {"footprint"}, 1,
      "footprint {0}: {count size} of pads or drills below 0 read as 0"},
-    {finding_kind::negative_drills, "negative_drills", severity::warning, {"net"}, 1,
-     "net {0}: {count via drill} below 0 read as 0"},
+    {finding_kind::negative_net_sizes, "negative_net_sizes", severity::warning, {"net"}, 1,
+     "net {0}: {count size} of tracks or vias below 0 read as 0"},
     // Numbers of an item (name 0 says which: "net GND", "footprint DIP8", "part U1", "board
     // outline 1") not written as numbers, the first shown as name 1; and numbers beyond the
     // 32-bit range. The count is of the numbers.

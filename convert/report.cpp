@@ -104,10 +104,12 @@ std::uint32_t net_name(const FPCBTypes::designtype& design, std::size_t index,
 
 // The kind of the finding of each fault the readers read past, by read_fault::what.
 constexpr finding_kind kFaultKinds[] = {
-    finding_kind::short_net_line,    finding_kind::quoted_net_name,  finding_kind::unnamed_net,
-    finding_kind::extra_pin_fields,  finding_kind::unread_pin_lines, finding_kind::unread_net_lines,
-    finding_kind::unread_nets,       finding_kind::negative_sizes,   finding_kind::negative_drills,
-    finding_kind::malformed_numbers, finding_kind::clamped_numbers,
+    finding_kind::short_net_line,     finding_kind::quoted_net_name,
+    finding_kind::unnamed_net,        finding_kind::extra_pin_fields,
+    finding_kind::unread_pin_lines,   finding_kind::unread_net_lines,
+    finding_kind::unread_nets,        finding_kind::negative_pad_sizes,
+    finding_kind::negative_net_sizes, finding_kind::malformed_numbers,
+    finding_kind::clamped_numbers,
 };
 
 // The name of footprint `index`, empty past the last.
@@ -155,7 +157,7 @@ void add_read_faults(const FPCBTypes::designtype& design,
       report.add(kind, fault.count, {fault_place(design, fault), fault.text});
     } else if (kind == finding_kind::clamped_numbers) {
       report.add(kind, fault.count, {fault_place(design, fault)});
-    } else if (kind == finding_kind::negative_sizes) {
+    } else if (kind == finding_kind::negative_pad_sizes) {
       report.add(kind, fault.count, {footprint_name(design, fault.item)});
     } else if (row_of(kind).names == 0) {
       report.findings.emplace_back(kind, fault.count, std::initializer_list<std::uint32_t>{});

@@ -206,17 +206,17 @@ struct read_error {
 struct read_fault {
   // In this order: the report finds each one's kind by its number.
   enum class what : std::uint8_t {
-    short_net_line,     // a net line with fewer than its seven numbers; count: those it holds
-    quoted_net_name,    // a double quote inside a net's name
-    unnamed_net,        // a net line with nothing between its double quotes
-    extra_pin_fields,   // count: the net's pin lines with fields after REF.PIN
-    unread_pin_lines,   // count: the net's pin lines without a REF.PIN after their number
-    unread_net_lines,   // of the design; count: the net lines whose name has no closing quote
-    unread_nets,        // of the design; count: the nets beyond what the text's size can hold
-    negative_sizes,     // count: the footprint's pad sizes and drills below 0, read as 0
-    negative_drills,    // count: the net's vias with a drill below 0, read as 0
-    malformed_numbers,  // count: the item's numbers not written as numbers; `text`: the first
-    clamped_numbers,    // count: the item's numbers beyond the 32-bit range, held at its limits
+    short_net_line,      // a net line with fewer than its seven numbers; count: those it holds
+    quoted_net_name,     // a double quote inside a net's name
+    unnamed_net,         // a net line with nothing between its double quotes
+    extra_pin_fields,    // count: the net's pin lines with fields after REF.PIN
+    unread_pin_lines,    // count: the net's pin lines without a REF.PIN after their number
+    unread_net_lines,    // of the design; count: the net lines whose name has no closing quote
+    unread_nets,         // of the design; count: the nets beyond what the text's size can hold
+    negative_pad_sizes,  // count: the footprint's pad sizes and drills below 0, read as 0
+    negative_net_sizes,  // count: the net's track widths and via sizes below 0, read as 0
+    malformed_numbers,   // count: the item's numbers not written as numbers; `text`: the first
+    clamped_numbers,     // count: the item's numbers beyond the 32-bit range, held at its limits
   };
   // What `item` is an index of.
   enum class in : std::uint8_t { nets, footprints, parts, board_outlines };

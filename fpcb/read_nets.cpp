@@ -293,15 +293,18 @@ connectarray read_connects(std::string_view text, std::size_t body_start, std::i
     read_items(lines, "vtx", "seg", [&c, &check](bool vertex, const textstr::key_numbers& v) {
       check.note(v);
       if (vertex) {
-        vertextype& made =
-            c.vertices.emplace_back(v[2], v[3], v[4], v[5], v[6], v[7], v.count == 9 ? v[9] : 0);
-        // A via's drill below 0 is none.
-        if (made.via_width > 0 && made.via_hole < 0) {
-          made.via_hole = 0;
+        vertextype& made = c.vertices.emplace_back(
+            vertextype{v[2], v[3], v[4], v[5], v[6], v[7], v.count == 9 ? v[9] : 0});
+        // A via's size or drill below 0 is none.
+        for (std::int32_t* size : {&made.via_width, &made.via_hole}) {
+          if (*size >= 0) continue;
+          *size = 0;
           check.note_negative();
         }
       } else {
-        c.segments.push_back({v[2], v[3]});
+        // A width below 0 reads as 0: a segment not routed.
+        c.segments.push_back({v[2], std::max(v[3], 0)});
+        if (v[3] < 0) check.note_negative();
       }
     });
     const std::int64_t nsegs = c.nsegs;

@@ -131,14 +131,14 @@ TEST(ConsistencyReport, EachFinding) {
          using in = FPCBTypes::read_fault::in;
          f.design.nets.emplace_back().name = "N 1";
          f.design.nets[0].pins.emplace_back();
-         f.design.faults = {{what::negative_sizes, 0, 3, in::footprints, {}},
-                            {what::negative_drills, 0, 1, in::nets, {}},
+         f.design.faults = {{what::negative_pad_sizes, 0, 3, in::footprints, {}},
+                            {what::negative_net_sizes, 0, 1, in::nets, {}},
                             {what::malformed_numbers, 0, 2, in::footprints, "-12abc"},
                             {what::clamped_numbers, 1, 1, in::board_outlines, {}},
                             {what::clamped_numbers, 0, 4, in::nets, {}}};
        },
        {"footprint \"DIP 2\": 3 sizes of pads or drills below 0 read as 0",
-        "net \"N 1\": 1 via drill below 0 read as 0",
+        "net \"N 1\": 1 size of tracks or vias below 0 read as 0",
         "footprint \"DIP 2\": 2 values not written as a number, read as the whole number of its "
         "leading digits (0 without); the first -12abc",
         "board outline 2: 1 value beyond the 32-bit range held at its limits (2147483647 nm, "

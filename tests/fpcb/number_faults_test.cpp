@@ -18,11 +18,11 @@ using FPCBTypes::read_fault;
 std::vector<std::string> faults_of(const FPCBTypes::designtype& d) {
   std::vector<std::string> out;
   for (const read_fault& f : d.faults) {
-    const char* kind = f.kind == read_fault::what::negative_sizes      ? "negative"
-                       : f.kind == read_fault::what::negative_drills   ? "negative drills"
-                       : f.kind == read_fault::what::malformed_numbers ? "malformed"
-                       : f.kind == read_fault::what::clamped_numbers   ? "clamped"
-                                                                       : "other";
+    const char* kind = f.kind == read_fault::what::negative_pad_sizes   ? "negative"
+                       : f.kind == read_fault::what::negative_net_sizes ? "negative net"
+                       : f.kind == read_fault::what::malformed_numbers  ? "malformed"
+                       : f.kind == read_fault::what::clamped_numbers    ? "clamped"
+                                                                        : "other";
     const char* subject = f.subject == read_fault::in::footprints ? "footprint"
                           : f.subject == read_fault::in::parts    ? "part"
                           : f.subject == read_fault::in::nets     ? "net"
@@ -66,11 +66,13 @@ TEST(NumberFaults, EachItemSaysWhatWasRead) {
        {"malformed part 0 1 1x", "clamped part 0 1"},
        {1, 2147483647}},
       {"net, vertex, segment and corner lines, plain and not",
-       "[nets]\nnet: \"N\" 1 1 1 0 0 0 1\n connect: 1 0 1 1 0\n"
-       "  vtx: 1 4000000000 0 12 0 600 -300 0\n  seg: 1 12 a5 0 0\n  vtx: 2 0 0 0 0 0 0 0\n"
+       "[nets]\nnet: \"N\" 1 2 1 0 0 0 1\n connect: 1 0 1 1 0\n"
+       "  vtx: 1 4000000000 0 12 0 600 -300 0\n  seg: 1 12 a5 0 0\n  vtx: 2 0 0 0 0 -1 0 0\n"
+       "connect: 2 0 1 1 0\n  vtx: 1 0 0 0 0 0 0 0\n  seg: 1 12 -254000 0 0\n"
+       "  vtx: 2 0 0 0 0 0 0 0\n"
        " area: 1 1 12 1\n  corner: 1 0 -3000000000 0 1\n\n"
        "net: \"M\" 1 0 0 99999999999 0 0 1\n",
-       {"negative drills net 0 1", "malformed net 0 1 a5", "clamped net 0 2", "clamped net 1 1"},
+       {"negative net net 0 3", "malformed net 0 1 a5", "clamped net 0 2", "clamped net 1 1"},
        {}},
   };
   progress::null_sink quiet;
