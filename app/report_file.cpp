@@ -40,9 +40,7 @@ class json_out {
   // `text` as a JSON string: as UTF-8 (read in the names' code page when it is not UTF-8
   // already), with double quotes, backslashes and control characters escaped.
   json_out& string(std::string_view text) {
-    utf8_.clear();
-    names_.append_utf8(utf8_, text);
-    textstr::append_json_string(out_, utf8_);
+    textstr::append_json_string(out_, text, names_);
     return *this;
   }
   // Writes what is held once it is a piece's worth.
@@ -59,7 +57,6 @@ class json_out {
   std::function<void(std::string_view)> put_;
   const textstr::code_page& names_;
   std::string out_;
-  std::string utf8_;  // the text being written, as UTF-8
 };
 
 // The names of `f` under their roles: a role its kind gives several names in a row (a list)

@@ -22,7 +22,11 @@ void append_read(std::string& out, std::string_view text, const textstr::code_pa
 // Names may be empty or hold blanks (FreePCB footprint names do); those are quoted so that the
 // finding still reads as one name. Control bytes are shown, never sent to the console.
 void append_shown(std::string& out, std::string_view name, const textstr::code_page* page) {
-  textstr::append_name_shown(out, page != nullptr ? page->to_utf8(name) : std::string(name));
+  if (page != nullptr && !textstr::is_utf8(name)) {
+    textstr::append_name_shown(out, page->to_utf8(name));
+  } else {
+    textstr::append_name_shown(out, name);
+  }
 }
 
 void append_reasons(std::string& out, std::int64_t why) {

@@ -119,15 +119,15 @@ std::string_view footprint_name(const FPCBTypes::designtype& design, std::size_t
 }
 
 // What a read fault is in, as its finding says it: "net GND", "footprint DIP8", "part U1",
-// "board outline 1"; a name empty or holding a blank between double quotes, as findings show
-// names.
+// "board outline 1"; a name empty or holding a blank between double quotes, and its control
+// bytes as \xNN, as findings show names.
 std::string fault_place(const FPCBTypes::designtype& design, const FPCBTypes::read_fault& fault) {
   using in = FPCBTypes::read_fault::in;
   const auto place = [](std::string_view item, std::string_view name) {
     const bool quoted = name.empty() || name.find(' ') != std::string_view::npos;
     std::string out(item);
     out += quoted ? " \"" : " ";
-    out += name;
+    textstr::append_controls_escaped(out, name);
     if (quoted) out += '"';
     return out;
   };

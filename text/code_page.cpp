@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <stdexcept>
 
@@ -143,7 +145,16 @@ std::pair<char32_t, std::size_t> utf8_character(std::string_view s) {
 }
 
 bool is_utf8(std::string_view text) {
+  // ASCII, which most names are, eight bytes at a time.
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
   while (!text.empty()) {
+    while (text.size() >= 8) {
+      std::uint64_t eight = 0;
+      std::memcpy(&eight, text.data(), 8);
+      if ((eight & kHighBits) != 0) break;
+      text.remove_prefix(8);
+    }
+    if (text.empty()) break;
     const std::size_t n = utf8_length(text);
     if (n == 0) return false;
     text.remove_prefix(n);

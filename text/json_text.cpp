@@ -34,7 +34,11 @@ void append_escaped(std::string& out, std::string_view text, bool in_html) {
 
 void append_json_string(std::string& out, std::string_view text, const code_page& names,
                         bool in_html) {
-  append_escaped(out, is_utf8(text) ? std::string(text) : names.to_utf8(text), in_html);
+  if (is_utf8(text)) {
+    append_escaped(out, text, in_html);
+  } else {
+    append_escaped(out, names.to_utf8(text), in_html);
+  }
 }
 
 void append_json_string(std::string& out, std::string_view text, bool in_html) {

@@ -67,13 +67,7 @@ TEST(Program, CommandLine) {
        false,
        false,
        ""},
-      {{"outdir", "out.cad"},
-       2,
-       {},
-       {"marvane: file not found: out.cad\n"},
-       false,
-       false,
-       ""},
+      {{"outdir", "out.cad"}, 2, {}, {"marvane: file not found: out.cad\n"}, false, false, ""},
       {{"-dash.fpc"}, 0, {}, {}, true, true, "-dash.CAD"},
       {{"--quiet", "board.fpc"}, 0, {}, {}, false, false, "board.CAD"},
       {{"board.fpc", "nodir/out.cad"}, 1, {}, {"nodir/out.CAD"}, true, false, ""},
@@ -261,27 +255,35 @@ TEST(Program, NamesInTheDesignsCodePage) {
   const std::string name =
       "\xca\xd3"
       "202\xcd(rus)";  // КУ202Н(rus) in Windows-1251
-  dir.write("rus.fpc", "[options]\r\n[footprints]\r\n[board]\r\n[parts]\r\npart: " + name +
-                           "\r\n  shape: \"NONE\"\r\n  pos: 0 0 0 0 0\r\n\r\n[nets]\r\n"
-                           "[texts]\r\n[end]\r\n");
+  // The part on a shape of its own is drawn in the picture, its name a text there.
+  dir.write("rus.fpc",
+            "[options]\r\n[footprints]\r\nname: \"F\"\r\n  n_pins: 1\r\n    pin: \"1\" 0 0 0 0\r\n"
+            "      top_pad: 1 60 0 0 0\r\n\r\n[board]\r\n[parts]\r\npart: " +
+                name + "\r\n  shape: \"NONE\"\r\n  pos: 0 0 0 0 0\r\n\r\npart: \xca\xd3" +
+                "1\r\n  shape: \"F\"\r\n  pos: 0 0 0 0 0\r\n\r\n[nets]\r\n[texts]\r\n[end]\r\n");
   struct Case {
     std::vector<std::string> options;
-    std::string shown;
+    std::string shown, drawn;
   } cases[] = {
       {{"--code-page", "windows-1251"},
        "\u041a\u0423"
-       "202\u041d(rus)"},
+       "202\u041d(rus)",
+       ">&#x41a;&#x423;1<"},
       {{"--code-page=CP1251"},
        "\u041a\u0423"
-       "202\u041d(rus)"},
+       "202\u041d(rus)",
+       ">&#x41a;&#x423;1<"},
       {{},
        "\u00ca\u00d3"
-       "202\u00cd(rus)"},  // Windows-1252 unless told otherwise
+       "202\u00cd(rus)",
+       ">&#xca;&#xd3;1<"},  // Windows-1252 unless told otherwise
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.options));
     std::vector<std::string> args = c.options;
-    for (const char* a : {"--report", "rus.json", "rus.fpc"}) args.emplace_back(a);
+    for (const char* a : {"--report", "rus.json", "--svg", "rus.svg", "rus.fpc"}) {
+      args.emplace_back(a);
+    }
     const auto r = run_program(args, dir.path());
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(contains(r.out, "\nrus.fpc: error: component " + c.shown + ": no shape NONE\n"))
@@ -289,6 +291,7 @@ TEST(Program, NamesInTheDesignsCodePage) {
     const auto report = nlohmann::json::parse(read_file(dir.path() + "/rus.json"));
     EXPECT_EQ(report["findings"][0]["names"]["component"], c.shown);
     EXPECT_TRUE(contains(read_file(dir.path() + "/rus.CAD"), "COMPONENT " + name + "\r\n"));
+    EXPECT_TRUE(contains(read_file(dir.path() + "/rus.svg"), c.drawn));
   }
   const auto unknown = run_program({"--code-page", "klingon", "rus.fpc"}, dir.path());
   EXPECT_EQ(unknown.status, 2);
