@@ -14,7 +14,8 @@
 namespace textstr {
 
 // Any 8-bit text, held whole; made, copied, compared and shown like a std::string. A moved-from
-// one is empty. The view it gives is valid until it is changed or goes.
+// one is empty. The view it gives is valid until it is changed, moved (a short text is held in
+// place) or goes.
 class short_text {
  public:
   short_text() noexcept { set_in_place_size(0); }
