@@ -15,7 +15,8 @@ namespace {
 // The findings as the data's last members: "checked", and "findings", each finding with its
 // kind, severity, text and the names it is about under their roles.
 void write_findings(const consistency_report& report, bool checked,
-                    const std::function<void(std::string_view)>& put) {
+                    const std::function<void(std::string_view)>& put,
+                    const textstr::code_page& names) {
   std::string out = checked ? ",\n\"checked\":true" : ",\n\"checked\":false";
   out += ",\n\"findings\":[";
   bool first = true;
@@ -27,7 +28,7 @@ void write_findings(const consistency_report& report, bool checked,
     out += ",\"severity\":";
     textstr::append_json_string(out, diagnostics::severity_name(row.level), true);
     out += ",\"message\":";
-    textstr::append_json_string(out, finding_text(report, f), true);
+    textstr::append_json_string(out, finding_text(report, f, &names), names, true);
     out += ",\"names\":{";
     bool named = false;
     for (std::size_t k = 0; k < f.name_count(); ++k) {
@@ -35,7 +36,7 @@ void write_findings(const consistency_report& report, bool checked,
       if (named) out += ',';
       textstr::append_json_string(out, row.roles[k], true);
       out += ':';
-      textstr::append_json_string(out, report.name(f, k), true);
+      textstr::append_json_string(out, report.name(f, k), names, true);
       named = true;
     }
     out += "}}";
@@ -48,49 +49,96 @@ void write_findings(const consistency_report& report, bool checked,
   put(out);
 }
 
-}  // namespace
-
-void draw_board_page(const CadTypes::GencadType& gencad, const consistency_report& report,
-                     bool checked, const std::function<void(std::string_view)>& put) {
+// Hands out the page's frame up to the marker `{{upto}}`, filling the markers before it: the
+// title and the files of the board view. Gives what follows the marker.
+std::string_view frame_until(std::string_view page, std::string_view upto,
+                             const CadTypes::GencadType& gencad, const textstr::code_page& names,
+                             const std::function<void(std::string_view)>& put) {
   const std::pair<std::string_view, std::string_view> kFiles[] = {{"style", board_view::style},
                                                                   {"model", board_view::model},
                                                                   {"panels", board_view::panels},
                                                                   {"view", board_view::view}};
-  std::string_view page = board_view::page;
   while (!page.empty()) {
     const std::size_t open = page.find("{{");
     const std::size_t close = page.find("}}", open);
-    if (open == std::string_view::npos || close == std::string_view::npos) {
-      put(page);
-      break;
-    }
+    if (open == std::string_view::npos || close == std::string_view::npos) break;
     put(page.substr(0, open));
     const std::string_view part = page.substr(open + 2, close - open - 2);
     page.remove_prefix(close + 2);
+    if (part == upto) return page;
     if (part == "title") {
       std::string title;
-      gencad_IO::append_text(title, gencad.header.drawing, textstr::code_page());
+      gencad_IO::append_text(title, gencad.header.drawing, names);
       put(title);
-    } else if (part == "data") {
-      put("{\"format\":1");
-      gencad_IO::write_board_data(gencad, put);
-      write_findings(report, checked, put);
-      put("}");
-    } else {
-      for (const auto& [name, text] : kFiles) {
-        if (part == name) put(text);
-      }
+    }
+    for (const auto& [name, text] : kFiles) {
+      if (part == name) put(text);
     }
   }
+  put(page);
+  return {};
+}
+
+}  // namespace
+
+board_page_writer::board_page_writer(const CadTypes::GencadType& gencad, std::string path,
+                                     gencad_IO::temporary_files* temporaries,
+                                     std::function<void(std::string_view)> put,
+                                     const textstr::code_page* names)
+    : gencad_(gencad),
+      path_(std::move(path)),
+      temporaries_(temporaries),
+      put_(std::move(put)),
+      names_(names),
+      default_names_(names == nullptr ? std::make_unique<const textstr::code_page>() : nullptr) {
+  if (names_ == nullptr) names_ = default_names_.get();
+}
+
+board_page_writer::~board_page_writer() = default;
+
+void board_page_writer::put(std::string_view text) {
+  if (put_) {
+    put_(text);
+  } else {
+    file_->write(text);
+  }
+}
+
+void board_page_writer::start() noexcept {
+  try {
+    if (!put_) file_ = std::make_unique<gencad_IO::staged_file>(path_, temporaries_);
+    const auto out = [this](std::string_view text) { put(text); };
+    rest_ = frame_until(board_view::page, "data", gencad_, *names_, out);
+    put("{\"format\":1");
+    gencad_IO::write_board_data(gencad_, out, names_);
+  } catch (...) {
+    failed_ = std::current_exception();
+  }
+}
+
+void board_page_writer::finish(const consistency_report& report, bool checked) {
+  if (failed_) std::rethrow_exception(failed_);
+  const auto out = [this](std::string_view text) { put(text); };
+  write_findings(report, checked, out, *names_);
+  put("}");
+  frame_until(rest_, {}, gencad_, *names_, out);
+  if (file_) file_->commit();
+}
+
+void draw_board_page(const CadTypes::GencadType& gencad, const consistency_report& report,
+                     bool checked, const std::function<void(std::string_view)>& put,
+                     const textstr::code_page* names) {
+  board_page_writer page(gencad, {}, nullptr, put, names);
+  page.start();
+  page.finish(report, checked);
 }
 
 void write_board_page(const CadTypes::GencadType& gencad, const consistency_report& report,
                       bool checked, const std::string& path,
-                      gencad_IO::temporary_files* temporaries) {
-  // The output is created first, so that a path that cannot be written fails before the work.
-  gencad_IO::staged_file file(path, temporaries);
-  draw_board_page(gencad, report, checked, [&file](std::string_view piece) { file.write(piece); });
-  file.commit();
+                      gencad_IO::temporary_files* temporaries, const textstr::code_page* names) {
+  board_page_writer page(gencad, path, temporaries, nullptr, names);
+  page.start();
+  page.finish(report, checked);
 }
 
 }  // namespace Marvane

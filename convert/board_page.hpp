@@ -3,25 +3,66 @@
 // data, its style and its script: it loads nothing.
 #pragma once
 
+#include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "convert/report.hpp"
 #include "gencad/CadTypes.hpp"
 #include "gencad/staged_file.hpp"
+#include "text/code_page.hpp"
 
 namespace Marvane {
 
-// Writes the page of `gencad` and the findings of `report`, handing the text out in pieces to
-// `put`, in order. `checked` tells whether the check ran to its end (else the page says so).
-void draw_board_page(const CadTypes::GencadType& gencad, const consistency_report& report,
-                     bool checked, const std::function<void(std::string_view)>& put);
+// Writes the page in two parts: the board, which needs only the GenCAD model and is most of the
+// page (so that it can be written while the findings are still being made), then the findings
+// and the rest. The text goes to a staged file at `path`, so that the page appears complete or
+// not at all, or, when `put` is given, to it in pieces, in order. The model, and the code page
+// the names are read in (Windows-1252 when null), must outlive the writer.
+class board_page_writer {
+ public:
+  board_page_writer(const CadTypes::GencadType& gencad, std::string path,
+                    gencad_IO::temporary_files* temporaries,
+                    std::function<void(std::string_view)> put = nullptr,
+                    const textstr::code_page* names = nullptr);
+  board_page_writer(const board_page_writer&) = delete;
+  board_page_writer& operator=(const board_page_writer&) = delete;
+  ~board_page_writer();
 
-// Writes the page to `path` as it is made, through a staged file: it appears complete or not at
-// all. Failures throw std::system_error naming the path.
+  // The page up to the findings: its frame, style and the board's data. Never throws: what fails
+  // is kept for finish().
+  void start() noexcept;
+  // The findings of `report` (`checked` tells whether the check ran to its end, else the page
+  // says so) and the rest of the page; the file is then complete. Failures here or in start()
+  // throw, std::system_error naming the path for the file's.
+  void finish(const consistency_report& report, bool checked);
+
+ private:
+  void put(std::string_view text);
+
+  const CadTypes::GencadType& gencad_;
+  std::string path_;
+  gencad_IO::temporary_files* temporaries_;
+  std::function<void(std::string_view)> put_;
+  const textstr::code_page* names_;
+  std::unique_ptr<const textstr::code_page> default_names_;
+  std::unique_ptr<gencad_IO::staged_file> file_;
+  std::string_view rest_;  // of the page's frame, after the board's data
+  std::exception_ptr failed_;
+};
+
+// The whole page of `gencad` and the findings of `report`, in pieces to `put`.
+void draw_board_page(const CadTypes::GencadType& gencad, const consistency_report& report,
+                     bool checked, const std::function<void(std::string_view)>& put,
+                     const textstr::code_page* names = nullptr);
+
+// The whole page written to `path` through a staged file. Failures throw std::system_error
+// naming the path.
 void write_board_page(const CadTypes::GencadType& gencad, const consistency_report& report,
                       bool checked, const std::string& path,
-                      gencad_IO::temporary_files* temporaries = nullptr);
+                      gencad_IO::temporary_files* temporaries = nullptr,
+                      const textstr::code_page* names = nullptr);
 
 }  // namespace Marvane

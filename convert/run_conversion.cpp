@@ -1,6 +1,7 @@
 #include "convert/run_conversion.hpp"
 
 #include <cstdint>
+#include <exception>
 #include <future>
 #include <iterator>
 #include <memory>
@@ -92,18 +93,32 @@ conversion_result run_conversion(const std::string& input_path, const std::strin
   auto gencad = std::make_unique<const CadTypes::GencadType>(
       convert_design({input_path, options.file_date}, *design, sink, file.release()));
   // The check reads both models and the writer only the GenCAD one, so the two run side by side;
-  // the FreePCB model goes as soon as the check is done with it, while the writer goes on.
-  // Should the writer throw, leaving the scope waits for the check first: `checked` is destroyed
-  // before the models, and the future of std::async waits for its task.
+  // the FreePCB model goes as soon as the check is done with it, while the writer goes on. The
+  // board view's board, most of the page, needs only the GenCAD model: it is made on the check's
+  // thread after the check, beside the writer; its findings follow once all are known.
+  // Should the writer throw, leaving the scope waits for that thread first: `checked` is
+  // destroyed before the models and the view, and the future of std::async waits for its task.
   // The file is read back while it is written (see verify.hpp): the parts' places are taken
   // before the FreePCB model goes.
   const gencad_IO::design_places places =
       options.verify ? place_parts(*design) : gencad_IO::design_places{};
+  std::unique_ptr<board_page_writer> view;
+  if (!options.html_path.empty()) {
+    view = std::make_unique<board_page_writer>(*gencad, options.html_path, options.temporaries,
+                                               options.html_output, options.names);
+  }
   consistency_report report;
   const std::shared_future<void> checked =
-      std::async(std::launch::async, [&report, &design, &gencad] {
-        report = check_consistency(*design, *gencad);
+      std::async(std::launch::async, [&report, &design, &gencad, &view] {
+        std::exception_ptr failed;
+        try {
+          report = check_consistency(*design, *gencad);
+        } catch (...) {
+          failed = std::current_exception();
+        }
         design.reset();
+        if (view) view->start();
+        if (failed) std::rethrow_exception(failed);
       }).share();
   // The reading back takes its memory once the FreePCB model's is given back. Made after the
   // check, it is gone before: leaving the scope waits for it, and so for the check.
@@ -151,16 +166,11 @@ conversion_result run_conversion(const std::string& input_path, const std::strin
       result.failures.push_back({"the drawing", std::current_exception()});
     }
   }
-  if (!options.html_path.empty()) {
+  if (view) {
     try {
       sink.text(">writing board view to " + options.html_path + "...");
       sink.flush();
-      if (options.html_output) {
-        draw_board_page(*gencad, result.report, result.checked, options.html_output);
-      } else {
-        write_board_page(*gencad, result.report, result.checked, options.html_path,
-                         options.temporaries);
-      }
+      view->finish(result.report, result.checked);
       sink.line("done.");
     } catch (...) {
       result.failures.push_back({"the board view", std::current_exception()});

@@ -1,7 +1,11 @@
 #include "gencad/board_data.hpp"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdlib>
+#include <limits>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -14,22 +18,90 @@ namespace {
 
 using namespace CadTypes;
 
-using name_index = std::unordered_map<std::string_view, std::int64_t>;
-
-template <typename Record>
-name_index index_by_name(const storage::vector<Record>& list) {
-  name_index index;
-  index.reserve(list.size());
-  for (std::size_t k = 0; k < list.size(); ++k) {
-    index.try_emplace(list[k].name, static_cast<std::int64_t>(k));
+// The records of a list by name, the first of each name: open addressing over their places,
+// each slot holding its name's hash, so that a look-up reads one slot and one name. A big
+// design looks up a name for each of its nodes.
+class name_index {
+ public:
+  template <typename Record>
+  explicit name_index(const storage::vector<Record>& list) {
+    std::size_t size = 2;
+    while (size < 2 * list.size()) size *= 2;
+    slots_.assign(size, {0, -1});
+    names_.reserve(list.size());
+    for (const Record& r : list) {
+      const std::string_view name = r.name;
+      const auto k = static_cast<std::int32_t>(names_.size());
+      names_.push_back(name);
+      slot& s = slots_[place(name)];
+      if (s.index < 0) {
+        s = {hash_of(name), k};
+        ++distinct_;
+      }
+    }
   }
-  return index;
+
+  // True when no two records have one name.
+  bool distinct() const { return distinct_ == names_.size(); }
+
+  // The place of the first record named `name`, or -1.
+  std::int64_t find(std::string_view name) const { return slots_[place(name)].index; }
+
+ private:
+  struct slot {
+    std::uint32_t hash;
+    std::int32_t index;  // -1: free
+  };
+  static std::uint32_t hash_of(std::string_view name) {
+    return static_cast<std::uint32_t>(std::hash<std::string_view>{}(name));
+  }
+  // The slot of `name`, or the free slot where it would go.
+  std::size_t place(std::string_view name) const {
+    const std::uint32_t h = hash_of(name);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+      const slot& s = slots_[i];
+      if (s.index < 0 || (s.hash == h && names_[static_cast<std::size_t>(s.index)] == name)) {
+        return i;
+      }
+    }
+  }
+
+  std::vector<slot> slots_;
+  std::vector<std::string_view> names_;
+  std::size_t distinct_ = 0;
+};
+
+// The place of pin `name` among `pins` when the pins' names are distinct and it is the number
+// of its place ("1" for the first, as most are), without a look-up; else -1.
+std::int64_t numbered_pin(const pinarraytype& pins, std::string_view name) {
+  std::size_t k = 0;
+  const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), k);
+  if (error != std::errc() || end != name.data() + name.size() || k == 0 || k > pins.size() ||
+      name[0] == '0' || pins[k - 1].name != name) {
+    return -1;
+  }
+  return static_cast<std::int64_t>(k - 1);
 }
 
-std::int64_t find(const name_index& index, std::string_view name) {
-  const auto it = index.find(name);
-  return it == index.end() ? -1 : it->second;
-}
+// The place of the record named `name`, looked up only when it is not the name looked up last
+// (runs and vias repeat their track and padstack names).
+class last_found {
+ public:
+  explicit last_found(const name_index& index) : index_(index) {}
+  std::int64_t find(std::string_view name) {
+    if (place_ == -2 || name != name_) {
+      name_ = name;
+      place_ = index_.find(name);
+    }
+    return place_;
+  }
+
+ private:
+  const name_index& index_;
+  std::string_view name_;
+  std::int64_t place_ = -2;  // none looked up yet
+};
 
 // The steps of a geometry (see board_data.hpp), an element joined to the one before when it
 // starts where that one ended.
@@ -65,7 +137,8 @@ void append_steps(const Geoarray& geometry, std::vector<std::int64_t>& steps) {
 // has gathered.
 class data_out {
  public:
-  explicit data_out(const std::function<void(std::string_view)>& put) : put_(put) {
+  data_out(const std::function<void(std::string_view)>& put, const textstr::code_page& names)
+      : put_(put), names_(names) {
     text_.reserve(kPiece + kPiece / 4);
   }
 
@@ -79,7 +152,7 @@ class data_out {
     return *this;
   }
   data_out& string(std::string_view s) {
-    textstr::append_json_string(text_, s, true);
+    textstr::append_json_string(text_, s, names_, true);
     return *this;
   }
   // A comma before every item of a list but its first.
@@ -101,6 +174,31 @@ class data_out {
     text_ += ']';
     return *this;
   }
+  // Whole numbers as one JSON string of base64: each number four bytes, least significant first,
+  // as an Int32Array holds them. A fifth of the text of decimal numbers and their commas, and
+  // read by the page at once.
+  void begin_ints() { text_ += '"'; }
+  data_out& integer(std::int64_t n) {
+    const auto v = static_cast<std::uint32_t>(static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        n, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max())));
+    for (int shift = 0; shift < 32; shift += 8) {
+      held_[held_count_++] = static_cast<std::uint8_t>(v >> shift);
+      if (held_count_ == 3) {
+        put_base64(3);
+        held_count_ = 0;
+      }
+    }
+    return *this;
+  }
+  void end_ints() {
+    if (held_count_ > 0) {
+      for (std::size_t k = held_count_; k < 3; ++k) held_[k] = 0;
+      put_base64(held_count_);
+      held_count_ = 0;
+    }
+    text_ += '"';
+  }
+
   // Hands the text on when a piece's worth has gathered; at the end, whatever is left.
   void pass_on(bool all = false) {
     if (text_.size() < kPiece && !(all && !text_.empty())) return;
@@ -109,15 +207,31 @@ class data_out {
   }
 
  private:
+  // The base64 of the bytes held, of which `count` are the number's (the rest padding).
+  void put_base64(std::size_t count) {
+    static constexpr char kDigits[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const std::uint32_t bits =
+        (std::uint32_t{held_[0]} << 16) | (std::uint32_t{held_[1]} << 8) | std::uint32_t{held_[2]};
+    const char quad[4] = {kDigits[bits >> 18], kDigits[(bits >> 12) & 63],
+                          count > 1 ? kDigits[(bits >> 6) & 63] : '=',
+                          count > 2 ? kDigits[bits & 63] : '='};
+    text_.append(quad, 4);
+  }
+
   static constexpr std::size_t kPiece = std::size_t{1} << 16;
   const std::function<void(std::string_view)>& put_;
+  const textstr::code_page& names_;
   std::string text_;
+  std::array<std::uint8_t, 3> held_{};  // bytes of numbers not yet in base64
+  std::size_t held_count_ = 0;
 };
 
 class board_writer {
  public:
-  board_writer(const GencadType& gencad, const std::function<void(std::string_view)>& put)
-      : gencad_(gencad), out_(put) {}
+  board_writer(const GencadType& gencad, const std::function<void(std::string_view)>& put,
+               const textstr::code_page& names)
+      : gencad_(gencad), out_(put, names) {}
 
   void write() {
     out_ << ",\n\"title\":";
@@ -155,6 +269,28 @@ class board_writer {
     out_ << "]";
   }
 
+  // A list of whole numbers as base64 (see data_out::begin_ints): `head`, then what `each`
+  // writes of each of `items`.
+  template <typename Items, typename Each>
+  void ints(std::string_view head, const Items& items, Each each) {
+    out_ << head;
+    out_.begin_ints();
+    for (const auto& x : items) {
+      each(x);
+      out_.pass_on();
+    }
+    out_.end_ints();
+  }
+
+  // The count of numbers of a geometry's steps, then the steps, as whole numbers.
+  void steps(const Geoarray& geometry) {
+    scratch_.clear();
+    append_steps(geometry, scratch_);
+    out_.integer(static_cast<std::int64_t>(scratch_.size()));
+    for (const std::int64_t n : scratch_) out_.integer(n);
+    out_.pass_on();
+  }
+
   void write_pads() {
     list(",\n\"pads\":[", gencad_.pads, [this](const PADtype& pad) {
       out_ << "[";
@@ -164,11 +300,11 @@ class board_writer {
   }
 
   void write_stacks() {
-    const name_index pads = index_by_name(gencad_.pads);
+    const name_index pads(gencad_.pads);
     list(",\n\"stacks\":[", gencad_.padstacks, [this, &pads](const PADstacktype& stack) {
       scratch_.assign({stack.drill});
       for (const auto& position : stack.pads) {
-        const std::int64_t pad = find(pads, position.pad);
+        const std::int64_t pad = pads.find(position.pad);
         if (pad >= 0) {
           scratch_.insert(scratch_.end(),
                           {pad, position.layer, position.rotation, position.mirror});
@@ -180,7 +316,7 @@ class board_writer {
   }
 
   void write_shapes() {
-    const name_index stacks = index_by_name(gencad_.padstacks);
+    const name_index stacks(gencad_.padstacks);
     list(",\n\"shapes\":[", gencad_.shapes, [this, &stacks](const SHAPEtype& shape) {
       out_ << "[";
       out_.string(shape.name) << ",";
@@ -190,7 +326,7 @@ class board_writer {
       scratch_.clear();
       for (const auto& pin : shape.pins) {
         scratch_.insert(scratch_.end(), {pin.x, pin.y, pin.layer, pin.rotation, pin.mirror,
-                                         find(stacks, pin.padstack)});
+                                         stacks.find(pin.padstack)});
       }
       out_ << "],[";
       out_.numbers(scratch_) << "]]";
@@ -198,8 +334,8 @@ class board_writer {
   }
 
   void write_parts() {
-    const name_index devices = index_by_name(gencad_.devices);
-    const name_index shapes = index_by_name(gencad_.shapes);
+    const name_index devices(gencad_.devices);
+    const name_index shapes(gencad_.shapes);
     list(",\n\"devices\":[", gencad_.devices, [this](const DEVICEtype& device) {
       out_ << "[";
       out_.string(device.name) << ",";
@@ -209,25 +345,25 @@ class board_writer {
     const auto& components = gencad_.components;
     list(",\n\"parts\":{\"names\":[", components,
          [this](const COMPONENTtype& c) { out_.string(c.name); });
-    list(",\n\"devices\":[", components,
-         [this, &devices](const COMPONENTtype& c) { out_.number(find(devices, c.device)); });
+    ints(",\n\"devices\":", components,
+         [this, &devices](const COMPONENTtype& c) { out_.integer(devices.find(c.device)); });
     shape_of_.reserve(components.size());
-    list(",\n\"shapes\":[", components, [this, &shapes](const COMPONENTtype& c) {
-      shape_of_.push_back(find(shapes, c.shape));
-      out_.number(shape_of_.back());
+    ints(",\n\"shapes\":", components, [this, &shapes](const COMPONENTtype& c) {
+      shape_of_.push_back(shapes.find(c.shape));
+      out_.integer(shape_of_.back());
     });
-    list(",\n\"places\":[", components, [this](const COMPONENTtype& c) {
-      bool first = true;
+    ints(",\n\"places\":", components, [this](const COMPONENTtype& c) {
       for (const std::int64_t n : {c.x, c.y, c.layer, c.rotation, c.mirror, c.flip}) {
-        out_.item(first).number(n);
+        out_.integer(n);
       }
     });
     out_ << "}";
   }
 
-  // The nets: the signals, then the routes whose names no signal has.
+  // The nets: the signals, then the routes whose names no signal has. A route belongs to the
+  // signal at its own place when that signal has its name (the converter makes them so), else
+  // to the first signal of its name.
   void write_nets() {
-    net_index_ = index_by_name(gencad_.signals);
     std::vector<std::string_view> names;
     std::vector<std::int64_t> nodes;
     names.reserve(gencad_.signals.size());
@@ -236,15 +372,30 @@ class board_writer {
       names.push_back(signal.name);
       nodes.push_back(static_cast<std::int64_t>(signal.nodes.size()));
     }
-    for (const auto& route : gencad_.routes) {
+    std::optional<name_index> signals, others;
+    std::vector<std::string_view> other_names;
+    route_net_.assign(gencad_.routes.size(), -1);
+    for (std::size_t k = 0; k < gencad_.routes.size(); ++k) {
+      const auto& route = gencad_.routes[k];
       if (route.routs.empty() && route.vias.empty()) continue;
-      if (net_index_.try_emplace(route.name, static_cast<std::int64_t>(names.size())).second) {
+      if (k < gencad_.signals.size() && gencad_.signals[k].name == route.name) {
+        route_net_[k] = static_cast<std::int64_t>(k);
+        continue;
+      }
+      if (!signals) signals.emplace(gencad_.signals);
+      route_net_[k] = signals->find(route.name);
+      if (route_net_[k] >= 0) continue;
+      // A net of its own, one for each name.
+      std::int64_t& net = other_nets_[route.name];
+      if (net == 0) {
         names.push_back(route.name);
         nodes.push_back(0);
+        net = static_cast<std::int64_t>(names.size());
       }
+      route_net_[k] = net - 1;
     }
     list(",\n\"nets\":{\"names\":[", names, [this](std::string_view name) { out_.string(name); });
-    list(",\n\"nodes\":[", nodes, [this](std::int64_t n) { out_.number(n); });
+    ints(",\n\"nodes\":", nodes, [this](std::int64_t n) { out_.integer(n); });
     out_ << "}";
     write_pin_nets();
   }
@@ -252,8 +403,9 @@ class board_writer {
   // The net of each pin of each component, found through the components and their shapes'
   // pins by name.
   void write_pin_nets() {
-    const name_index components = index_by_name(gencad_.components);
-    std::vector<name_index> shape_pins(gencad_.shapes.size());
+    const name_index components(gencad_.components);
+    std::vector<name_index> shape_pins;
+    shape_pins.reserve(gencad_.shapes.size());
     std::vector<std::size_t> first_pin(gencad_.components.size() + 1, 0);
     for (std::size_t k = 0; k < gencad_.components.size(); ++k) {
       const std::int64_t shape = shape_of_[k];
@@ -262,78 +414,82 @@ class board_writer {
           (shape < 0 ? 0 : gencad_.shapes[static_cast<std::size_t>(shape)].pins.size());
     }
     for (std::size_t s = 0; s < gencad_.shapes.size(); ++s) {
-      shape_pins[s] = index_by_name(gencad_.shapes[s].pins);
+      shape_pins.emplace_back(gencad_.shapes[s].pins);
     }
     std::vector<std::int32_t> nets(first_pin.back(), -1);
     for (std::size_t n = 0; n < gencad_.signals.size(); ++n) {
       for (const auto& node : gencad_.signals[n].nodes) {
-        const std::int64_t component = find(components, node.component);
+        const std::int64_t component = components.find(node.component);
         if (component < 0) continue;
         const std::int64_t shape = shape_of_[static_cast<std::size_t>(component)];
         if (shape < 0) continue;
-        const std::int64_t pin = find(shape_pins[static_cast<std::size_t>(shape)], node.pin);
+        const name_index& pins = shape_pins[static_cast<std::size_t>(shape)];
+        std::int64_t pin =
+            pins.distinct()
+                ? numbered_pin(gencad_.shapes[static_cast<std::size_t>(shape)].pins, node.pin)
+                : -1;
+        if (pin < 0) pin = pins.find(node.pin);
         if (pin < 0) continue;
         std::int32_t& net =
             nets[first_pin[static_cast<std::size_t>(component)] + static_cast<std::size_t>(pin)];
         if (net < 0) net = static_cast<std::int32_t>(n);
       }
     }
-    list(",\n\"pinNets\":[", nets, [this](std::int32_t net) { out_.number(net); });
+    ints(",\n\"pinNets\":", nets, [this](std::int32_t net) { out_.integer(net); });
   }
 
   void write_routes() {
-    const name_index tracks = index_by_name(gencad_.tracks);
-    const name_index stacks = index_by_name(gencad_.padstacks);
-    for (const bool areas : {false, true}) {
-      out_ << (areas ? ",\n\"areas\":[" : ",\n\"runs\":[");
-      bool first = true;
-      for (const auto& route : gencad_.routes) {
-        if (route.routs.empty()) continue;
-        const std::int64_t net = find(net_index_, route.name);
-        for (const auto& run : route.routs) {
-          if (is_area_outline(run) != areas) continue;
-          scratch_.clear();
-          append_steps(run.geometry, scratch_);
-          out_.item(first).number(net) << ",";
-          out_.number(run.layer) << ",";
-          if (!areas) {
-            const std::int64_t track = find(tracks, run.track);
-            out_.number(track < 0 ? run.width
-                                  : gencad_.tracks[static_cast<std::size_t>(track)].width)
-                << ",";
-          }
-          out_.number(static_cast<std::int64_t>(scratch_.size()));
-          if (!scratch_.empty()) {
-            out_ << ",";
-            out_.numbers(scratch_);
-          }
-          out_.pass_on();
+    const name_index track_index(gencad_.tracks), stack_index(gencad_.padstacks);
+    last_found tracks(track_index), stacks(stack_index);
+    // The runs; the areas, far fewer, are kept for their own list.
+    std::vector<std::pair<std::int64_t, const rout*>> areas;
+    out_ << ",\n\"runs\":";
+    out_.begin_ints();
+    for (std::size_t k = 0; k < gencad_.routes.size(); ++k) {
+      const std::int64_t net = route_net_[k];
+      for (const auto& run : gencad_.routes[k].routs) {
+        if (is_area_outline(run)) {
+          areas.emplace_back(net, &run);
+          continue;
         }
+        const std::int64_t track = tracks.find(run.track);
+        out_.integer(net).integer(run.layer);
+        out_.integer(track < 0 ? run.width : gencad_.tracks[static_cast<std::size_t>(track)].width);
+        steps(run.geometry);
       }
-      out_ << "]";
     }
-    out_ << ",\n\"vias\":[";
-    bool first = true;
-    for (const auto& route : gencad_.routes) {
-      if (route.vias.empty()) continue;
-      const std::int64_t net = find(net_index_, route.name);
+    out_.end_ints();
+    out_ << ",\n\"areas\":";
+    out_.begin_ints();
+    for (const auto& [net, run] : areas) {
+      out_.integer(net).integer(run->layer);
+      steps(run->geometry);
+    }
+    out_.end_ints();
+    out_ << ",\n\"vias\":";
+    out_.begin_ints();
+    for (std::size_t k = 0; k < gencad_.routes.size(); ++k) {
+      const auto& route = gencad_.routes[k];
+      const std::int64_t net = route_net_[k];
       for (const auto& via : route.vias) {
-        const std::int64_t stack = find(stacks, via.padstack);
+        const std::int64_t stack = stacks.find(via.padstack);
         for (const std::int64_t n :
              {net, std::int64_t{via.x}, std::int64_t{via.y}, stack, std::int64_t{via.drill}}) {
-          out_.item(first).number(n);
+          out_.integer(n);
         }
         out_.pass_on();
       }
     }
-    out_ << "]";
+    out_.end_ints();
   }
 
   const GencadType& gencad_;
   data_out out_;
   std::vector<std::int64_t> scratch_;
-  std::vector<std::int64_t> shape_of_;  // the shape of each component, -1 when missing
-  name_index net_index_;
+  std::vector<std::int64_t> shape_of_;   // the shape of each component, -1 when missing
+  std::vector<std::int64_t> route_net_;  // the net of each route
+  std::unordered_map<std::string_view, std::int64_t>
+      other_nets_;  // of routes of no signal's name, + 1
 };
 
 }  // namespace
@@ -355,8 +511,14 @@ bool is_area_outline(const CadTypes::rout& run) {
 }
 
 void write_board_data(const CadTypes::GencadType& gencad,
-                      const std::function<void(std::string_view)>& put) {
-  board_writer(gencad, put).write();
+                      const std::function<void(std::string_view)>& put,
+                      const textstr::code_page* names) {
+  if (names != nullptr) {
+    board_writer(gencad, put, *names).write();
+  } else {
+    const textstr::code_page windows_1252;
+    board_writer(gencad, put, windows_1252).write();
+  }
 }
 
 }  // namespace gencad_IO

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "gencad/CadTypes.hpp"
+#include "text/code_page.hpp"
 
 namespace gencad_IO {
 
@@ -23,7 +24,9 @@ bool is_area_outline(const CadTypes::rout& run);
 // Writes the members of the board's JSON object, each after a comma (so that the caller opens
 // the object with a member of its own), handing the text out in pieces of about 64 KB to `put`,
 // in order. Strings are UTF-8 with '<' escaped: the text can stand inside an HTML script
-// element. A geometry is a list of steps, each an operation and its numbers:
+// element. The long lists of whole numbers, marked (ints) below, are each one string of base64
+// holding the numbers four bytes each, least significant first (an Int32Array's bytes), held
+// within the 32-bit range. A geometry is a list of steps, each an operation and its numbers:
 //   0 x y        move to (x, y)         1 x y        line to (x, y)
 //   2 x y cx cy  arc counter-clockwise about (cx, cy) to (x, y), the whole circle when (x, y) is
 //                where it starts
@@ -37,17 +40,21 @@ bool is_area_outline(const CadTypes::rout& run);
 //   "shapes"    for each shape [name, outline geometry, [pin names],
 //               [x, y, layer, rotation, mirror, padstack (-1 when missing) for each pin]]
 //   "devices"   for each device [name, value, package]
-//   "parts"     {"names": [...], "devices": [device or -1], "shapes": [shape or -1],
-//                "places": [x, y, layer, rotation, mirror, flip for each component]}
-//   "nets"      {"names": [...], "nodes": [node count]}: the signals in order, then the routes
-//               of names no signal has
-//   "pinNets"   for each component in order, for each pin of its shape, the net of the first
-//               node naming it, or -1
-//   "runs"      net, layer, width, step count, then the steps, for each run that is no area
-//   "areas"     net, layer, step count, then the steps, for each copper area outline
-//   "vias"      net, x, y, padstack (-1 when missing), drill for each via
+//   "parts"     {"names": [...], "devices": (ints) device or -1, "shapes": (ints) shape or -1,
+//                "places": (ints) x, y, layer, rotation, mirror, flip for each component}
+//   "nets"      {"names": [...], "nodes": (ints) node count}: the signals in order, then a net
+//               for each name of routes that no signal has; a route belongs to the signal at its
+//               own place when that one has its name, else to the first signal of its name
+//   "pinNets"   (ints) for each component in order, for each pin of its shape, the net of the
+//               first node naming it, or -1
+//   "runs"      (ints) net, layer, width, the count of numbers of its steps, then the steps, for
+//               each run that is no area
+//   "areas"     (ints) net, layer, the count, then the steps, for each copper area outline
+//   "vias"      (ints) net, x, y, padstack (-1 when missing), drill for each via
 // Where names repeat, the first record of a name is the one referred to.
+// Names not UTF-8 already are read in `names` (Windows-1252 when null).
 void write_board_data(const CadTypes::GencadType& gencad,
-                      const std::function<void(std::string_view)>& put);
+                      const std::function<void(std::string_view)>& put,
+                      const textstr::code_page* names = nullptr);
 
 }  // namespace gencad_IO

@@ -255,6 +255,26 @@ const BoardModel = (() => {
     return { start, list };
   }
 
+  // The long lists of whole numbers come as base64 of their bytes (least significant first, as
+  // an Int32Array holds them on the machines browsers run on).
+  function ints(text) {
+    let bytes;
+    if (typeof Uint8Array.fromBase64 === 'function') {
+      bytes = Uint8Array.fromBase64(text);
+    } else {
+      const binary = atob(text);
+      bytes = new Uint8Array(binary.length);
+      for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
+    }
+    return new Int32Array(bytes.buffer, bytes.byteOffset, bytes.length >> 2);
+  }
+  function decode(D) {
+    for (const key of ['devices', 'shapes', 'places']) D.parts[key] = ints(D.parts[key]);
+    D.nets.nodes = ints(D.nets.nodes);
+    for (const key of ['pinNets', 'runs', 'areas', 'vias']) D[key] = ints(D[key]);
+    return D;
+  }
+
   function build(D) {
     const m = { D, layers: new Layers(), board: new Path2D(), drills: new Sheet(), box: newBox() };
     const parts = D.parts;
@@ -279,7 +299,7 @@ const BoardModel = (() => {
     m.pinR = new Float32Array(nPins);
     m.pinPart = new Int32Array(nPins);
     m.pinLayers = new Uint32Array(nPins);  // a bit for each drawing layer (the first 32)
-    m.pinNet = Int32Array.from(D.pinNets);
+    m.pinNet = D.pinNets;
     const pl = parts.places;
     for (let k = 0; k < nParts; ++k) {
       const t = placement(pl[6 * k], pl[6 * k + 1], pl[6 * k + 3], pl[6 * k + 4]);
@@ -400,5 +420,5 @@ const BoardModel = (() => {
     return bits;
   }
 
-  return { build, trace, pinPlace, drawStack, placement, times, newBox, addPoint, emptyBox, Sheet, THINNEST_RUN };
+  return { decode, build, trace, pinPlace, drawStack, placement, times, newBox, addPoint, emptyBox, Sheet, THINNEST_RUN };
 })();

@@ -123,10 +123,11 @@ const BoardPanels = (() => {
         row('Vias', String(P.items(M.netVias, n).length)),
         row('Areas', String(P.items(M.netAreas, n).length)));
       const pins = element('table', { class: 'pins' });
-      for (const id of Array.from(ids).slice(0, 2000)) {
+      for (const id of ids.subarray(0, LISTED)) {
         const k = M.pinPart[id];
         pins.append(element('tr', {}, element('td', {}, partLink(k), '.', P.show(D.shapes[D.parts.shapes[k]][2][id - M.pinStart[k]]))));
       }
+      if (ids.length > LISTED) pins.append(element('tr', {}, element('td', { class: 'hint' }, `and ${ids.length - LISTED} more`)));
       info.append(element('h2', { id: 'info-title' }, 'Net ', P.show(P.netName(n))), table, pins);
     }
   }

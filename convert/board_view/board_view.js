@@ -9,7 +9,7 @@
   const timings = {};
   const mark = (what, since) => { timings[what] = Math.round(performance.now() - since); return performance.now(); };
   let t = mark('script', started);
-  const D = JSON.parse($('board-data').textContent);
+  const D = BoardModel.decode(JSON.parse($('board-data').textContent));
   t = mark('parse', t);
   const M = BoardModel.build(D);
   t = mark('build', t);
@@ -478,6 +478,14 @@
     drawTime: () => drawBase.last,
     selectNet: (name, centre = true) => select({ net: M.netByName.has(name) ? M.netByName.get(name) : -1 }, centre),
     selectPart: (name) => select(M.partByName.has(name) ? { part: M.partByName.get(name) } : null, true),
+    select: (what) => select(what),
+    // Nets by their pin counts: the most, a median one, one of one pin.
+    netsByPins() {
+      const order = Array.from(D.nets.nodes.keys()).sort((a, b) => D.nets.nodes[a] - D.nets.nodes[b]);
+      const one = order.find((n) => D.nets.nodes[n] === 1);
+      return { most: netName(order[order.length - 1]), median: netName(order[order.length >> 1]), one: netName(one ?? order[0]) };
+    },
+    pinCount: (name) => D.nets.nodes[M.netByName.get(name)],
     selection: () => selection && ('net' in selection ? { net: netName(selection.net) } : { part: D.parts.names[selection.part] }),
     // The pins the overlay lights up, as "REF.PIN".
     highlightedPins() {

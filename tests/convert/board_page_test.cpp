@@ -1,5 +1,6 @@
 #include "convert/board_page.hpp"
 
+#include <cstdint>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,39 @@ std::string page_of(const CadTypes::GencadType& gencad, const consistency_report
   std::string page;
   draw_board_page(gencad, report, checked, [&page](std::string_view piece) { page += piece; });
   return page;
+}
+
+// A list of whole numbers the data holds as base64 of their four bytes each, least significant
+// first.
+json ints(const json& text) {
+  static const std::string kDigits =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string bytes;
+  std::uint32_t bits = 0;
+  int held = 0;
+  for (const char c : text.get<std::string>()) {
+    if (c == '=') break;
+    bits = (bits << 6) | static_cast<std::uint32_t>(kDigits.find(c));
+    if ((held += 6) >= 8) bytes += static_cast<char>((bits >> (held -= 8)) & 0xFF);
+  }
+  json numbers = json::array();
+  for (std::size_t k = 0; k + 4 <= bytes.size(); k += 4) {
+    std::uint32_t v = 0;
+    for (int b = 3; b >= 0; --b) v = (v << 8) | static_cast<unsigned char>(bytes[k + b]);
+    numbers.push_back(static_cast<std::int32_t>(v));
+  }
+  return numbers;
+}
+
+json data_of(const std::string& page);
+
+// The data element's text, parsed, its lists of numbers decoded.
+json data_of_decoded(const std::string& page) {
+  json d = data_of(page);
+  for (const char* key : {"devices", "shapes", "places"}) d["parts"][key] = ints(d["parts"][key]);
+  d["nets"]["nodes"] = ints(d["nets"]["nodes"]);
+  for (const char* key : {"pinNets", "runs", "areas", "vias"}) d[key] = ints(d[key]);
+  return d;
 }
 
 // The data element's text, parsed.
@@ -59,7 +93,7 @@ TEST(BoardPage, NamesOfAnyBytesStayInTheirStrings) {
   report.add(finding_kind::missing_shape, 1, {part, "<shape>"});
   const std::string page = page_of(g, report, false);
   EXPECT_EQ(page.find("</script><b>"), std::string::npos);
-  const json data = data_of(page);
+  const json data = data_of_decoded(page);
   EXPECT_EQ(data["parts"]["names"][0], part);
   EXPECT_EQ(data["nets"]["names"][0], "N\x01\xc3\xa9\"1");  // UTF-8
   EXPECT_FALSE(data["checked"].get<bool>());
@@ -82,7 +116,7 @@ TEST(BoardPage, RecordsAreReferredToByTheirPlaces) {
   g.shapes[0].pins[1].padstack = "no such padstack";
   g.signals.emplace_back().name = "N1";
   g.signals.back().nodes = {{"U2", "1"}, {"J1", "2"}, {"X1", "1"}, {"nobody", "1"}, {"U2", "9"}};
-  const json data = data_of(page_of(g, {}));
+  const json data = data_of_decoded(page_of(g, {}));
   EXPECT_EQ(data["parts"]["shapes"], json({0, 0, 0, 0, 1, -1}));
   EXPECT_EQ(data["shapes"][0][3][11], -1);  // pin 2's padstack
   // Two nodes found: U2.1 and J1.2, pins 3 and 10 of the list.
@@ -120,7 +154,7 @@ TEST(BoardPage, AreasAreTheClosedRunsOfTheAreaTrack) {
       {"empty", run({}), false},
   };
   for (const auto& c : cases) EXPECT_EQ(gencad_IO::is_area_outline(c.run), c.area) << c.name;
-  const json data = data_of(page_of(sample::board(), {}));
+  const json data = data_of_decoded(page_of(sample::board(), {}));
   // The sample's bottom area outline: net GND (1), bottom, 15 numbers of steps.
   EXPECT_EQ(data["areas"].size(), 18u);
   EXPECT_EQ(data["areas"][0], 1);
