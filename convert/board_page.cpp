@@ -5,6 +5,7 @@
 #include "convert/board_view_files.hpp"
 #include "convert/finding_text.hpp"
 #include "gencad/board_data.hpp"
+#include "gencad/board_index.hpp"
 #include "gencad/svg_path.hpp"
 #include "text/json_text.hpp"
 
@@ -116,9 +117,21 @@ void board_page_writer::start() noexcept {
   }
 }
 
+void board_page_writer::link_pins() noexcept {
+  try {
+    pin_nets_ = gencad_IO::pin_nets(gencad_);
+  } catch (...) {
+    link_failed_ = std::current_exception();
+  }
+  linked_ = true;
+}
+
 void board_page_writer::finish(const consistency_report& report, bool checked) {
+  if (!linked_) link_pins();
   if (failed_) std::rethrow_exception(failed_);
+  if (link_failed_) std::rethrow_exception(link_failed_);
   const auto out = [this](std::string_view text) { put(text); };
+  gencad_IO::write_pin_nets(pin_nets_, out);
   write_findings(report, checked, out, *names_);
   put("}");
   frame_until(rest_, {}, gencad_, *names_, out);

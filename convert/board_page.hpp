@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "convert/report.hpp"
 #include "gencad/CadTypes.hpp"
@@ -34,9 +35,13 @@ class board_page_writer {
   // The page up to the findings: its frame, style and the board's data. Never throws: what fails
   // is kept for finish().
   void start() noexcept;
-  // The findings of `report` (`checked` tells whether the check ran to its end, else the page
-  // says so) and the rest of the page; the file is then complete. Failures here or in start()
-  // throw, std::system_error naming the path for the file's.
+  // Finds the net of each pin. May run on another thread than start(), at the same time. Never
+  // throws: what fails is kept for finish().
+  void link_pins() noexcept;
+  // The pins' nets (found here when link_pins() was not called), the findings of `report`
+  // (`checked` tells whether the check ran to its end, else the page says so) and the rest of
+  // the page; the file is then complete. Failures here or in start() throw, std::system_error
+  // naming the path for the file's.
   void finish(const consistency_report& report, bool checked);
 
  private:
@@ -49,8 +54,11 @@ class board_page_writer {
   const textstr::code_page* names_;
   std::unique_ptr<const textstr::code_page> default_names_;
   std::unique_ptr<gencad_IO::staged_file> file_;
-  std::string_view rest_;  // of the page's frame, after the board's data
-  std::exception_ptr failed_;
+  std::string_view rest_;           // of the page's frame, after the board's data
+  std::exception_ptr failed_;       // in start()
+  std::exception_ptr link_failed_;  // in link_pins()
+  std::vector<std::int32_t> pin_nets_;
+  bool linked_ = false;
 };
 
 // The whole page of `gencad` and the findings of `report`, in pieces to `put`.

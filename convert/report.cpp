@@ -151,10 +151,13 @@ std::string fault_place(const FPCBTypes::designtype& design, const FPCBTypes::re
 void add_read_faults(const FPCBTypes::designtype& design,
                      std::unordered_map<std::size_t, std::uint32_t>& net_names,
                      consistency_report& report) {
+  std::size_t texts = 0;  // of design.fault_texts, taken in order
   for (const FPCBTypes::read_fault& fault : design.faults) {
     const finding_kind kind = kFaultKinds[static_cast<std::size_t>(fault.kind)];
     if (kind == finding_kind::malformed_numbers) {
-      report.add(kind, fault.count, {fault_place(design, fault), fault.text});
+      const std::string_view first =
+          texts < design.fault_texts.size() ? std::string_view(design.fault_texts[texts++]) : "";
+      report.add(kind, fault.count, {fault_place(design, fault), first});
     } else if (kind == finding_kind::clamped_numbers) {
       report.add(kind, fault.count, {fault_place(design, fault)});
     } else if (kind == finding_kind::negative_pad_sizes) {

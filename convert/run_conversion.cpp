@@ -134,6 +134,8 @@ conversion_result run_conversion(const std::string& input_path, const std::strin
     };
   }
   const auto replaced = gencad_IO::write_gencad(*gencad, output_path, sink, write);
+  // The page's pins are linked to their nets here, while its board is being written.
+  if (view) view->link_pins();
 
   // The GenCAD file is complete from here on: what fails now is returned with the step it
   // failed in, and the steps that do not depend on it still run.

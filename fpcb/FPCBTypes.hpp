@@ -226,7 +226,6 @@ struct read_fault {
   std::size_t item = 0;
   std::int64_t count = 0;
   in subject = in::nets;
-  std::string text;
 };
 
 // The section markers a design file has, in the order the editor writes them.
@@ -247,6 +246,9 @@ struct designtype {
   optionstype options;
   std::vector<read_error> error_log;  // every read error, in the order found
   std::vector<read_fault> faults;     // every fault read past, in the order found
+  // The first bad number of each malformed_numbers fault, in the order of those faults (kept
+  // apart: most faults quote nothing).
+  std::vector<std::string> fault_texts;
   // What the design holds that the conversion cannot carry over as it is, one finding each,
   // section by section: footprint and board texts, graphics and solder mask cut-outs of either
   // dialect, and what settling a FreePCB 2 design changes or leaves out.
@@ -275,13 +277,15 @@ inline void adopt_nets(designtype& design, designtype&& nets_side) {
   // Every field of the model, named in order: a field added to designtype stops the build here
   // until it is named too, and this function takes it when the net reader writes it.
   [[maybe_unused]] auto& [memory, footprints, parts, nets, board_outlines, options_text, options,
-                          error_log, faults, not_carried, unread_footprints, unread_parts,
-                          cut_short, missing_markers, missing_end] = nets_side;
+                          error_log, faults, fault_texts, not_carried, unread_footprints,
+                          unread_parts, cut_short, missing_markers, missing_end] = nets_side;
   design.memory.adopt(std::move(memory));
   design.nets = std::move(nets);
   design.error_log.insert(design.error_log.end(), std::make_move_iterator(error_log.begin()),
                           std::make_move_iterator(error_log.end()));
   design.faults.insert(design.faults.end(), faults.begin(), faults.end());
+  design.fault_texts.insert(design.fault_texts.end(), std::make_move_iterator(fault_texts.begin()),
+                            std::make_move_iterator(fault_texts.end()));
   // The net reader writes none of the other fields: the other readers and the driver fill them
   // in `design`, and the FreePCB 2 findings are made after the join.
 }

@@ -427,7 +427,7 @@ void read_nets(std::string_view text, designtype& design, progress::sink& sink) 
   std::int64_t unread = 0;
   number_check check;  // the numbers of the net being read
   const auto fault = [&design](read_fault::what kind, std::int64_t n = 0) {
-    design.faults.push_back({kind, design.nets.size() - 1, n, read_fault::in::nets, {}});
+    design.faults.push_back({kind, design.nets.size() - 1, n, read_fault::in::nets});
   };
   const std::string_view lines = whole_lines(text);
   const storage::allocator<std::byte> where = design.memory.get();
@@ -521,10 +521,10 @@ void read_nets(std::string_view text, designtype& design, progress::sink& sink) 
 
   if (unclosed > 0) {
     design.faults.push_back(
-        {read_fault::what::unread_net_lines, 0, unclosed, read_fault::in::nets, {}});
+        {read_fault::what::unread_net_lines, 0, unclosed, read_fault::in::nets});
   }
   if (unread > 0) {
-    design.faults.push_back({read_fault::what::unread_nets, 0, unread, read_fault::in::nets, {}});
+    design.faults.push_back({read_fault::what::unread_nets, 0, unread, read_fault::in::nets});
   }
   sink.text("done. ");
   sink.text(textstr::int_to_text(count));

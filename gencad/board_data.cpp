@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "gencad/board_index.hpp"
 #include "text/json_text.hpp"
 
 namespace gencad_IO {
@@ -17,91 +18,6 @@ namespace gencad_IO {
 namespace {
 
 using namespace CadTypes;
-
-// The records of a list by name, the first of each name: open addressing over their places,
-// each slot holding its name's hash, so that a look-up reads one slot and one name. A big
-// design looks up a name for each of its nodes.
-class name_index {
- public:
-  template <typename Record>
-  explicit name_index(const storage::vector<Record>& list) {
-    std::size_t size = 2;
-    while (size < 2 * list.size()) size *= 2;
-    slots_.assign(size, {0, -1});
-    names_.reserve(list.size());
-    for (const Record& r : list) {
-      const std::string_view name = r.name;
-      const auto k = static_cast<std::int32_t>(names_.size());
-      names_.push_back(name);
-      slot& s = slots_[place(name)];
-      if (s.index < 0) {
-        s = {hash_of(name), k};
-        ++distinct_;
-      }
-    }
-  }
-
-  // True when no two records have one name.
-  bool distinct() const { return distinct_ == names_.size(); }
-
-  // The place of the first record named `name`, or -1.
-  std::int64_t find(std::string_view name) const { return slots_[place(name)].index; }
-
- private:
-  struct slot {
-    std::uint32_t hash;
-    std::int32_t index;  // -1: free
-  };
-  static std::uint32_t hash_of(std::string_view name) {
-    return static_cast<std::uint32_t>(std::hash<std::string_view>{}(name));
-  }
-  // The slot of `name`, or the free slot where it would go.
-  std::size_t place(std::string_view name) const {
-    const std::uint32_t h = hash_of(name);
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
-      const slot& s = slots_[i];
-      if (s.index < 0 || (s.hash == h && names_[static_cast<std::size_t>(s.index)] == name)) {
-        return i;
-      }
-    }
-  }
-
-  std::vector<slot> slots_;
-  std::vector<std::string_view> names_;
-  std::size_t distinct_ = 0;
-};
-
-// The place of pin `name` among `pins` when the pins' names are distinct and it is the number
-// of its place ("1" for the first, as most are), without a look-up; else -1.
-std::int64_t numbered_pin(const pinarraytype& pins, std::string_view name) {
-  std::size_t k = 0;
-  const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), k);
-  if (error != std::errc() || end != name.data() + name.size() || k == 0 || k > pins.size() ||
-      name[0] == '0' || pins[k - 1].name != name) {
-    return -1;
-  }
-  return static_cast<std::int64_t>(k - 1);
-}
-
-// The place of the record named `name`, looked up only when it is not the name looked up last
-// (runs and vias repeat their track and padstack names).
-class last_found {
- public:
-  explicit last_found(const name_index& index) : index_(index) {}
-  std::int64_t find(std::string_view name) {
-    if (place_ == -2 || name != name_) {
-      name_ = name;
-      place_ = index_.find(name);
-    }
-    return place_;
-  }
-
- private:
-  const name_index& index_;
-  std::string_view name_;
-  std::int64_t place_ = -2;  // none looked up yet
-};
 
 // The steps of a geometry (see board_data.hpp), an element joined to the one before when it
 // starts where that one ended.
@@ -139,7 +55,8 @@ class data_out {
  public:
   data_out(const std::function<void(std::string_view)>& put, const textstr::code_page& names)
       : put_(put), names_(names) {
-    text_.reserve(kPiece + kPiece / 4);
+    text_.reserve(3 * kPiece);
+    bytes_.reserve(kPiece + kPiece / 2);
   }
 
   data_out& operator<<(std::string_view s) {
@@ -174,57 +91,69 @@ class data_out {
     text_ += ']';
     return *this;
   }
+
   // Whole numbers as one JSON string of base64: each number four bytes, least significant first,
-  // as an Int32Array holds them. A fifth of the text of decimal numbers and their commas, and
-  // read by the page at once.
+  // as an Int32Array holds them; read by the page at once. The bytes gather and become base64 a
+  // piece at a time.
   void begin_ints() { text_ += '"'; }
   data_out& integer(std::int64_t n) {
     const auto v = static_cast<std::uint32_t>(static_cast<std::int32_t>(std::clamp<std::int64_t>(
         n, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max())));
-    for (int shift = 0; shift < 32; shift += 8) {
-      held_[held_count_++] = static_cast<std::uint8_t>(v >> shift);
-      if (held_count_ == 3) {
-        put_base64(3);
-        held_count_ = 0;
-      }
-    }
+    const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+                                   static_cast<std::uint8_t>(v >> 16),
+                                   static_cast<std::uint8_t>(v >> 24)};
+    bytes_.insert(bytes_.end(), bytes, bytes + 4);
     return *this;
   }
   void end_ints() {
-    if (held_count_ > 0) {
-      for (std::size_t k = held_count_; k < 3; ++k) held_[k] = 0;
-      put_base64(held_count_);
-      held_count_ = 0;
-    }
+    put_base64(true);
     text_ += '"';
   }
 
   // Hands the text on when a piece's worth has gathered; at the end, whatever is left.
   void pass_on(bool all = false) {
+    if (bytes_.size() >= kPiece) put_base64(false);
     if (text_.size() < kPiece && !(all && !text_.empty())) return;
     put_(text_);
     text_.clear();
   }
 
  private:
-  // The base64 of the bytes held, of which `count` are the number's (the rest padding).
-  void put_base64(std::size_t count) {
+  // The bytes gathered as base64: whole groups of three, and with `all` the rest, padded.
+  void put_base64(bool all) {
     static constexpr char kDigits[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    const std::uint32_t bits =
-        (std::uint32_t{held_[0]} << 16) | (std::uint32_t{held_[1]} << 8) | std::uint32_t{held_[2]};
-    const char quad[4] = {kDigits[bits >> 18], kDigits[(bits >> 12) & 63],
-                          count > 1 ? kDigits[(bits >> 6) & 63] : '=',
-                          count > 2 ? kDigits[bits & 63] : '='};
-    text_.append(quad, 4);
+    const std::size_t whole = bytes_.size() / 3 * 3, rest = bytes_.size() - whole;
+    const std::size_t at = text_.size();
+    text_.resize(at + whole / 3 * 4 + (all && rest > 0 ? 4 : 0));
+    char* out = text_.data() + at;
+    const std::uint8_t* in = bytes_.data();
+    for (std::size_t k = 0; k < whole; k += 3, out += 4) {
+      const std::uint32_t bits =
+          (std::uint32_t{in[k]} << 16) | (std::uint32_t{in[k + 1]} << 8) | std::uint32_t{in[k + 2]};
+      out[0] = kDigits[bits >> 18];
+      out[1] = kDigits[(bits >> 12) & 63];
+      out[2] = kDigits[(bits >> 6) & 63];
+      out[3] = kDigits[bits & 63];
+    }
+    if (all && rest > 0) {
+      const std::uint32_t bits =
+          (std::uint32_t{in[whole]} << 16) | (rest > 1 ? std::uint32_t{in[whole + 1]} << 8 : 0);
+      out[0] = kDigits[bits >> 18];
+      out[1] = kDigits[(bits >> 12) & 63];
+      out[2] = rest > 1 ? kDigits[(bits >> 6) & 63] : '=';
+      out[3] = '=';
+      bytes_.clear();
+    } else {
+      bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(whole));
+    }
   }
 
   static constexpr std::size_t kPiece = std::size_t{1} << 16;
   const std::function<void(std::string_view)>& put_;
   const textstr::code_page& names_;
   std::string text_;
-  std::array<std::uint8_t, 3> held_{};  // bytes of numbers not yet in base64
-  std::size_t held_count_ = 0;
+  std::vector<std::uint8_t> bytes_;  // of whole numbers, not yet base64
 };
 
 class board_writer {
@@ -347,11 +276,8 @@ class board_writer {
          [this](const COMPONENTtype& c) { out_.string(c.name); });
     ints(",\n\"devices\":", components,
          [this, &devices](const COMPONENTtype& c) { out_.integer(devices.find(c.device)); });
-    shape_of_.reserve(components.size());
-    ints(",\n\"shapes\":", components, [this, &shapes](const COMPONENTtype& c) {
-      shape_of_.push_back(shapes.find(c.shape));
-      out_.integer(shape_of_.back());
-    });
+    ints(",\n\"shapes\":", components,
+         [this, &shapes](const COMPONENTtype& c) { out_.integer(shapes.find(c.shape)); });
     ints(",\n\"places\":", components, [this](const COMPONENTtype& c) {
       for (const std::int64_t n : {c.x, c.y, c.layer, c.rotation, c.mirror, c.flip}) {
         out_.integer(n);
@@ -397,45 +323,6 @@ class board_writer {
     list(",\n\"nets\":{\"names\":[", names, [this](std::string_view name) { out_.string(name); });
     ints(",\n\"nodes\":", nodes, [this](std::int64_t n) { out_.integer(n); });
     out_ << "}";
-    write_pin_nets();
-  }
-
-  // The net of each pin of each component, found through the components and their shapes'
-  // pins by name.
-  void write_pin_nets() {
-    const name_index components(gencad_.components);
-    std::vector<name_index> shape_pins;
-    shape_pins.reserve(gencad_.shapes.size());
-    std::vector<std::size_t> first_pin(gencad_.components.size() + 1, 0);
-    for (std::size_t k = 0; k < gencad_.components.size(); ++k) {
-      const std::int64_t shape = shape_of_[k];
-      first_pin[k + 1] =
-          first_pin[k] +
-          (shape < 0 ? 0 : gencad_.shapes[static_cast<std::size_t>(shape)].pins.size());
-    }
-    for (std::size_t s = 0; s < gencad_.shapes.size(); ++s) {
-      shape_pins.emplace_back(gencad_.shapes[s].pins);
-    }
-    std::vector<std::int32_t> nets(first_pin.back(), -1);
-    for (std::size_t n = 0; n < gencad_.signals.size(); ++n) {
-      for (const auto& node : gencad_.signals[n].nodes) {
-        const std::int64_t component = components.find(node.component);
-        if (component < 0) continue;
-        const std::int64_t shape = shape_of_[static_cast<std::size_t>(component)];
-        if (shape < 0) continue;
-        const name_index& pins = shape_pins[static_cast<std::size_t>(shape)];
-        std::int64_t pin =
-            pins.distinct()
-                ? numbered_pin(gencad_.shapes[static_cast<std::size_t>(shape)].pins, node.pin)
-                : -1;
-        if (pin < 0) pin = pins.find(node.pin);
-        if (pin < 0) continue;
-        std::int32_t& net =
-            nets[first_pin[static_cast<std::size_t>(component)] + static_cast<std::size_t>(pin)];
-        if (net < 0) net = static_cast<std::int32_t>(n);
-      }
-    }
-    ints(",\n\"pinNets\":", nets, [this](std::int32_t net) { out_.integer(net); });
   }
 
   void write_routes() {
@@ -486,7 +373,6 @@ class board_writer {
   const GencadType& gencad_;
   data_out out_;
   std::vector<std::int64_t> scratch_;
-  std::vector<std::int64_t> shape_of_;   // the shape of each component, -1 when missing
   std::vector<std::int64_t> route_net_;  // the net of each route
   std::unordered_map<std::string_view, std::int64_t>
       other_nets_;  // of routes of no signal's name, + 1
@@ -508,6 +394,20 @@ bool is_area_outline(const CadTypes::rout& run) {
     if (k < run.geometry.size()) start = &run.geometry[k];
   }
   return true;
+}
+
+void write_pin_nets(const std::vector<std::int32_t>& nets,
+                    const std::function<void(std::string_view)>& put) {
+  const textstr::code_page windows_1252;
+  data_out out(put, windows_1252);
+  out << ",\n\"pinNets\":";
+  out.begin_ints();
+  for (const std::int32_t net : nets) {
+    out.integer(net);
+    out.pass_on();
+  }
+  out.end_ints();
+  out.pass_on(true);
 }
 
 void write_board_data(const CadTypes::GencadType& gencad,

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "gencad/CadTypes.hpp"
 #include "text/code_page.hpp"
@@ -45,16 +46,19 @@ bool is_area_outline(const CadTypes::rout& run);
 //   "nets"      {"names": [...], "nodes": (ints) node count}: the signals in order, then a net
 //               for each name of routes that no signal has; a route belongs to the signal at its
 //               own place when that one has its name, else to the first signal of its name
-//   "pinNets"   (ints) for each component in order, for each pin of its shape, the net of the
-//               first node naming it, or -1
 //   "runs"      (ints) net, layer, width, the count of numbers of its steps, then the steps, for
 //               each run that is no area
 //   "areas"     (ints) net, layer, the count, then the steps, for each copper area outline
 //   "vias"      (ints) net, x, y, padstack (-1 when missing), drill for each via
-// Where names repeat, the first record of a name is the one referred to.
+// Where names repeat, the first record of a name is the one referred to. The nets of the pins
+// follow apart (write_pin_nets), as they can be found on another thread meanwhile.
 // Names not UTF-8 already are read in `names` (Windows-1252 when null).
 void write_board_data(const CadTypes::GencadType& gencad,
                       const std::function<void(std::string_view)>& put,
                       const textstr::code_page* names = nullptr);
+
+// The member "pinNets": (ints) the nets of the pins, as pin_nets (board_index.hpp) finds them.
+void write_pin_nets(const std::vector<std::int32_t>& nets,
+                    const std::function<void(std::string_view)>& put);
 
 }  // namespace gencad_IO

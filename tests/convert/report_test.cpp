@@ -112,9 +112,9 @@ TEST(ConsistencyReport, EachFinding) {
          f.design.error_log = {{"E:", 2, 1}};
          const auto net = FPCBTypes::read_fault::in::nets;
          f.design.faults = {
-             {what::quoted_net_name, 0, 0, net, {}},  {what::short_net_line, 0, 6, net, {}},
-             {what::unnamed_net, 1, 0, net, {}},      {what::extra_pin_fields, 2, 2, net, {}},
-             {what::unread_pin_lines, 2, 1, net, {}}, {what::unread_net_lines, 0, 3, net, {}}};
+             {what::quoted_net_name, 0, 0, net},  {what::short_net_line, 0, 6, net},
+             {what::unnamed_net, 1, 0, net},      {what::extra_pin_fields, 2, 2, net},
+             {what::unread_pin_lines, 2, 1, net}, {what::unread_net_lines, 0, 3, net}};
        },
        {"E:C", "net A\"B: the name holds a double quote; read up to the net line's last one",
         "net A\"B: its net line holds 6 numbers of 7: those missing read as 0, a missing count of "
@@ -131,11 +131,12 @@ TEST(ConsistencyReport, EachFinding) {
          using in = FPCBTypes::read_fault::in;
          f.design.nets.emplace_back().name = "N 1";
          f.design.nets[0].pins.emplace_back();
-         f.design.faults = {{what::negative_pad_sizes, 0, 3, in::footprints, {}},
-                            {what::negative_net_sizes, 0, 1, in::nets, {}},
-                            {what::malformed_numbers, 0, 2, in::footprints, "-12abc"},
-                            {what::clamped_numbers, 1, 1, in::board_outlines, {}},
-                            {what::clamped_numbers, 0, 4, in::nets, {}}};
+         f.design.faults = {{what::negative_pad_sizes, 0, 3, in::footprints},
+                            {what::negative_net_sizes, 0, 1, in::nets},
+                            {what::malformed_numbers, 0, 2, in::footprints},
+                            {what::clamped_numbers, 1, 1, in::board_outlines},
+                            {what::clamped_numbers, 0, 4, in::nets}};
+         f.design.fault_texts = {"-12abc"};
        },
        {"footprint \"DIP 2\": 3 sizes of pads or drills below 0 read as 0",
         "net \"N 1\": 1 size of tracks or vias below 0 read as 0",

@@ -17,6 +17,7 @@ using FPCBTypes::read_fault;
 // Each fault as "kind subject item count text".
 std::vector<std::string> faults_of(const FPCBTypes::designtype& d) {
   std::vector<std::string> out;
+  std::size_t texts = 0;
   for (const read_fault& f : d.faults) {
     const char* kind = f.kind == read_fault::what::negative_pad_sizes   ? "negative"
                        : f.kind == read_fault::what::negative_net_sizes ? "negative net"
@@ -27,8 +28,10 @@ std::vector<std::string> faults_of(const FPCBTypes::designtype& d) {
                           : f.subject == read_fault::in::parts    ? "part"
                           : f.subject == read_fault::in::nets     ? "net"
                                                                   : "outline";
-    out.push_back(std::string(kind) + " " + subject + " " + std::to_string(f.item) + " " +
-                  std::to_string(f.count) + (f.text.empty() ? "" : " " + f.text));
+    out.push_back(
+        std::string(kind) + " " + subject + " " + std::to_string(f.item) + " " +
+        std::to_string(f.count) +
+        (f.kind == read_fault::what::malformed_numbers ? " " + d.fault_texts.at(texts++) : ""));
   }
   return out;
 }
