@@ -53,15 +53,13 @@ class number_check {
       design.faults.push_back({subject == FPCBTypes::read_fault::in::nets
                                    ? what::negative_net_sizes
                                    : what::negative_pad_sizes,
-                               item,
-                               negative_,
-                               subject,
-                               {}});
+                               item, negative_, subject});
     }
     if (malformed_ > 0) {
-      design.faults.push_back({what::malformed_numbers, item, malformed_, subject, first_});
+      design.faults.push_back({what::malformed_numbers, item, malformed_, subject});
+      design.fault_texts.push_back(std::move(first_));
     }
-    if (clamped_ > 0) design.faults.push_back({what::clamped_numbers, item, clamped_, subject, {}});
+    if (clamped_ > 0) design.faults.push_back({what::clamped_numbers, item, clamped_, subject});
     *this = {};
   }
 
