@@ -19,6 +19,7 @@
 #include "convert/finding_kinds.hpp"
 #include "convert/finding_text.hpp"
 #include "text/numbers.hpp"
+#include "text/textstr.hpp"
 
 namespace front_end {
 
@@ -134,9 +135,9 @@ int worse(int a, int b) {
 std::string bar_text(std::size_t done, std::size_t all, clock_type::duration elapsed) {
   constexpr std::size_t kWidth = 30;
   const std::size_t filled = all == 0 ? kWidth : done * kWidth / all;
-  std::string bar = "[" + std::string(filled, '#') + std::string(kWidth - filled, '.') + "] " +
-                    std::to_string(done) + " of " +
-                    counted(static_cast<std::int64_t>(all), "design");
+  std::string bar = textstr::joined({"[", std::string(filled, '#'),
+                                     std::string(kWidth - filled, '.'), "] ", std::to_string(done),
+                                     " of ", counted(static_cast<std::int64_t>(all), "design")});
   if (done > 0 && done < all) {
     const double left = std::chrono::duration<double>(elapsed).count() *
                         static_cast<double>(all - done) / static_cast<double>(done);
