@@ -19,6 +19,7 @@
 #include "convert/finding_kinds.hpp"
 #include "convert/finding_text.hpp"
 #include "text/numbers.hpp"
+#include "text/textstr.hpp"
 
 namespace front_end {
 
@@ -93,7 +94,8 @@ outcome convert_one(const batch_design& d, const command_line& cl, const environ
   return o;
 }
 
-// The design's line: what it wrote, the check's counts, its findings by severity and its time.
+// The design's line: what it wrote, the check's counts and whether the file read back as the
+// design says, its findings by severity and its time.
 std::string design_line(const batch_design& d, const outcome& o, const severity_counts& found) {
   const design_files& f = d.files;
   std::string line = f.design + ": ";
@@ -105,8 +107,13 @@ std::string design_line(const batch_design& d, const outcome& o, const severity_
   if (o.run.picture_written) line += ", " + f.picture;
   if (o.run.report_written) line += ", " + f.report;
   if (o.run.view_written) line += ", " + f.view;
+  const Marvane::consistency_report& r = o.run.result.report;
   if (o.run.result.checked) {
-    line += "; " + Marvane::checked_counts(o.run.result.report) + "; " + found.text();
+    line += "; " + Marvane::checked_counts(r);
+    if (const std::string_view read_back = Marvane::read_back_text(r); !read_back.empty()) {
+      line += ", " + std::string(read_back);
+    }
+    line += "; " + found.text();
   } else {
     line += "; not checked";
   }
@@ -125,8 +132,9 @@ int worse(int a, int b) {
 std::string bar_text(std::size_t done, std::size_t all, clock_type::duration elapsed) {
   constexpr std::size_t kWidth = 30;
   const std::size_t filled = all == 0 ? kWidth : done * kWidth / all;
-  std::string bar = "[" + std::string(filled, '#') + std::string(kWidth - filled, '.') + "] " +
-                    std::to_string(done) + " of " + counted(all, "design");
+  std::string bar =
+      textstr::joined({"[", std::string(filled, '#'), std::string(kWidth - filled, '.'), "] ",
+                       std::to_string(done), " of ", counted(all, "design")});
   if (done > 0 && done < all) {
     const double left = std::chrono::duration<double>(elapsed).count() *
                         static_cast<double>(all - done) / static_cast<double>(done);

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "convert/report.hpp"
 #include "text/code_page.hpp"
@@ -27,6 +28,10 @@ std::string checked_counts(const consistency_report& report);
 // ("  error: component R42: no shape \"\"").
 std::string finding_line(const consistency_report& report, const finding& f,
                          const textstr::code_page* names = nullptr);
+
+// What the read-back of the file written came to, as the counts line ends: "verified", "not
+// verified", or empty when the file was not read back.
+std::string_view read_back_text(const consistency_report& report);
 
 // Prints the counts line (progress text, silent when quiet) and the findings (shown also when
 // quiet), the findings beyond kFindingsShown as one "... and N more" line.
