@@ -60,7 +60,7 @@ struct severity_counts {
     for (std::size_t i = 0; i < n.size(); ++i) {
       if (n[i] == 0) continue;
       out += out.empty() ? "" : ", ";
-      out += counted(static_cast<std::int64_t>(n[i]), std::array{"error", "warning", "note"}[i]);
+      out += counted(n[i], std::array{"error", "warning", "note"}[i]);
     }
     return out.empty() ? "no findings" : out;
   }
@@ -109,10 +109,7 @@ std::string design_line(const batch_design& d, const outcome& o, const severity_
   if (o.run.view_written) line += ", " + f.view;
   const Marvane::consistency_report& r = o.run.result.report;
   if (o.run.result.checked) {
-    line += "; " + counted(static_cast<std::int64_t>(r.shapes), "shape") + ", " +
-            counted(static_cast<std::int64_t>(r.components), "component") + ", " +
-            counted(static_cast<std::int64_t>(r.signals), "signal") + " with " +
-            counted(static_cast<std::int64_t>(r.nodes), "node");
+    line += "; " + Marvane::checked_counts(r);
     if (const std::string_view read_back = Marvane::read_back_text(r); !read_back.empty()) {
       line += ", " + std::string(read_back);
     }
@@ -135,9 +132,9 @@ int worse(int a, int b) {
 std::string bar_text(std::size_t done, std::size_t all, clock_type::duration elapsed) {
   constexpr std::size_t kWidth = 30;
   const std::size_t filled = all == 0 ? kWidth : done * kWidth / all;
-  std::string bar = textstr::joined({"[", std::string(filled, '#'),
-                                     std::string(kWidth - filled, '.'), "] ", std::to_string(done),
-                                     " of ", counted(static_cast<std::int64_t>(all), "design")});
+  std::string bar =
+      textstr::joined({"[", std::string(filled, '#'), std::string(kWidth - filled, '.'), "] ",
+                       std::to_string(done), " of ", counted(all, "design")});
   if (done > 0 && done < all) {
     const double left = std::chrono::duration<double>(elapsed).count() *
                         static_cast<double>(all - done) / static_cast<double>(done);
@@ -207,8 +204,7 @@ int run_batch(const command_line& cl, console::Console& con, console::Console& e
        static_cast<std::size_t>(kMostAtOnce)});
   con.line(" ");
   con.set_attribute(console::kMessages);
-  con.line(">Starting " + counted(static_cast<std::int64_t>(all), "design") + ", " +
-           std::to_string(at_once) + " at a time");
+  con.line(">Starting " + counted(all, "design") + ", " + std::to_string(at_once) + " at a time");
   con.flush();
 
   const auto start = clock_type::now();
@@ -260,8 +256,8 @@ int run_batch(const command_line& cl, console::Console& con, console::Console& e
   }
   threads.clear();
   const double seconds = std::chrono::duration<double>(clock_type::now() - start).count();
-  std::string summary = ">Converted " + counted(static_cast<std::int64_t>(all), "design") + " in " +
-                        seconds_text(seconds) + ": " + std::to_string(written) + " written";
+  std::string summary = ">Converted " + counted(all, "design") + " in " + seconds_text(seconds) +
+                        ": " + std::to_string(written) + " written";
   if (written < all) summary += ", " + std::to_string(all - written) + " failed";
   con.line(summary + "; " + total.text());
   con.line(">Finished");

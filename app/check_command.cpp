@@ -20,9 +20,7 @@ namespace front_end {
 
 namespace {
 
-std::string counted(std::size_t n, std::string_view noun) {
-  return textstr::counted(static_cast<std::int64_t>(n), noun);
-}
+using textstr::counted;
 
 void print_findings(console::Console& con, const std::string& path,
                     const gencad_IO::check_findings& found) {

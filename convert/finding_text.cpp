@@ -133,6 +133,12 @@ std::string finding_line(const consistency_report& report, const finding& f,
   return line;
 }
 
+std::string checked_counts(const consistency_report& report) {
+  using textstr::counted;
+  return counted(report.shapes, "shape") + ", " + counted(report.components, "component") + ", " +
+         counted(report.signals, "signal") + " with " + counted(report.nodes, "node");
+}
+
 std::string_view read_back_text(const consistency_report& report) {
   switch (report.read_back) {
     case consistency_report::read_back::verified:
@@ -147,13 +153,8 @@ std::string_view read_back_text(const consistency_report& report) {
 
 void print_report(const consistency_report& report, progress::sink& sink,
                   const textstr::code_page* names) {
-  using textstr::counted;
-  const auto total = static_cast<std::int64_t>(report.findings.size());
-  sink.line(">Checked: " + counted(static_cast<std::int64_t>(report.shapes), "shape") + ", " +
-            counted(static_cast<std::int64_t>(report.components), "component") + ", " +
-            counted(static_cast<std::int64_t>(report.signals), "signal") + " with " +
-            counted(static_cast<std::int64_t>(report.nodes), "node") + ": " +
-            counted(total, "finding") +
+  sink.line(">Checked: " + checked_counts(report) + ": " +
+            textstr::counted(report.findings.size(), "finding") +
             (report.read_back == consistency_report::read_back::skipped ? "" : ", ") +
             std::string(read_back_text(report)));
   const std::size_t shown_count = std::min(report.findings.size(), kFindingsShown);

@@ -21,6 +21,9 @@ inline constexpr std::size_t kFindingsShown = 20;
 std::string finding_text(const consistency_report& report, const finding& f,
                          const textstr::code_page* names = nullptr);
 
+// What the check counted in the GenCAD design: "6 shapes, 10 components, 7 signals with 25 nodes".
+std::string checked_counts(const consistency_report& report);
+
 // `f` as the console shows it: indented, its severity, a colon and a blank, then its text
 // ("  error: component R42: no shape \"\"").
 std::string finding_line(const consistency_report& report, const finding& f,
