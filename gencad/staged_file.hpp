@@ -5,6 +5,7 @@
 // removed. A replaced output keeps its permission bits; a new one gets those of any new file.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,9 @@ class staged_file {
   bool committed_ = false;
   temporary_files* temporaries_;
   int ticket_ = -1;
+  std::uint64_t written_ = 0;  // bytes
+  std::uint64_t handed_ = 0;   // of them, those the disk was asked to take
+  static constexpr std::uint64_t kHandOn = std::uint64_t{8} << 20;
 };
 
 }  // namespace gencad_IO
