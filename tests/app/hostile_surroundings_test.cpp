@@ -2,7 +2,9 @@
 // to steer the terminal, signals and file-size limits in the middle of writing, outputs whose
 // permissions must survive, and steps that fail once the GenCAD file is written. One table;
 // each row names what it sets up, how the program is run and what must hold afterwards.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -11,6 +13,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -65,6 +68,11 @@ unsigned mode_of(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
+bool is_pipe(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
 struct Case {
   const char* name;
   std::function<void(const scratch_dir&)> setup;
@@ -116,6 +124,8 @@ TEST(HostileSurroundings, TheProgramHoldsUp) {
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(mode_of(dir.path() + "/" + left[0]), 0600u) << left[0];
   };
+  // The reading end of the pipe the report goes into, opened before the program runs.
+  const auto reader = std::make_shared<int>(-1);
   const Case cases[] = {
       // Names and paths reach the console with their control bytes escaped, on every path.
       {"finding about a name that steers the terminal, quiet",
@@ -234,6 +244,37 @@ TEST(HostileSurroundings, TheProgramHoldsUp) {
        [](const scratch_dir& dir) {
          EXPECT_TRUE(read_file(dir.path() + "/board.CAD").ends_with("$ENDMECH\r\n\r\n"));
        }},
+      // An output that is no plain file is written into, not replaced by one.
+      {"report into a pipe",
+       [reader](const scratch_dir& dir) {
+         dir.write("board.fpc", kSmall);
+         ASSERT_EQ(::mkfifo((dir.path() + "/r.json").c_str(), 0600), 0);
+         *reader = ::open((dir.path() + "/r.json").c_str(), O_RDONLY | O_NONBLOCK);
+       },
+       {"--report", "r.json", "board.fpc"},
+       {},
+       0,
+       {},
+       {},
+       [reader](const scratch_dir& dir) {
+         char text[4096];
+         const ssize_t n = ::read(*reader, text, sizeof text);
+         ::close(*reader);
+         EXPECT_TRUE(contains(std::string(text, n > 0 ? n : 0), "\"written\": true"));
+         EXPECT_TRUE(is_pipe(dir.path() + "/r.json"));
+       }},
+      {"report into a pipe nobody reads",
+       [](const scratch_dir& dir) {
+         dir.write("board.fpc", kSmall);
+         ASSERT_EQ(::mkfifo((dir.path() + "/r.json").c_str(), 0600), 0);
+       },
+       {"--report", "r.json", "board.fpc"},
+       {},
+       1,
+       {},
+       {"marvane: GenCAD file written; the report failed: cannot write r.json: No such device or "
+        "address\n"},
+       [](const scratch_dir& dir) { EXPECT_TRUE(is_pipe(dir.path() + "/r.json")); }},
       // A step that fails after the GenCAD file is written says that the file is there.
       {"drawing into a missing folder",
        design("board.fpc", kSmall),
