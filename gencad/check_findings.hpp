@@ -199,7 +199,7 @@ inline constexpr check_kind_row kCheckKinds[] = {
      "{t} {} places artwork {}, which $ARTWORKS does not define"},
     {duplicate_name, "duplicate_name", check_group::reference, severity::error,
      "{t} {} defined again (first at line {t})"},
-    {duplicate_pin, "duplicate_pin", check_group::reference, severity::error,
+    {duplicate_pin, "duplicate_pin", check_group::reference, severity::warning,
      "shape {} has pin {} again (first at line {t}): OpenBoardView gives both pins one net"},
     {node_twice, "node_twice", check_group::reference, severity::warning,
      "pin {} of component {} is in signal {} and in signal {} (line {t}): OpenBoardView keeps "
