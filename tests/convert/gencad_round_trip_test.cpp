@@ -207,6 +207,14 @@ TEST(GencadRoundTrip, EveryDesignOfTheTests) {
         "shape: \"F\"\r\npos: 1000000 0 1 90 0\r\n\r\n[nets]\r\n"
         "net: \"N000009_$G1\" 2 0 0 0 0 0 1\r\npin: 1 R\"1.1\r\npin: 2 U$1.1\r\n\r\n[texts]\r\n"
         "[end]\r\n");
+  // Names that strict output writes alike, parts and the devices named after them: U? as it
+  // stands, U\xe9 and U\xe8 suffixed.
+  prove("names_written_alike.fpc",
+        "[options]\r\n[footprints]\r\nname: \"X Y\"\r\n  n_pins: 1\r\n    pin: \"1\" 0 0 0 0\r\n"
+        "      top_pad: 1 60 0 0 0\r\n\r\n[board]\r\n[parts]\r\npart: U?\r\nshape: \"X Y\"\r\n"
+        "pos: 0 0 0 0 0\r\n\r\npart: U\xe9\r\nshape: \"X Y\"\r\npos: 0 0 0 0 0\r\n\r\n"
+        "part: U\xe8\r\nshape: \"X Y\"\r\npos: 0 0 0 0 0\r\n\r\n[nets]\r\n"
+        "net: \"N\" 2 0 0 0 0 0 1\r\npin: 1 U\xe8.1\r\npin: 2 U\xe9.1\r\n\r\n[texts]\r\n[end]\r\n");
   // Two pins of one name, which the conversion warns of and the check too.
   prove(
       "pins_of_one_name.fpc",
