@@ -21,7 +21,8 @@ now() {
 }
 
 # run_measured CMD...: runs CMD with its standard output discarded and sets `wall`, `cpu`
-# (user + system seconds) and `rss_kb`. Fails when CMD fails.
+# (user + system seconds) and `rss_kb`. Fails when CMD fails: when it exits with a status other
+# than 0 and `accepted_status` (unset: 0).
 run_measured() {
   local t0 t1 status=0
   t0=$(now)
@@ -31,7 +32,7 @@ run_measured() {
     "$bin/bench/marvane_measure" "$tmp/usage" "$@" >/dev/null || status=$?
   fi
   t1=$(now)
-  if [ "$status" -ne 0 ]; then
+  if [ "$status" -ne 0 ] && [ "$status" -ne "${accepted_status:-0}" ]; then
     echo "command failed ($status): $*" >&2
     return 1
   fi
