@@ -23,16 +23,11 @@ while [ $# -gt 0 ]; do
        exit 2 ;;
   esac
 done
-out=bench/out
-mkdir -p "$out"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 # shellcheck source=bench/measuring.sh
 source bench/measuring.sh
-design="$out/bench_${size}mb_s${seed}.fpc"
-if [ "$reuse" -eq 0 ] || [ ! -f "$design" ]; then
-  "$bin/bench/marvane_gen" --size-mb "$size" --seed "$seed" --name "bench_${size}mb" -o "$design"
-fi
+design=$(generated_design "$size" "$seed" "$reuse")
 cad="$tmp/checked.CAD"
 echo "check benchmark: $design, $runs runs in turns, medians; timer: $timer; $(nproc) cores," \
   "load $(cut -d' ' -f1 /proc/loadavg)"
@@ -43,7 +38,7 @@ for _ in $(seq "$runs"); do
   rm -f "$cad"
   run_measured "$bin/marvane" -q "$design" "$cad"
   echo "$wall $cpu $rss_kb" >>"$tmp/convert"
-  if ! grep -q '^\$ROUTES' "$cad"; then echo "no GenCAD file written" >&2; exit 1; fi
+  if ! grep -q '^[$]ROUTES' "$cad"; then echo "no GenCAD file written" >&2; exit 1; fi
   rm -f "$cad"
   run_measured "$bin/marvane" -q --no-verify "$design" "$cad"
   echo "$wall $cpu $rss_kb" >>"$tmp/no_verify"

@@ -49,3 +49,14 @@ run_measured() {
 median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 file_size() { if [ -f "$1" ]; then stat -c %s "$1"; else echo 0; fi; }
+
+# generated_design SIZE SEED REUSE: the path of the benchmark design of about SIZE MB made with
+# SEED in bench/out/, generated unless REUSE is 1 and it is there.
+generated_design() {
+  local design="bench/out/bench_${1}mb_s${2}.fpc"
+  mkdir -p bench/out
+  if [ "$3" -ne 1 ] || [ ! -f "$design" ]; then
+    "$bin/bench/marvane_gen" --size-mb "$1" --seed "$2" --name "bench_${1}mb" -o "$design" >&2
+  fi
+  echo "$design"
+}
