@@ -308,12 +308,6 @@ check_counts count_records(const GencadType& design) {
   return counts;
 }
 
-void check_references(gencad_reading& reading) {
-  reference_check check(reading);
-  check.records();
-  check.routes(reading.design.routes, reading.lines, reading.findings);
-}
-
 gencad_reading check_gencad(std::string_view text, std::size_t side_by_side_from) {
   gencad_reading reading;
   // What does not need the routes is checked while the routes' threads may still read them, and
