@@ -17,7 +17,9 @@
 #include "app/batch_plan.hpp"
 #include "app/design_run.hpp"
 #include "convert/finding_kinds.hpp"
+#include "convert/finding_text.hpp"
 #include "text/numbers.hpp"
+#include "text/textstr.hpp"
 
 namespace front_end {
 
@@ -58,7 +60,7 @@ struct severity_counts {
     for (std::size_t i = 0; i < n.size(); ++i) {
       if (n[i] == 0) continue;
       out += out.empty() ? "" : ", ";
-      out += counted(static_cast<std::int64_t>(n[i]), std::array{"error", "warning", "note"}[i]);
+      out += counted(n[i], std::array{"error", "warning", "note"}[i]);
     }
     return out.empty() ? "no findings" : out;
   }
@@ -92,7 +94,8 @@ outcome convert_one(const batch_design& d, const command_line& cl, const environ
   return o;
 }
 
-// The design's line: what it wrote, the check's counts, its findings by severity and its time.
+// The design's line: what it wrote, the check's counts and whether the file read back as the
+// design says, its findings by severity and its time.
 std::string design_line(const batch_design& d, const outcome& o, const severity_counts& found) {
   const design_files& f = d.files;
   std::string line = f.design + ": ";
@@ -106,10 +109,11 @@ std::string design_line(const batch_design& d, const outcome& o, const severity_
   if (o.run.view_written) line += ", " + f.view;
   const Marvane::consistency_report& r = o.run.result.report;
   if (o.run.result.checked) {
-    line += "; " + counted(static_cast<std::int64_t>(r.shapes), "shape") + ", " +
-            counted(static_cast<std::int64_t>(r.components), "component") + ", " +
-            counted(static_cast<std::int64_t>(r.signals), "signal") + " with " +
-            counted(static_cast<std::int64_t>(r.nodes), "node") + "; " + found.text();
+    line += "; " + Marvane::checked_counts(r);
+    if (const std::string_view read_back = Marvane::read_back_text(r); !read_back.empty()) {
+      line += ", " + std::string(read_back);
+    }
+    line += "; " + found.text();
   } else {
     line += "; not checked";
   }
@@ -128,9 +132,9 @@ int worse(int a, int b) {
 std::string bar_text(std::size_t done, std::size_t all, clock_type::duration elapsed) {
   constexpr std::size_t kWidth = 30;
   const std::size_t filled = all == 0 ? kWidth : done * kWidth / all;
-  std::string bar = "[" + std::string(filled, '#') + std::string(kWidth - filled, '.') + "] " +
-                    std::to_string(done) + " of " +
-                    counted(static_cast<std::int64_t>(all), "design");
+  std::string bar =
+      textstr::joined({"[", std::string(filled, '#'), std::string(kWidth - filled, '.'), "] ",
+                       std::to_string(done), " of ", counted(all, "design")});
   if (done > 0 && done < all) {
     const double left = std::chrono::duration<double>(elapsed).count() *
                         static_cast<double>(all - done) / static_cast<double>(done);
@@ -200,8 +204,7 @@ int run_batch(const command_line& cl, console::Console& con, console::Console& e
        static_cast<std::size_t>(kMostAtOnce)});
   con.line(" ");
   con.set_attribute(console::kMessages);
-  con.line(">Starting " + counted(static_cast<std::int64_t>(all), "design") + ", " +
-           std::to_string(at_once) + " at a time");
+  con.line(">Starting " + counted(all, "design") + ", " + std::to_string(at_once) + " at a time");
   con.flush();
 
   const auto start = clock_type::now();
@@ -253,8 +256,8 @@ int run_batch(const command_line& cl, console::Console& con, console::Console& e
   }
   threads.clear();
   const double seconds = std::chrono::duration<double>(clock_type::now() - start).count();
-  std::string summary = ">Converted " + counted(static_cast<std::int64_t>(all), "design") + " in " +
-                        seconds_text(seconds) + ": " + std::to_string(written) + " written";
+  std::string summary = ">Converted " + counted(all, "design") + " in " + seconds_text(seconds) +
+                        ": " + std::to_string(written) + " written";
   if (written < all) summary += ", " + std::to_string(all - written) + " failed";
   con.line(summary + "; " + total.text());
   con.line(">Finished");

@@ -14,14 +14,13 @@
 #include "gencad/check_gencad.hpp"
 #include "text/file_text.hpp"
 #include "text/numbers.hpp"
+#include "text/textstr.hpp"
 
 namespace front_end {
 
 namespace {
 
-std::string counted(std::size_t n, std::string_view noun) {
-  return textstr::counted(static_cast<std::int64_t>(n), noun);
-}
+using textstr::counted;
 
 void print_findings(console::Console& con, const std::string& path,
                     const gencad_IO::check_findings& found) {
@@ -29,7 +28,8 @@ void print_findings(console::Console& con, const std::string& path,
     const std::string_view severity =
         diagnostics::severity_name(gencad_IO::row_of(f.kind).severity);
     // A difference from the design may be about a record the file lacks: it has no line.
-    const std::string at = f.line == 0 ? std::string() : ":" + std::to_string(f.line);
+    const std::string at =
+        f.line == 0 ? std::string() : textstr::joined({":", std::to_string(f.line)});
     con.alert(path + at + ": " + std::string(severity) + ": " + gencad_IO::check_text(f));
   }
   for (const gencad_IO::check_kind_row& row : gencad_IO::kCheckKinds) {

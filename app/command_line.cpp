@@ -61,6 +61,19 @@ int jobs_value(const std::vector<std::string>& args, std::size_t& i, std::string
   return n;
 }
 
+// The name of `arg`, an option with `option` before any '=', when only a conversion takes it;
+// empty for an option that --check takes too.
+std::string conversion_option_name(const std::string& arg, std::string_view option) {
+  constexpr std::string_view kConversionOnly[] = {"--strict",    "--svg",      "--svg-theme",
+                                                  "--html",      "--jobs",     "--output-dir",
+                                                  "--no-verify", "--code-page"};
+  if (arg == "-o" || arg.starts_with("-j")) return arg.substr(0, 2);
+  for (const std::string_view name : kConversionOnly) {
+    if (option == name) return std::string(name);
+  }
+  return {};
+}
+
 // The severity a --fail-on level names; none for another text.
 std::optional<diagnostics::severity> level_named(std::string_view level) {
   for (const auto s : {diagnostics::severity::error, diagnostics::severity::warning,
@@ -161,7 +174,11 @@ command_line parse_command_line(const std::vector<std::string>& args,
     for (const auto& o : kFileOptions) {
       if (option == o.name || arg == o.short_name) with_file = &o;
     }
-    if (options_ended || !is_option(arg, file_exists)) {
+    const bool taken_as_option = !options_ended && is_option(arg, file_exists);
+    if (taken_as_option && cl.conversion_option.empty()) {
+      cl.conversion_option = conversion_option_name(arg, option);
+    }
+    if (!taken_as_option) {
       if (cl.files.size() == 1 && arg.empty()) {
         cl.error = "empty OUTPUT: name the GenCAD file, or leave OUTPUT out for FILE.CAD";
       } else {
@@ -242,7 +259,16 @@ command_line parse_command_line(const std::vector<std::string>& args,
       cl.error = "unknown option '" + arg + "'";
     }
   }
-  if (cl.error.empty()) {
+  if (cl.error.empty() && cl.check) {
+    // A check converts nothing: no batch, nor what only a conversion takes.
+    cl.error = cl.conversion_option.empty()
+                   ? cl.single_error
+                   : "option '" + cl.conversion_option + "' does not go with '--check', which " +
+                         "converts nothing";
+    cl.svg_beside = cl.report_beside = cl.html_beside = false;
+  } else if (cl.error.empty() && !cl.design_path.empty()) {
+    cl.error = "option '--design' goes with '--check'";
+  } else if (cl.error.empty()) {
     settle_batch(cl, file_exists, is_folder);
   } else if (!cl.single_error.empty()) {
     cl.error = cl.single_error;  // what went wrong first
@@ -289,9 +315,10 @@ std::string_view help_text() {
       "\n"
       "More than one design, a FOLDER (each .fpc file in it, not in its folders) or -o make\n"
       "a batch: each design is converted into DIR, or beside itself, several at once; one\n"
-      "line a design as it finishes (what it wrote, the check's counts, findings by\n"
-      "severity, its time), its findings after it, then a total. Two designs whose outputs\n"
-      "would be one file are not both converted: the later one is refused.\n"
+      "line a design as it finishes (what it wrote, the check's counts, \"verified\" when the\n"
+      "file read back as the design says, findings by severity, its time), its findings\n"
+      "after it, then a total. Two designs whose outputs would be one file are not both\n"
+      "converted: the later one is refused.\n"
       "\n"
       "Options:\n"
       "  -q, --quiet         print only errors and findings\n"
@@ -321,7 +348,8 @@ std::string_view help_text() {
       "                      any other name iconv knows; the GenCAD file keeps the bytes\n"
       "  --check             check FILE as a GenCAD 1.4 file from any tool, converting\n"
       "                      nothing: each finding as FILE:LINE: error|warning|note: ...,\n"
-      "                      then the counts; --report writes the findings as JSON\n"
+      "                      then the counts; --report writes the findings as JSON; takes\n"
+      "                      no option that only a conversion takes (--svg, -o, ...)\n"
       "  --design FILE.fpc   with --check: also compare the GenCAD file with the design it\n"
       "                      was written of (so does naming FILE.fpc beside it)\n"
       "  --no-verify         do not read the GenCAD file written back to compare it with\n"

@@ -25,6 +25,9 @@ struct command_line {
   bool check = false;                      // check FILE as a GenCAD file instead of converting
   bool no_verify = false;                  // do not read the file written back
   std::string design_path;                 // with check: the design to compare the GenCAD file with
+  // The first option given that only a conversion takes ("--svg", "-o", ...); --check, which
+  // converts nothing, refuses it.
+  std::string conversion_option;
   std::string svg_path;     // draw the converted board there when not empty ("-": standard output)
   std::string report_path;  // write the check's findings there as JSON when not empty (or "-")
   std::string html_path;    // write the board view there when not empty (or "-")
@@ -67,6 +70,7 @@ inline constexpr int findings = 3;  // written with a finding of the --fail-on l
 // FreePCB design (a name ending in ".fpc"): that is mostly the option's own file name left out.
 // The file names make a batch when -o is given, when the first names a folder, when there are
 // three or more, or two that are both existing designs: then each must be a design or a folder.
+// With --check no batch is made, and an option that only a conversion takes is refused.
 command_line parse_command_line(const std::vector<std::string>& args,
                                 const std::function<bool(const std::string&)>& file_exists,
                                 const std::function<bool(const std::string&)>& is_folder = {});

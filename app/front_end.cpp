@@ -150,10 +150,6 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     return run_check({files[0], cl.report_path, design, cl.quiet, cl.fail_on}, out, err,
                      env.temporaries);
   }
-  if (!cl.design_path.empty()) {
-    errors.alert("marvane: option '--design' goes with '--check'");
-    return exit_status::unusable;
-  }
 
   // The code page names are shown in: one iconv knows, or the arguments are unusable.
   std::unique_ptr<const textstr::code_page> names;

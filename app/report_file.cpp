@@ -87,6 +87,20 @@ void write_names(json_out& out, const Marvane::consistency_report& report,
   out << (named ? "\n      }" : "}");
 }
 
+// What the read-back of the file written came to: "verified" (read back as the design says),
+// "differs" or "skipped" (--no-verify).
+std::string_view read_back_name(const Marvane::consistency_report& report) {
+  switch (report.read_back) {
+    case Marvane::consistency_report::read_back::verified:
+      return "verified";
+    case Marvane::consistency_report::read_back::differs:
+      return "differs";
+    case Marvane::consistency_report::read_back::skipped:
+      break;
+  }
+  return "skipped";
+}
+
 void write_json(json_out& out, const report_facts& facts, const textstr::code_page& names) {
   out << "{\n  \"format\": ";
   out.number(kReportFormat) << ",\n  \"design\": ";
@@ -109,7 +123,8 @@ void write_json(json_out& out, const report_facts& facts, const textstr::code_pa
   out.number(report->shapes) << ",\n    \"components\": ";
   out.number(report->components) << ",\n    \"signals\": ";
   out.number(report->signals) << ",\n    \"nodes\": ";
-  out.number(report->nodes) << ",\n    \"findings\": ";
+  out.number(report->nodes) << ",\n    \"read_back\": ";
+  out.string(read_back_name(*report)) << ",\n    \"findings\": ";
   out.number(report->findings.size()) << ",\n    \"errors\": ";
   out.number(by_level[0]) << ",\n    \"warnings\": ";
   out.number(by_level[1]) << ",\n    \"notes\": ";

@@ -29,8 +29,9 @@ struct report_facts {
 
 // Writes the report to `path` as JSON, complete or not at all: its "format" (kReportFormat), the
 // "design" and the "gencad" file with whether it was "written" (and the "error" that stopped the
-// conversion, if one did), the counts of the ">Checked:" line and of the findings of each
-// severity under "checked" (null when the check did not run), and under "findings" every
+// conversion, if one did), the counts of the ">Checked:" line, what the read-back of the file
+// came to ("read_back": "verified", "differs" or "skipped") and the counts of the findings of
+// each severity under "checked" (null when the check did not run), and under "findings" every
 // finding, each with its "kind", its "severity", its "count" (of the things it is about: 1 for
 // a kind that counts nothing; with a "total" for a kind that counts out of one), its "message"
 // and its "names" (an object from the role a name plays to the name, or to a list of names for

@@ -3,7 +3,7 @@
 // the medians: the whole opening, and the page's own steps (parsing its data, making the model,
 // the panels, the first drawing). Then lights nets by a click in the nets list, each from the
 // click to the painted frame: the net with the most pins, one with a median count, one with one
-// pin.
+// pin; then a pad of the first clicked on the board.
 import { resolve } from 'node:path';
 import { launch, open } from '../tests/browser/browser.mjs';
 
@@ -54,6 +54,29 @@ try {
     const pins = await page.evaluate((n) => window.boardView.pinCount(n), name);
     console.log(`net lit (${what}: ${name}, ${pins} pins): ${median(times)} ms median (${times.join(', ')})`);
   }
+  // A pad of the biggest net clicked on the board, the view fitted: from the press of the button
+  // (as the browser is told of it) to the painted frame, which takes the search of what lies
+  // under the pointer too.
+  const [left, top] = await page.$eval('#view', (e) => { const b = e.getBoundingClientRect(); return [b.left, b.top]; });
+  const clicked = [];
+  let got = null;
+  for (let k = 0; k < runs; ++k) {
+    const at = await page.evaluate((n) => {
+      window.boardView.selectNet(n);
+      const [pin] = window.boardView.highlightedPins();
+      window.boardView.select(null);
+      window.boardView.fit();
+      const dot = pin.indexOf('.');
+      return window.boardView.pinOnScreen(pin.slice(0, dot), pin.slice(dot + 1));
+    }, nets.most);
+    await new Promise((r) => setTimeout(r, 1500));
+    const t = Date.now();
+    await page.mouse.click(left + at[0], top + at[1]);
+    await page.evaluate(painted);
+    clicked.push(Date.now() - t);
+    got = await page.evaluate(() => window.boardView.selection());
+  }
+  console.log(`pad clicked on the board (${got && got.net}): ${median(clicked)} ms median (${clicked.join(', ')})`);
 } finally {
   await browser.close();
 }

@@ -133,18 +133,30 @@ std::string finding_line(const consistency_report& report, const finding& f,
   return line;
 }
 
+std::string checked_counts(const consistency_report& report) {
+  using textstr::counted;
+  return counted(report.shapes, "shape") + ", " + counted(report.components, "component") + ", " +
+         counted(report.signals, "signal") + " with " + counted(report.nodes, "node");
+}
+
+std::string_view read_back_text(const consistency_report& report) {
+  switch (report.read_back) {
+    case consistency_report::read_back::verified:
+      return "verified";
+    case consistency_report::read_back::differs:
+      return "not verified";
+    case consistency_report::read_back::skipped:
+      break;
+  }
+  return {};
+}
+
 void print_report(const consistency_report& report, progress::sink& sink,
                   const textstr::code_page* names) {
-  using textstr::counted;
-  const auto total = static_cast<std::int64_t>(report.findings.size());
-  sink.line(">Checked: " + counted(static_cast<std::int64_t>(report.shapes), "shape") + ", " +
-            counted(static_cast<std::int64_t>(report.components), "component") + ", " +
-            counted(static_cast<std::int64_t>(report.signals), "signal") + " with " +
-            counted(static_cast<std::int64_t>(report.nodes), "node") + ": " +
-            counted(total, "finding") +
-            (report.read_back == consistency_report::read_back::verified  ? ", verified"
-             : report.read_back == consistency_report::read_back::differs ? ", not verified"
-                                                                          : ""));
+  sink.line(">Checked: " + checked_counts(report) + ": " +
+            textstr::counted(report.findings.size(), "finding") +
+            (report.read_back == consistency_report::read_back::skipped ? "" : ", ") +
+            std::string(read_back_text(report)));
   const std::size_t shown_count = std::min(report.findings.size(), kFindingsShown);
   for (std::size_t i = 0; i < shown_count; ++i)
     sink.alert(finding_line(report, report.findings[i], names));

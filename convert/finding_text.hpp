@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "convert/report.hpp"
 #include "text/code_page.hpp"
@@ -20,10 +21,17 @@ inline constexpr std::size_t kFindingsShown = 20;
 std::string finding_text(const consistency_report& report, const finding& f,
                          const textstr::code_page* names = nullptr);
 
+// What the check counted in the GenCAD design: "6 shapes, 10 components, 7 signals with 25 nodes".
+std::string checked_counts(const consistency_report& report);
+
 // `f` as the console shows it: indented, its severity, a colon and a blank, then its text
 // ("  error: component R42: no shape \"\"").
 std::string finding_line(const consistency_report& report, const finding& f,
                          const textstr::code_page* names = nullptr);
+
+// What the read-back of the file written came to, as the counts line ends: "verified", "not
+// verified", or empty when the file was not read back.
+std::string_view read_back_text(const consistency_report& report);
 
 // Prints the counts line (progress text, silent when quiet) and the findings (shown also when
 // quiet), the findings beyond kFindingsShown as one "... and N more" line.

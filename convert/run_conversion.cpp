@@ -107,6 +107,10 @@ conversion_result run_conversion(const std::string& input_path, const std::strin
     view = std::make_unique<board_page_writer>(*gencad, options.html_path, options.temporaries,
                                                options.html_output, options.names);
   }
+  // The page's pins are linked to their nets on a thread of their own, beside the writer and
+  // the check.
+  std::future<void> linked;
+  if (view) linked = std::async(std::launch::async, [&view] { view->link_pins(); });
   consistency_report report;
   const std::shared_future<void> checked =
       std::async(std::launch::async, [&report, &design, &gencad, &view] {
@@ -134,8 +138,6 @@ conversion_result run_conversion(const std::string& input_path, const std::strin
     };
   }
   const auto replaced = gencad_IO::write_gencad(*gencad, output_path, sink, write);
-  // The page's pins are linked to their nets here, while its board is being written.
-  if (view) view->link_pins();
 
   // The GenCAD file is complete from here on: what fails now is returned with the step it
   // failed in, and the steps that do not depend on it still run.
@@ -172,6 +174,7 @@ conversion_result run_conversion(const std::string& input_path, const std::strin
     try {
       sink.text(">writing board view to " + options.html_path + "...");
       sink.flush();
+      linked.wait();
       view->finish(result.report, result.checked);
       sink.line("done.");
     } catch (...) {

@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <string_view>
 #include <system_error>
 #include <unordered_map>
 
@@ -52,19 +54,79 @@ class open_file {
   int fd_;
 };
 
-// The first `size` bytes of the file open as `fd`, named `path`.
-std::string read_start(int fd, const std::string& path, std::uint64_t size) {
-  std::string text(static_cast<std::size_t>(size), '\0');
-  std::size_t got = 0;
-  while (got < text.size()) {
-    const ::ssize_t n = ::pread(fd, text.data() + got, text.size() - got, static_cast<off_t>(got));
+// Whether `line` (with its line end) begins with `word`, a whole word.
+bool begins_with(std::string_view line, std::string_view word) {
+  return line.starts_with(word) && (line.size() == word.size() || line[word.size()] == ' ' ||
+                                    line[word.size()] == '\r' || line[word.size()] == '\n');
+}
+
+// Whether a line of a GenCAD file is a section's first or last, and if the first, of which of
+// the sections the comparison of the components reads: the header (its units), the shapes and
+// the components.
+enum class marker { none, header, shapes, components, other, end };
+
+marker marker_of(std::string_view line) {
+  if (!line.starts_with('$')) return marker::none;
+  if (line.starts_with("$END")) return marker::end;
+  if (begins_with(line, "$HEADER")) return marker::header;
+  if (begins_with(line, "$SHAPES")) return marker::shapes;
+  if (begins_with(line, "$COMPONENTS")) return marker::components;
+  return marker::other;
+}
+
+// The text the comparison reads, and how many shapes and components it holds.
+struct compared_text {
+  std::string text;
+  std::size_t shapes = 0, components = 0;
+};
+
+// The first `size` bytes of the file open as `fd`, named `path`, with the lines of the sections
+// the comparison does not read (pads, padstacks, devices and the like, which can be most of the
+// file) left empty: every line keeps its number, and the text takes little more memory than
+// what is read. Read a piece at a time.
+compared_text read_compared(int fd, const std::string& path, std::uint64_t size) {
+  compared_text read;
+  std::string& text = read.text;
+  text.reserve(static_cast<std::size_t>(size));  // pages left untouched take no memory
+  constexpr std::size_t kPiece = std::size_t{1} << 20;
+  std::string piece(kPiece, '\0');
+  std::string line;          // the line the last piece ended in, when it goes on
+  marker in = marker::none;  // the section the line is in
+  const auto take = [&](std::string_view l) {
+    const marker m = marker_of(l);
+    if (m != marker::none && m != marker::end) in = m;
+    if (in != marker::other) {
+      text += l;
+      read.shapes += in == marker::shapes && begins_with(l, "SHAPE");
+      read.components += in == marker::components && begins_with(l, "COMPONENT");
+    } else {
+      text += l.ends_with("\r\n") ? "\r\n" : l.ends_with('\n') ? "\n" : "";
+    }
+    if (m == marker::end) in = marker::none;
+  };
+  for (std::uint64_t got = 0; got < size;) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, size - got));
+    const ::ssize_t n = ::pread(fd, piece.data(), want, static_cast<off_t>(got));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       throw std::system_error(n < 0 ? errno : EIO, std::generic_category(), "cannot read " + path);
     }
-    got += static_cast<std::size_t>(n);
+    got += static_cast<std::uint64_t>(n);
+    std::string_view rest(piece.data(), static_cast<std::size_t>(n));
+    for (std::size_t end = rest.find('\n'); end != std::string_view::npos; end = rest.find('\n')) {
+      if (line.empty()) {
+        take(rest.substr(0, end + 1));
+      } else {
+        line += rest.substr(0, end + 1);
+        take(line);
+        line.clear();
+      }
+      rest.remove_prefix(end + 1);
+    }
+    line += rest;
   }
-  return text;
+  take(line);
+  return read;
 }
 
 }  // namespace
@@ -77,8 +139,12 @@ void read_back::start(const std::string& path, std::uint64_t size,
   auto file = std::make_shared<open_file>(path);
   done_ = std::async(std::launch::async, [this, file, path, size, replaced, first] {
     if (first.valid()) first.wait();
-    const std::string text = read_start(file->fd(), path, size);
-    gencad_IO::gencad_reading reading = gencad_IO::read_gencad(text);
+    const compared_text read = read_compared(file->fd(), path, size);
+    // Made at their size: arrays that grow take their old and new room at once.
+    gencad_IO::gencad_reading reading;
+    reading.design.shapes.reserve(read.shapes);
+    reading.design.components.reserve(read.components);
+    gencad_IO::read_gencad_into(reading, read.text, gencad_IO::kSideBySideFrom, {});
     reading.findings = gencad_IO::check_findings{};  // only the differences count here
     gencad_IO::compare_with_design(gencad_, places_, gencad_IO::names_read_back(replaced, strict_),
                                    reading, {.signals = false, .routes = false});

@@ -17,9 +17,11 @@ namespace Marvane {
 // takes the first footprint of its footprint's name.
 gencad_IO::design_places place_parts(const FPCBTypes::designtype& design);
 
-// The read-back of a GenCAD file being written, of the text before its $SIGNALS section (its
-// shapes and components): read on a thread of its own while the writer writes the rest, and its
-// components and their pins compared with the design.
+// The read-back of a GenCAD file being written, of the text before its $SIGNALS section: read
+// on a thread of its own while the writer writes the rest, and its components and their pins
+// compared with the design. Only the sections the comparison reads are held (the header, the
+// shapes and the components; the lines of the pads, padstacks and devices are read past), so
+// that the read-back takes memory for what it compares alone.
 class read_back {
  public:
   // `gencad` is the model the file is written of, `places` its parts' places: both outlive this.

@@ -6,8 +6,11 @@
 // ...), kept so that both trace to it (ARCHITECTURE.md, "Names of the models").
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -28,6 +31,14 @@ struct stroketype {
 };
 using stroke_array = storage::vector<stroketype>;
 using strokesarray = stroke_array;
+
+// The number of entries of an array read, as the model's 32-bit counts hold it (at most their
+// largest value).
+template <class Array>
+std::int32_t count_of(const Array& items) {
+  return static_cast<std::int32_t>(
+      std::min<std::size_t>(items.size(), std::numeric_limits<std::int32_t>::max()));
+}
 
 // One pad of a pin; all zero when the pin has no such pad line.
 struct padtype {

@@ -39,11 +39,6 @@ bool read_corner_run(std::string_view text, std::size_t first_corner, FPCBTypes:
   }
 }
 
-std::int32_t corner_count(const FPCBTypes::areatype& outline) {
-  return static_cast<std::int32_t>(
-      std::min<std::size_t>(outline.corners.size(), std::numeric_limits<std::int32_t>::max()));
-}
-
 // Splits the last outline of `outlines` where the contour number of its corners changes: the
 // first contour stays the outline (the board's edge), each later one follows it as an outline
 // of its own with `contour` 1, 2, ... (a cut-out). A contour is never joined to another.
@@ -61,7 +56,7 @@ void split_contours(FPCBTypes::area_array& outlines, const std::vector<std::int3
     outlines.back().corners.push_back(corners[i]);
   }
   for (std::size_t k = first; k < outlines.size(); ++k) {
-    outlines[k].ncorners = corner_count(outlines[k]);
+    outlines[k].ncorners = FPCBTypes::count_of(outlines[k].corners);
   }
 }
 
@@ -97,7 +92,7 @@ void read_board(std::string_view text, FPCBTypes::designtype& design, progress::
     // Outlines are told apart by their number in the file, from 1.
     check.record(design, FPCBTypes::read_fault::in::board_outlines, count - 1);
     cut.note(budget, refusals, "outline " + textstr::int_to_text(static_cast<std::int64_t>(count)));
-    outline.ncorners = corner_count(outline);
+    outline.ncorners = FPCBTypes::count_of(outline.corners);
     if (freepcb2) split_contours(design.board_outlines, contours);
     if (first_corner == std::string_view::npos) break;
     from = first_corner;

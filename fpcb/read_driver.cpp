@@ -95,9 +95,7 @@ FPCBTypes::designtype read_loaded(std::string_view text, progress::sink& sink,
   if (design.error_log.empty()) {
     sink.line(">File loaded, no errors found.");
   } else {
-    sink.line(">File loaded, " +
-              textstr::counted(static_cast<std::int64_t>(design.error_log.size()), "error") +
-              " found.");
+    sink.line(">File loaded, " + textstr::counted(design.error_log.size(), "error") + " found.");
   }
   return design;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "fpcb/net_body.hpp"
 #include "fpcb/number_check.hpp"
 #include "fpcb/pin_parts.hpp"
 #include "fpcb/text_search.hpp"
@@ -38,10 +39,9 @@ class error_recorder {
  public:
   explicit error_recorder(designtype& design) : design_(design) {}
 
-  // Records the error `head` followed by the name of the last net `times` times in a row.
-  void record(std::string_view head, std::int64_t times = 1) {
+  // Records the error `head` followed by the name of net `net` `times` times in a row.
+  void record(std::string_view head, std::size_t net, std::int64_t times = 1) {
     if (times < 1) return;
-    const std::size_t net = design_.nets.size() - 1;
     auto& log = design_.error_log;
     if (!log.empty() && log.back().message == head && log.back().net == net) {
       log.back().times += times;
@@ -53,12 +53,6 @@ class error_recorder {
  private:
   designtype& design_;
 };
-
-// The text up to and with its last CR (empty without one): every line in it ends with a CR.
-std::string_view whole_lines(std::string_view text) {
-  const std::size_t last_cr = text.rfind(textstr::CR);
-  return last_cr == std::string_view::npos ? std::string_view{} : text.substr(0, last_cr + 1);
-}
 
 // The characters that end a word of a pin line in its common form.
 constexpr std::array<bool, 256> kPinWordEnd = [] {
@@ -139,229 +133,6 @@ pin_array read_net_pins(std::string_view region, std::int32_t declared, const pa
   return pins;
 }
 
-// The number of entries of an array read, as a count of the model.
-template <class Array>
-std::int32_t count_of(const Array& items) {
-  return static_cast<std::int32_t>(
-      std::min<std::size_t>(items.size(), std::numeric_limits<std::int32_t>::max()));
-}
-
-// One line of a net's body as the connection and area scans see it: the line's first field at
-// the colon, and on demand the numbers of its second field split at blanks. Lines in the plain
-// form of key lines are read in one pass; any other line is split as it stands.
-class body_lines {
- public:
-  explicit body_lines(std::string_view text) : text_(text), whole_lines_(whole_lines(text)) {}
-
-  // Reads the line that starts at index `at`. A line that starts past the text's end is empty
-  // and its next line starts where it does.
-  void read(std::size_t at) {
-    at_ = at;
-    numbers_read_ = false;
-    if (at >= text_.size()) {
-      key_ = {};
-      empty_ = true;
-      next_ = at;
-      return;
-    }
-    empty_ = text_[at] == textstr::CR;
-    if (empty_) {
-      key_ = {};
-      next_ = at + 2;
-      return;
-    }
-    std::size_t stop = at;
-    switch (textstr::read_key_numbers(whole_lines_, at, plain_, stop)) {
-      case textstr::line_form::numbers:
-        key_ = plain_.key;
-        plain_.malformed = 0;
-        numbers_read_ = true;
-        next_ = stop < text_.size() ? stop + 2 : text_.size() + 1;
-        return;
-      case textstr::line_form::key: {
-        key_ = plain_.key;
-        const std::size_t cr = text_.find(textstr::CR, stop);
-        next_ = cr == std::string_view::npos ? text_.size() + 1 : cr + 2;
-        return;
-      }
-      case textstr::line_form::other:
-        break;
-    }
-    const std::string_view line = textstr::extract_line(text_, at, next_);
-    textstr::split_fields(line, ':', fields_);
-    key_ = fields_[1];
-  }
-
-  // The index at which the line starts.
-  std::size_t at() const { return at_; }
-  std::string_view key() const { return key_; }
-  // True when the line has no characters (or starts past the text's end).
-  bool empty() const { return empty_; }
-  // The index at which the next line starts.
-  std::size_t next() const { return next_; }
-
-  // The numbers after the colon (number k at [k], 0 where there is none).
-  const textstr::key_numbers& numbers() {
-    if (!numbers_read_) {
-      std::size_t next = 0;
-      const std::string_view line = textstr::extract_line(text_, at_, next);
-      textstr::split_fields(line, ':', fields_);
-      textstr::split_fields(fields_[2], ' ', words_);
-      plain_.key = fields_[1];
-      plain_.count = words_.count;
-      plain_.clamped = 0;
-      plain_.malformed = 0;
-      for (int k = 1; k <= field_list::kFields; ++k) {
-        textstr::number_fault fault = textstr::number_fault::none;
-        plain_.value[static_cast<std::size_t>(k - 1)] = parse_int(words_[k], fault);
-        if (fault == textstr::number_fault::clamped) ++plain_.clamped;
-        if (fault == textstr::number_fault::malformed && plain_.malformed++ == 0) {
-          plain_.first_malformed = words_[k];
-        }
-      }
-      key_ = plain_.key;
-      numbers_read_ = true;
-    }
-    return plain_;
-  }
-
- private:
-  std::string_view text_;
-  std::string_view whole_lines_;  // the text up to its last CR, which ends every line in it
-  std::size_t at_ = 0, next_ = 0;
-  std::string_view key_;
-  bool empty_ = true, numbers_read_ = false;
-  textstr::key_numbers plain_;
-  field_list fields_, words_;
-};
-
-// Reads the lines from the current one of `lines` on whose key is one of the two item keys,
-// handing each line's numbers to `take`. Leaves `lines` at the first other line.
-template <class Take>
-void read_items(body_lines& lines, std::string_view key_a, std::string_view key_b, Take take) {
-  for (;;) {
-    const std::string_view key = lines.key();
-    const bool is_a = key == key_a, is_b = !key_b.empty() && key == key_b;
-    if (!is_a && !is_b) return;
-    take(is_a, lines.numbers());
-    lines.read(lines.next());
-  }
-}
-
-// Room for the declared vertices and segments, so that they are not copied as they grow and
-// hold no spare room after. The count is untrusted: never more than the `rest` of the text can
-// hold (a vertex and a segment line take at least 12 characters), nor more than a bound that
-// keeps any one guess small; a connection longer still grows as it is read.
-void reserve_items(connecttype& c, std::size_t rest) {
-  constexpr std::int64_t kMost = 1 << 16;
-  const std::int64_t room =
-      std::min({static_cast<std::int64_t>(c.nsegs), static_cast<std::int64_t>(rest / 12), kMost});
-  if (room <= 0) return;
-  c.segments.reserve(static_cast<std::size_t>(room));
-  c.vertices.reserve(static_cast<std::size_t>(room) + 1);
-}
-
-// The connections from index `body_start` on. The scan ends at the end of `text` (the caller
-// passes the text up to the end of the net's region), or at an empty line or an area line that
-// follows a connection's vertex and segment lines.
-connectarray read_connects(std::string_view text, std::size_t body_start, std::int32_t declared,
-                           number_check& check, error_recorder& errors,
-                           const storage::allocator<std::byte>& where) {
-  connectarray connects(where);
-  // Room for the declared connections, never more than the rest of the text has room for (a
-  // connection line takes at least 9 characters) nor than a bound on any one guess.
-  constexpr std::int64_t kMost = 1 << 16;
-  connects.reserve(static_cast<std::size_t>(std::clamp<std::int64_t>(
-      declared, 0, std::min(static_cast<std::int64_t>((text.size() - body_start) / 9), kMost))));
-  std::int64_t mismatches = 0;
-  body_lines lines(text);
-  bool current = false;  // whether `lines` already holds the line at `line_start`
-  for (std::size_t line_start = body_start; line_start < text.size();) {
-    if (!current) lines.read(line_start);
-    current = false;
-    line_start = lines.next();
-    if (lines.key() != "connect") continue;
-    const textstr::key_numbers& n = lines.numbers();
-    check.note(n);
-    connecttype& c = connects.emplace_back();
-    c.start_pin = n[2];
-    c.end_pin = n[3];
-    c.nsegs = n[4];
-    c.locked = n[5];
-    reserve_items(c, text.size() - std::min(text.size(), line_start));
-    lines.read(line_start);
-    read_items(lines, "vtx", "seg", [&c, &check](bool vertex, const textstr::key_numbers& v) {
-      check.note(v);
-      if (vertex) {
-        vertextype& made = c.vertices.emplace_back(
-            vertextype{v[2], v[3], v[4], v[5], v[6], v[7], v.count == 9 ? v[9] : 0});
-        // A via's size or drill below 0 is none.
-        for (std::int32_t* size : {&made.via_width, &made.via_hole}) {
-          if (*size >= 0) continue;
-          *size = 0;
-          check.note_negative();
-        }
-      } else {
-        // A width below 0 reads as 0: a segment not routed.
-        c.segments.push_back({v[2], std::max(v[3], 0)});
-        if (v[3] < 0) check.note_negative();
-      }
-    });
-    const std::int64_t nsegs = c.nsegs;
-    if (static_cast<std::int64_t>(c.segments.size()) != nsegs ||
-        static_cast<std::int64_t>(c.vertices.size()) != nsegs + 1) {
-      ++mismatches;
-      c.segments.shrink_to_fit();
-      c.vertices.shrink_to_fit();
-    }
-    if (lines.empty() || lines.key() == "area") break;
-    line_start = lines.at();
-    current = true;
-  }
-  // Each faulty connection sets the same text; recording them together spares building a text
-  // with the net's name once per connection.
-  errors.record(kVerticesError, mismatches);
-  return connects;
-}
-
-// The copper areas from index `body_start` on. The scan ends at the end of `text` or at an empty
-// line that follows an area's corner lines; an empty line at `body_start` means the net has no
-// areas.
-// (The walk is read_connects' own, kept apart: its items are of one kind and only an empty line
-// ends it.)
-area_array read_areas(std::string_view text, std::size_t body_start, number_check& check,
-                      error_recorder& errors, const storage::allocator<std::byte>& where) {
-  area_array areas(where);
-  body_lines lines(text);
-  lines.read(body_start);
-  if (lines.empty()) return areas;
-  std::int64_t mismatches = 0;
-  bool current = true;
-  for (std::size_t line_start = body_start; line_start < text.size();) {
-    if (!current) lines.read(line_start);
-    current = false;
-    line_start = lines.next();
-    if (lines.key() != "area") continue;
-    const textstr::key_numbers& n = lines.numbers();
-    check.note(n);
-    areatype& a = areas.emplace_back();
-    a.ncorners = n[2];
-    a.layer = n[3];
-    a.hatch = n[4];
-    lines.read(line_start);
-    read_items(lines, "corner", {}, [&a, &check](bool, const textstr::key_numbers& v) {
-      check.note(v);
-      a.corners.push_back({v[2], v[3], v[4], v[5]});
-    });
-    if (static_cast<std::int64_t>(a.corners.size()) != a.ncorners) ++mismatches;
-    if (lines.empty()) break;
-    line_start = lines.at();
-    current = true;
-  }
-  errors.record(kCornersError, mismatches);
-  return areas;
-}
-
 // The name and numbers of the net line whose marker stands at index `at` of `text` (which ends
 // with a CR), when the line has the common form: a name without blanks or line ends between the
 // quotes, then plain numbers each after a single blank up to the line's end. These are then the
@@ -426,9 +197,6 @@ void read_nets(std::string_view text, designtype& design, progress::sink& sink) 
   const std::size_t most_nets = text.size() / kNetLineRoom + 16;
   std::int64_t unread = 0;
   number_check check;  // the numbers of the net being read
-  const auto fault = [&design](read_fault::what kind, std::int64_t n = 0) {
-    design.faults.push_back({kind, design.nets.size() - 1, n, read_fault::in::nets});
-  };
   const std::string_view lines = whole_lines(text);
   const storage::allocator<std::byte> where = design.memory.get();
 
@@ -468,7 +236,11 @@ void read_nets(std::string_view text, designtype& design, progress::sink& sink) 
     }
 
     ++count;
+    const std::size_t net_index = design.nets.size();
     nettype& net = design.nets.emplace_back();
+    const auto fault = [&design, net_index](read_fault::what kind, std::int64_t n = 0) {
+      design.faults.push_back({kind, net_index, n, read_fault::in::nets});
+    };
     net.name = std::string(name);
     if (name.empty()) fault(read_fault::what::unnamed_net);
     if (name.find('"') != std::string_view::npos) fault(read_fault::what::quoted_net_name);
@@ -489,7 +261,7 @@ void read_nets(std::string_view text, designtype& design, progress::sink& sink) 
         net_line_end != std::string_view::npos ? net_line_end + 2 : text.size() + 1;
     if (body_start >= net_end) {
       net.bodyless = true;
-      check.record(design, read_fault::in::nets, design.nets.size() - 1);
+      check.record(design, read_fault::in::nets, net_index);
       continue;
     }
 
@@ -504,19 +276,27 @@ void read_nets(std::string_view text, designtype& design, progress::sink& sink) 
     const std::string_view upto_end = text.substr(0, net_end);
     const bool connects_declared = held >= 2, areas_declared = held >= 3;
     if (net.nconnects > 0 || !connects_declared) {
+      std::int64_t mismatches = 0;
       net.connects =
-          read_connects(upto_end, body_start, std::max(net.nconnects, 0), check, errors, where);
+          read_connects(upto_end, body_start, std::max(net.nconnects, 0), check, mismatches, where);
+      // Each faulty connection sets the same text; recording them together spares building a
+      // text with the net's name once per connection.
+      errors.record(kVerticesError, net_index, mismatches);
     }
     if (!connects_declared) net.nconnects = count_of(net.connects);
     if (static_cast<std::int64_t>(net.connects.size()) != net.nconnects) {
-      errors.record(kConnectsError);
+      errors.record(kConnectsError, net_index);
     }
     if (net.nareas > 0 || !areas_declared) {
-      net.areas = read_areas(upto_end, body_start, check, errors, where);
+      std::int64_t mismatches = 0;
+      net.areas = read_areas(upto_end, body_start, check, mismatches, where);
+      errors.record(kCornersError, net_index, mismatches);
     }
     if (!areas_declared) net.nareas = count_of(net.areas);
-    if (static_cast<std::int64_t>(net.areas.size()) != net.nareas) errors.record(kAreasError);
-    check.record(design, read_fault::in::nets, design.nets.size() - 1);
+    if (static_cast<std::int64_t>(net.areas.size()) != net.nareas) {
+      errors.record(kAreasError, net_index);
+    }
+    check.record(design, read_fault::in::nets, net_index);
   }
 
   if (unclosed > 0) {

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "text/numbers.hpp"
+#include "text/textstr.hpp"
 
 namespace gencad_IO {
 
@@ -230,7 +231,7 @@ class comparison {
     const auto nm = [](double v) {
       return static_cast<std::int32_t>(std::llround(std::clamp(v, -2147483648.0, 2147483647.0)));
     };
-    return "(" + length_text(thou_, nm(x)) + ", " + length_text(thou_, nm(y)) + ")";
+    return textstr::joined({"(", length_text(thou_, nm(x)), ", ", length_text(thou_, nm(y)), ")"});
   }
 
   void component(std::size_t k, const COMPONENTtype& c, std::uint32_t line) {

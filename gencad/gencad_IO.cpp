@@ -178,7 +178,7 @@ class line_writer {
 
   // Hands what the buffer holds on, and tells options.before_signals of the file so far.
   void before_signals() {
-    if (!options.before_signals || file_ == nullptr) return;
+    if (!options.before_signals || file_ == nullptr || file_->temporary_path().empty()) return;
     flush();
     options.before_signals(file_->temporary_path(), flushed_, replaced_);
   }

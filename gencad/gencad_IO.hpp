@@ -21,7 +21,8 @@ struct write_options {
   temporary_files* temporaries = nullptr;  // told of the file while it is temporary
   // When set, called once the text before $SIGNALS is in the file, while the rest is written:
   // with the path of the file being written (the temporary one), the size of that text and the
-  // names changed so far (see write_gencad).
+  // names changed so far (see write_gencad). Not called for an output that is no plain file
+  // (a pipe, say), which cannot be read back.
   std::function<void(const std::string& path, std::uint64_t size,
                      const std::vector<replaced_name>& replaced)>
       before_signals = nullptr;

@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "gencad/line_fields.hpp"
+#include "text/control_bytes.hpp"
 
 namespace gencad_IO {
 
@@ -13,10 +14,6 @@ constexpr std::uint64_t kHighs = 0x8080808080808080u;
 // a control byte or a byte from 127 up. Never false when one does.
 bool may_hold_special(std::uint64_t word) {
   return (((word - kOnes * 0x20) | (word + kOnes) | word) & kHighs) != 0;
-}
-
-bool printable(unsigned char c) {
-  return c >= 0x20 && c < 0x7F;
 }
 
 std::string hex_byte(unsigned char c) {
@@ -41,7 +38,7 @@ bool line_splitter::next(text_line& line) {
   }
   bool clean = true;
   for (; p < stop && *p != '\n' && *p != '\r'; ++p) {
-    if (!printable(static_cast<unsigned char>(*p))) clean = false;
+    if (!textstr::is_printable_ascii(static_cast<unsigned char>(*p))) clean = false;
   }
   const char* after = p + 1;
   const std::uint32_t number = number_ + 1;
@@ -72,7 +69,7 @@ void note_bytes(const text_line& line, check_findings& findings) {
     if (c == '\t' && !tab) {
       tab = true;
       findings.add(check_kind::tab, line.number);
-    } else if ((c < ' ' || c == 127) && c != '\t' && !control) {
+    } else if (textstr::is_control_byte(c) && c != '\t' && !control) {
       control = true;
       findings.add(check_kind::control_byte, line.number, {hex_byte(c)});
     } else if (c >= 128 && !high) {

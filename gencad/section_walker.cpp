@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "text/textstr.hpp"
+
 namespace gencad_IO::reading {
 
 namespace {
@@ -16,7 +18,7 @@ bool all_blank(std::string_view s) {
 }
 
 std::string dollar(std::string_view name) {
-  return "$" + std::string(name);
+  return textstr::joined({"$", name});
 }
 
 }  // namespace

@@ -50,6 +50,18 @@ void sync_folder(const std::string& folder, const std::string& output) {
 
 staged_file::staged_file(const std::string& output_path, temporary_files* temporaries)
     : output_(output_path), temporaries_(temporaries) {
+  // A device, a pipe or a socket (/dev/null, a FIFO) is written into as it stands: a rename
+  // would put a plain file in its place. A pipe without a reader fails at once, not waiting.
+  struct stat existing {};
+  if (::stat(output_path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) &&
+      !S_ISDIR(existing.st_mode)) {
+    fd_ = ::open(output_path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) fail(errno, output_);
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) fail(errno, output_);
+    direct_ = true;
+    return;
+  }
   const std::filesystem::path output(output_path);
   folder_ = output.parent_path().string();
   // A long output name keeps the temporary name within the file system's limit.
@@ -68,7 +80,7 @@ staged_file::staged_file(const std::string& output_path, temporary_files* tempor
 
 staged_file::~staged_file() {
   if (fd_ >= 0) ::close(fd_);
-  if (!committed_) ::unlink(temporary_.c_str());
+  if (!committed_ && !direct_) ::unlink(temporary_.c_str());
   if (temporaries_ != nullptr) temporaries_->leave(ticket_);
 }
 
@@ -80,10 +92,27 @@ void staged_file::write(std::string_view text) {
       fail(errno, output_);
     }
     text.remove_prefix(static_cast<std::size_t>(n));
+    written_ += static_cast<std::uint64_t>(n);
+  }
+  // The disk is given what has gathered while the rest is made, so that the sync at the end
+  // waits for little. A hint: where it fails, the sync does it all.
+  if (written_ - handed_ >= kHandOn) {
+#ifdef __linux__
+    ::sync_file_range(fd_, static_cast<off_t>(handed_), static_cast<off_t>(written_ - handed_),
+                      SYNC_FILE_RANGE_WRITE);
+#endif
+    handed_ = written_;
   }
 }
 
 void staged_file::commit() {
+  if (direct_) {
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) fail(errno, output_);
+    committed_ = true;
+    return;
+  }
   // A file that is replaced keeps its read, write and execute bits, as editors keep them (the
   // set-user and set-group bits are not carried over to a file of another owner); a new one has
   // the bits any new file gets. A file system that did not give the temporary file the mode

@@ -3,8 +3,11 @@
 // the disk and renamed over the output once complete and closed; the folder is synced after
 // the rename. Until then the output path is not touched, and a file that is not committed is
 // removed. A replaced output keeps its permission bits; a new one gets those of any new file.
+// An output that is no plain file or folder (a device such as /dev/null, a pipe) is written
+// into directly instead.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -35,7 +38,8 @@ class staged_file {
 
   // Appends `text` to the temporary file; only before commit().
   void write(std::string_view text);
-  // Where the text goes until it is committed.
+  // Where the text goes until it is committed; empty for an output written into directly,
+  // which cannot be read back (a pipe gives its text to its reader).
   const std::string& temporary_path() const { return temporary_; }
   // Closes the file and puts it in the output's place (see the top of this file); once only.
   void commit();
@@ -46,8 +50,12 @@ class staged_file {
   std::string temporary_;
   int fd_ = -1;
   bool committed_ = false;
+  bool direct_ = false;  // written straight into an output that is no plain file
   temporary_files* temporaries_;
   int ticket_ = -1;
+  std::uint64_t written_ = 0;  // bytes
+  std::uint64_t handed_ = 0;   // of them, those the disk was asked to take
+  static constexpr std::uint64_t kHandOn = std::uint64_t{8} << 20;
 };
 
 }  // namespace gencad_IO

@@ -1,6 +1,7 @@
 #include "gencad/written_names.hpp"
 
 #include <string>
+#include "text/textstr.hpp"
 
 namespace gencad_IO {
 
@@ -40,7 +41,7 @@ written_names::mention written_names::suffixed(std::string_view name, std::strin
   // The first of "NAME_2", "NAME_3", ... that no name is written as, inside the quotes if any.
   const std::string_view tried = taken_.hold_suffixed(key);
   chosen->second =
-      taken_.keep(key.size() != written.size() ? "\"" + std::string(tried) + "\"" : tried);
+      taken_.keep(key.size() != written.size() ? textstr::joined({"\"", tried, "\""}) : tried);
   return {chosen->second, true};
 }
 

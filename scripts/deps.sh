@@ -15,6 +15,7 @@ command -v ninja >/dev/null || need+=(ninja-build)
 [ -f /usr/include/readline/readline.h ] || need+=(libreadline-dev)
 [ -f /usr/include/nlohmann/json.hpp ] || need+=(nlohmann-json3-dev)
 command -v dpkg-shlibdeps >/dev/null || need+=(dpkg-dev)  # for the Debian package
+command -v strace >/dev/null || need+=(strace)  # for the test of how outputs reach the disk
 if [ "${#need[@]}" -gt 0 ]; then
   echo "Installing: ${need[*]}"
   apt-get update -qq

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -91,6 +92,11 @@ std::string int_to_text(std::int64_t value);
 
 // `n` and the noun, with an s after it unless `n` is 1: "3 pins", "1 pin".
 std::string counted(std::int64_t n, std::string_view noun);
+// The same for a count of any integer type (a size, say), which is at most the int64 range.
+template <std::integral Count>
+requires(!std::same_as<Count, std::int64_t>) std::string counted(Count n, std::string_view noun) {
+  return counted(static_cast<std::int64_t>(n), noun);
+}
 
 // Appends the decimal text of `value` to `out`.
 void append_int(std::string& out, std::int64_t value);

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -53,5 +54,10 @@ std::string_view extract_line(std::string_view text, std::size_t line_start,
 
 // Every blank becomes an underscore.
 std::string blanks_to_underscores(std::string_view text);
+
+// The pieces one after the other, in one allocation. Where a text begins with a literal, this
+// is what `"(" + std::string(...) + ...` says: gcc 12 at -O3 takes the copies of that form for
+// overlapping ones (-Wrestrict) where it inlines them, and a Release build warns.
+std::string joined(std::initializer_list<std::string_view> pieces);
 
 }  // namespace textstr

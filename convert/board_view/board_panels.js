@@ -112,6 +112,7 @@ const BoardPanels = (() => {
       for (let id = M.pinStart[k]; id < M.pinStart[k + 1]; ++id) {
         pins.append(element('tr', {}, element('td', {}, P.show(shape[2][id - M.pinStart[k]])), element('td', {}, netLink(M.pinNet[id]))));
       }
+      if (!shape) pins.append(element('tr', {}, element('td', { class: 'hint', colspan: 2 }, 'Without its shape its pins are not known.')));
       info.append(element('h2', { id: 'info-title' }, 'Part ', P.show(D.parts.names[k])), table, pins);
     } else {
       const n = s.net;
@@ -136,7 +137,7 @@ const BoardPanels = (() => {
     const t = P.$('tip');
     if (k < 0) { t.hidden = true; return; }
     const device = P.D.devices[P.D.parts.devices[k]];
-    t.textContent = `${P.show(P.D.parts.names[k])}  ${P.show(device ? device[1] : '')}  (${sideName(k)})`;
+    t.textContent = `${P.show(P.D.parts.names[k])}  ${P.show(device ? device[1] : '')}  ${P.show(device ? device[2] : '')}  (${sideName(k)})`;
     t.style.left = `${X + 14}px`;
     t.style.top = `${Y + 14}px`;
     t.hidden = false;
@@ -178,8 +179,13 @@ const BoardPanels = (() => {
     });
     input.addEventListener('keydown', (e) => {
       if (e.key === 'Enter') {
-        choose(input.value ? find(input.value)[0] : null);
-        if (!found.length && input.value) input.setCustomValidity('Not found');
+        const first = input.value ? find(input.value)[0] : null;
+        choose(first);
+        if (!first && input.value) {
+          box.textContent = '';
+          box.append(element('li', { class: 'hint' }, 'No part or net named ', P.show(input.value)));
+          box.hidden = false;
+        }
       } else if (e.key === 'Escape') {
         box.hidden = true;
         input.blur();

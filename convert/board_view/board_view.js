@@ -299,8 +299,8 @@
     update(true);
   }
 
-  // What lies under a board point: a pin, a via, a run or an area (each on a layer shown),
-  // else a part, else nothing.
+  // What lies under a board point: a pin, a via or a run (each on a layer shown), else a part,
+  // else an area (on a layer shown), else nothing.
   function hit(x, y) {
     const tol = 3 / view.scale;
     let mask = 0;
@@ -317,6 +317,9 @@
     }
     const run = hitRun(x, y, tol);
     if (run >= 0) return { net: D.runs[M.runAt[run]] };
+    // A part before the copper area under it: a pour under every part would leave none to click.
+    const part = partAt(x, y);
+    if (part >= 0) return { part };
     for (let a = 0; a < M.areaAt.length; ++a) {
       const i = M.areaAt[a];
       if (!M.layers.of(D.areas[i + 1]).some(visibleLayer)) continue;
@@ -324,8 +327,7 @@
       BoardModel.trace(p, D.areas, i + 3, i + 3 + D.areas[i + 2], [1, 0, 0, 1, 0, 0]);
       if (ctx.isPointInPath(p, ...boardToPixels(x, y), 'evenodd')) return { net: D.areas[i] };
     }
-    const part = partAt(x, y);
-    return part >= 0 ? { part } : null;
+    return null;
   }
   function boardToPixels(x, y) {
     setBoardTransform(ctx);
@@ -497,6 +499,8 @@
         return D.parts.names[k] + '.' + D.shapes[D.parts.shapes[k]][2][id - M.pinStart[k]];
       });
     },
+    // Where a board point (nanometres) is on the canvas, in CSS pixels from its corner.
+    onScreen: (x, y) => toScreen(x, y),
     // Where a pin's centre is on the canvas, in CSS pixels from its corner.
     pinOnScreen(ref, pin) {
       const k = M.partByName.get(ref);

@@ -77,10 +77,10 @@ TEST(Batch, CommandLines) {
       {{"d/a.fpc", "e/a.fpc"},
        0,
        {"\n>Starting 2 designs, ",
-        "\nd/a.fpc: written d/a.CAD; 6 shapes, 10 components, 7 signals with 25 nodes; 2 "
-        "warnings, 1 note (T)\nd/a.fpc: note: board: 1 text not carried over\n",
-        "\ne/a.fpc: written e/a.CAD; 0 shapes, 0 components, 0 signals with 0 nodes; no findings "
-        "(T)\n",
+        "\nd/a.fpc: written d/a.CAD; 6 shapes, 10 components, 7 signals with 25 nodes, "
+        "verified; 2 warnings, 1 note (T)\nd/a.fpc: note: board: 1 text not carried over\n",
+        "\ne/a.fpc: written e/a.CAD; 0 shapes, 0 components, 0 signals with 0 nodes, verified; "
+        "no findings (T)\n",
         "\n>Converted 2 designs (T): 2 written; 2 warnings, 1 note\n>Finished\n"},
        {},
        {"d/a.CAD", "e/a.CAD"},
@@ -89,7 +89,7 @@ TEST(Batch, CommandLines) {
       {{"-o", "out/new", "--svg", "--report", "-j", "2", "d"},
        0,
        {"\nd/c.FPC: written out/new/c.CAD, out/new/c.svg, out/new/c.json; 0 shapes, 3 "
-        "components, 0 signals with 0 nodes; 3 errors, 1 note (T)\n"
+        "components, 0 signals with 0 nodes, verified; 3 errors, 1 note (T)\n"
         "d/c.FPC: error: component R1: no shape NONE\n",
         "\n>Converted 3 designs (T): 3 written; 3 errors, 5 warnings, 7 notes\n"},
        {},
@@ -107,6 +107,24 @@ TEST(Batch, CommandLines) {
        {}},
       // The worst of the designs: a failure over findings over none.
       {{"--fail-on-findings", "d/a.fpc", "e/a.fpc"}, 3, {}, {}, {}, {}},
+      {{"--fail-on", "warning", "d/a.fpc", "e/a.fpc"}, 3, {}, {}, {}, {}},
+      {{"--fail-on=error", "d/a.fpc", "e/a.fpc"}, 0, {}, {}, {}, {}},
+      {{"--fail-on", "error", "d"}, 3, {}, {}, {}, {}},
+      // Not read back: the line says nothing of it; the board view beside each output.
+      {{"--no-verify", "--html", "d/a.fpc", "e/a.fpc"},
+       0,
+       {"\nd/a.fpc: written d/a.CAD, d/a.html; 6 shapes, 10 components, 7 signals with 25 "
+        "nodes; 2 warnings, 1 note (T)\n"},
+       {},
+       {"d/a.html", "e/a.html"},
+       {}},
+      {{"--html", "-", "d/a.fpc", "e/a.fpc"}, 2, {}, {"takes no file name"}, {}, {}},
+      {{"--design", "d/a.fpc", "d/b.fpc", "e/a.fpc"},
+       2,
+       {},
+       {"marvane: option '--design' goes with '--check'\n"},
+       {},
+       {"d/b.CAD"}},
       {{"--fail-on-findings", "e/a.fpc", "bad.fpc", "d/a.fpc"},
        1,
        {"\nbad.fpc: failed, nothing written (T)\n", "3 designs (T): 2 written, 1 failed"},
@@ -193,10 +211,10 @@ TEST(Batch, WritesWhatSingleRunsWrite) {
   std::filesystem::create_directory(dir.path() + "/out");
   for (const std::string& name : names) {
     const std::string design = "d/" + name + (name == "c" ? ".FPC" : ".fpc");
-    const auto r = run_program(
-        {"-q", "--svg", "out/" + name + ".svg", "--report", "out/" + name + ".json", "--html",
-         "out/" + name + ".html", design, "out"},
-        dir.path());
+    const auto r =
+        run_program({"-q", "--svg", "out/" + name + ".svg", "--report", "out/" + name + ".json",
+                     "--html", "out/" + name + ".html", design, "out"},
+                    dir.path());
     ASSERT_NE(r.status, 1) << r.err;
     single.push_back(files_of(name));
     ASSERT_FALSE(single.back()[0].empty()) << name;

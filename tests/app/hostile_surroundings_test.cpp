@@ -2,13 +2,20 @@
 // to steer the terminal, signals and file-size limits in the middle of writing, outputs whose
 // permissions must survive, and steps that fail once the GenCAD file is written. One table;
 // each row names what it sets up, how the program is run and what must hold afterwards.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -59,6 +66,11 @@ std::vector<std::string> leftovers(const std::string& dir) {
 unsigned mode_of(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+bool is_pipe(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
 }
 
 struct Case {
@@ -112,6 +124,8 @@ TEST(HostileSurroundings, TheProgramHoldsUp) {
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(mode_of(dir.path() + "/" + left[0]), 0600u) << left[0];
   };
+  // The reading end of the pipe the report goes into, opened before the program runs.
+  const auto reader = std::make_shared<int>(-1);
   const Case cases[] = {
       // Names and paths reach the console with their control bytes escaped, on every path.
       {"finding about a name that steers the terminal, quiet",
@@ -230,6 +244,37 @@ TEST(HostileSurroundings, TheProgramHoldsUp) {
        [](const scratch_dir& dir) {
          EXPECT_TRUE(read_file(dir.path() + "/board.CAD").ends_with("$ENDMECH\r\n\r\n"));
        }},
+      // An output that is no plain file is written into, not replaced by one.
+      {"report into a pipe",
+       [reader](const scratch_dir& dir) {
+         dir.write("board.fpc", kSmall);
+         ASSERT_EQ(::mkfifo((dir.path() + "/r.json").c_str(), 0600), 0);
+         *reader = ::open((dir.path() + "/r.json").c_str(), O_RDONLY | O_NONBLOCK);
+       },
+       {"--report", "r.json", "board.fpc"},
+       {},
+       0,
+       {},
+       {},
+       [reader](const scratch_dir& dir) {
+         char text[4096];
+         const ssize_t n = ::read(*reader, text, sizeof text);
+         ::close(*reader);
+         EXPECT_TRUE(contains(std::string(text, n > 0 ? n : 0), "\"written\": true"));
+         EXPECT_TRUE(is_pipe(dir.path() + "/r.json"));
+       }},
+      {"report into a pipe nobody reads",
+       [](const scratch_dir& dir) {
+         dir.write("board.fpc", kSmall);
+         ASSERT_EQ(::mkfifo((dir.path() + "/r.json").c_str(), 0600), 0);
+       },
+       {"--report", "r.json", "board.fpc"},
+       {},
+       1,
+       {},
+       {"marvane: GenCAD file written; the report failed: cannot write r.json: No such device or "
+        "address\n"},
+       [](const scratch_dir& dir) { EXPECT_TRUE(is_pipe(dir.path() + "/r.json")); }},
       // A step that fails after the GenCAD file is written says that the file is there.
       {"drawing into a missing folder",
        design("board.fpc", kSmall),
@@ -322,6 +367,65 @@ TEST(HostileSurroundings, CompletedNamesThatSteerTheTerminal) {
     EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() + "/" + c.written)) << r.out;
     std::filesystem::remove(dir.path() + "/" + c.written);
   }
+}
+
+// The quoted texts of a line of strace's output, in order.
+std::vector<std::string> quoted_texts(const std::string& line) {
+  std::vector<std::string> found;
+  for (std::size_t at = line.find('"'); at != std::string::npos;) {
+    const std::size_t end = line.find('"', at + 1);
+    if (end == std::string::npos) break;
+    found.push_back(line.substr(at + 1, end - at - 1));
+    at = line.find('"', end + 1);
+  }
+  return found;
+}
+
+// Every output is written to a temporary file only its owner may read, which reaches the disk
+// before it is renamed into place; the rename reaches it too, through the folder. Seen in the
+// system calls of a run, one thread at a time; skipped where strace is missing or may not trace.
+TEST(HostileSurroundings, OutputsReachTheDiskBeforeTheyAreNamed) {
+  if (std::system("strace -qq -o /dev/null true >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "strace cannot trace here";
+  }
+  const scratch_dir dir;
+  dir.write("board.fpc", kSmall);
+  const std::string run = "cd '" + dir.path() +
+                          "' && strace -ff -qq -o trace -e trace=openat,fsync,rename,renameat,"
+                          "renameat2 " MARVANE_BINARY
+                          " --quiet --svg board.svg --report board.json board.fpc >/dev/null 2>&1";
+  ASSERT_EQ(std::system(run.c_str()), 0);
+  std::set<std::string> named;  // the outputs renamed into place as the rules say
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    if (!entry.path().filename().string().starts_with("trace.")) continue;
+    std::istringstream calls(read_file(entry.path().string()));
+    std::map<std::string, std::string> open;  // descriptor to the temporary file or folder
+    std::set<std::string> synced;
+    std::string unsynced_rename;  // an output renamed whose folder is still to be synced
+    for (std::string line; std::getline(calls, line);) {
+      const std::string result = line.substr(line.rfind("= ") + 2);
+      const std::vector<std::string> texts = quoted_texts(line);
+      if (line.starts_with("openat(") && texts.size() == 1 && contains(line, "O_CREAT")) {
+        EXPECT_TRUE(contains(line, "O_EXCL") && line.find(", 0600)") != std::string::npos) << line;
+        open[result] = texts[0];
+      } else if (line.starts_with("openat(") && contains(line, "O_DIRECTORY")) {
+        open[result] = "folder";
+      } else if (line.starts_with("fsync(")) {
+        const std::string& what = open[line.substr(6, line.find(')') - 6)];
+        if (what == "folder" && !unsynced_rename.empty()) {
+          named.insert(unsynced_rename);
+          unsynced_rename.clear();
+        }
+        synced.insert(what);
+      } else if (line.starts_with("rename") && texts.size() == 2) {
+        EXPECT_TRUE(synced.contains(texts[0])) << texts[0] << " renamed before it was synced";
+        EXPECT_TRUE(unsynced_rename.empty()) << unsynced_rename << "'s folder not synced";
+        unsynced_rename = texts[1];
+      }
+    }
+    EXPECT_TRUE(unsynced_rename.empty()) << unsynced_rename << "'s folder not synced";
+  }
+  EXPECT_EQ(named, (std::set<std::string>{"board.CAD", "board.json", "board.svg"}));
 }
 
 }  // namespace

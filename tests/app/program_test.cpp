@@ -174,7 +174,8 @@ TEST(Program, FindingsForScripts) {
   EXPECT_EQ(report["written"], true);
   EXPECT_EQ(report["checked"],
             nlohmann::json::parse(R"({"shapes": 0, "components": 25, "signals": 0, "nodes": 0,
-                                      "findings": 25, "errors": 25, "warnings": 0, "notes": 0})"));
+                                      "read_back": "verified", "findings": 25, "errors": 25,
+                                      "warnings": 0, "notes": 0})"));
   ASSERT_EQ(report["findings"].size(), 25u);
   // Names in the design's code page come out as UTF-8.
   EXPECT_EQ(report["findings"][24],
@@ -188,6 +189,9 @@ TEST(Program, FindingsForScripts) {
   EXPECT_EQ(clean.status, 0) << clean.err;
   EXPECT_EQ(nlohmann::json::parse(read_file(dir.path() + "/board.json"))["findings"],
             nlohmann::json::array());
+  ASSERT_EQ(run_program({"--no-verify", "--report=board.json", "board.fpc"}, dir.path()).status, 0);
+  EXPECT_EQ(nlohmann::json::parse(read_file(dir.path() + "/board.json"))["checked"]["read_back"],
+            "skipped");
   EXPECT_EQ(run_program({"many.fpc"}, dir.path()).status, 0);
 
   // A design that fails to convert says so in its report too.

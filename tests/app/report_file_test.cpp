@@ -89,6 +89,14 @@ TEST(ReportFile, FieldsForScripts) {
   EXPECT_EQ(json["checked"]["errors"], 1);
   EXPECT_EQ(json["checked"]["warnings"], 2);
   EXPECT_EQ(json["checked"]["notes"], 2);
+  EXPECT_EQ(json["checked"]["read_back"], "skipped");
+  for (const auto& [read_back, name] :
+       {std::pair{Marvane::consistency_report::read_back::verified, "verified"},
+        std::pair{Marvane::consistency_report::read_back::differs, "differs"}}) {
+    Marvane::consistency_report read = report;
+    read.read_back = read_back;
+    EXPECT_EQ(written(read, "a.fpc")["checked"]["read_back"], name);
+  }
   const nlohmann::json& f = json["findings"];
   ASSERT_EQ(f.size(), 5u);
   EXPECT_EQ(f[0]["count"], 1);

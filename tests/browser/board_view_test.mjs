@@ -1,9 +1,11 @@
 // The board view in a real browser: node board_view_test.mjs MARVANE SOURCE_DIR
 // Converts the example design (and a copy with a node whose pin is missing) with --html, opens
 // each page in headless chromium and uses it as a reader would: no console error and no request,
-// the nets those of the GenCAD file, a net clicked in the list lights exactly its pads, a pad
-// clicked on the board selects its net, a reference searched is selected and centred, the bottom
-// seen mirrored, a finding clicked shows its part.
+// the wheel, a drag and the keys move and zoom, a part hovered is named and clicked is shown, the
+// nets those of the GenCAD file, a net clicked in the list lights exactly its pads, a pad, a
+// track or a via clicked on the board selects its net, a layer turned off is not drawn, a
+// reference or a net searched is selected and centred, the bottom seen mirrored and the top
+// alone, a finding clicked shows its part.
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -35,6 +37,24 @@ function signals(cad) {
   }
   return nets;
 }
+
+// The routes of a GenCAD file (in thou): each LINE with its signal and width, each VIA with its
+// signal.
+function routes(cad) {
+  const lines = [], vias = [], widths = new Map();
+  let net = null, width = 0;
+  for (const line of cad.split(/\r?\n/)) {
+    const route = /^ROUTE (.*)$/.exec(line);
+    const f = line.split(' ');
+    if (route) net = route[1];
+    else if (f[0] === 'TRACK' && net === null) widths.set(f[1], Number(f[2]));
+    else if (f[0] === 'TRACK') width = widths.get(f[1]);
+    else if (f[0] === 'LINE' && net !== null) lines.push({ net, width, at: f.slice(1, 5).map(Number) });
+    else if (f[0] === 'VIA' && net !== null) vias.push({ net, at: f.slice(2, 4).map(Number) });
+  }
+  return { lines, vias };
+}
+const THOU = 25400;  // nanometres
 
 const dir = mkdtempSync(join(tmpdir(), 'marvane-board-view-'));
 const convert = (design, name) => {
@@ -100,6 +120,72 @@ try {
   check('every pad without a hole is drawn', bare.length === 0, bare.join('; '));
   for (const layer of ['silk top', 'silk bottom']) await page.click(`#layers input[data-layer="${layer}"]`);
 
+  // Moving about: the wheel zooms about the pointer, a drag moves the board with it, the keys
+  // move and zoom, F fits again.
+  const [left, top] = await page.$eval('#view', (e) => { const b = e.getBoundingClientRect(); return [b.left, b.top]; });
+  const on = (p) => [left + p[0], top + p[1]];
+  const pinAt = (ref, pin) => page.evaluate((r, q) => window.boardView.pinOnScreen(r, q), ref, pin);
+  const viewNow = () => page.evaluate(() => window.boardView.view());
+  const fitted = await viewNow();
+  const r1 = await pinAt('R1', '1');
+  await page.mouse.move(...on(r1));
+  await page.mouse.wheel({ deltaY: -400 });
+  const zoomed = await viewNow(), r1zoomed = await pinAt('R1', '1');
+  check('the wheel zooms about the pointer', zoomed.scale > 1.5 * fitted.scale && Math.hypot(r1zoomed[0] - r1[0], r1zoomed[1] - r1[1]) < 1.5, `${r1} ${r1zoomed}`);
+  await page.mouse.down();
+  await page.mouse.move(...on([r1[0] + 120, r1[1] + 60]), { steps: 6 });
+  await page.mouse.up();
+  const dragged = await pinAt('R1', '1');
+  check('a drag moves the board with it', Math.abs(dragged[0] - r1[0] - 120) < 1 && Math.abs(dragged[1] - r1[1] - 60) < 1, `${dragged}`);
+  check('a drag selects nothing', (await page.evaluate(() => window.boardView.selection())) === null);
+  await page.keyboard.press('ArrowLeft');
+  const keyed = await pinAt('R1', '1');
+  await page.keyboard.press('+');
+  check('the arrow keys move, + zooms', keyed[0] > dragged[0] + 10 && Math.abs(keyed[1] - dragged[1]) < 1 && (await viewNow()).scale > 1.2 * zoomed.scale, `${keyed} ${dragged}`);
+  await page.keyboard.press('f');
+  check('F fits the board again', JSON.stringify(await viewNow()) === JSON.stringify(fitted));
+
+  // Hovering over a part names it; clicking its body, over a copper area, selects it.
+  const u1a = await pinAt('U1', '2'), u1b = await pinAt('U1', '7');
+  const body = on([(u1a[0] + u1b[0]) / 2, (u1a[1] + u1b[1]) / 2]);
+  await page.mouse.move(...body);
+  const tip = await page.$eval('#tip', (e) => (e.hidden ? '' : e.textContent));
+  check('hovering names the part', ['U1', 'NE555', 'DIP8', 'top'].every((w) => tip.includes(w)), tip);
+  await page.mouse.click(...body);
+  check('a part clicked is selected', JSON.stringify(await page.evaluate(() => window.boardView.selection())) === JSON.stringify({ part: 'U1' }));
+  const u1info = await page.$eval('#info', (e) => e.innerText);
+  check('its reference, value, package, side, place, rotation and pins with their nets are shown',
+    ['Part U1', 'NE555', 'DIP8', 'top', '12.7, 25.4 mm', '0°', 'TRIG', 'DISCH'].every((w) => u1info.includes(w)), u1info);
+  check('its pads are lit', same(await page.evaluate(() => window.boardView.highlightedPins()), [1, 2, 3, 4, 5, 6, 7, 8].map((n) => `U1.${n}`)));
+
+  // A track or a via clicked: its net.
+  const { lines, vias } = routes(example.cad);
+  // The longest track whose middle no other net's track crosses (the thinnest lines are copper
+  // areas' outlines).
+  const middle = (l) => [(l.at[0] + l.at[2]) / 2, (l.at[1] + l.at[3]) / 2];
+  const distance = ([x, y], { at: [ax, ay, bx, by] }) => {
+    const dx = bx - ax, dy = by - ay, t = Math.min(Math.max(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy || 1), 0), 1);
+    return Math.hypot(x - ax - t * dx, y - ay - t * dy);
+  };
+  const tracks = lines.filter((l) => l.width >= 5);
+  const longest = tracks.filter((l) => tracks.every((o) => o.net === l.net || distance(middle(l), o) > (l.width + o.width) / 2 + 5))
+    .reduce((a, b) => (Math.hypot(b.at[2] - b.at[0], b.at[3] - b.at[1]) > Math.hypot(a.at[2] - a.at[0], a.at[3] - a.at[1]) ? b : a));
+  for (const [what, item, [x, y]] of [
+    ['a track', longest, middle(longest)],
+    ...vias.map((v) => ['a via', v, v.at])]) {
+    const p = await page.evaluate((X, Y) => window.boardView.onScreen(X, Y), x * THOU, y * THOU);
+    await page.mouse.click(...on(p));
+    const got = await page.evaluate(() => window.boardView.selection());
+    check(`${what} of ${item.net} clicked selects its net`, JSON.stringify(got) === JSON.stringify({ net: item.net }), JSON.stringify(got));
+  }
+  await page.keyboard.press('Escape');
+
+  // One side's copper turned off: its pads are not drawn.
+  await page.click('#layers input[data-layer="1"]');
+  check('the top copper turned off is not drawn', !near(await colourAt(await pinAt('C1', '1')), copper[0]));
+  await page.click('#layers input[data-layer="1"]');
+  check('and turned on again is', near(await colourAt(await pinAt('C1', '1')), copper[0]));
+
   // The nets: every signal of the GenCAD file, each lighting exactly the pins it names.
   const nets = signals(example.cad);
   check('the GenCAD file has signals', nets.size >= 5, `${nets.size}`);
@@ -143,6 +229,26 @@ try {
   check('it is centred', Math.abs(u2[0] - size[0] / 2) < size[0] / 4 && Math.abs(u2[1] - size[1] / 2) < size[1] / 4, `${u2}`);
   await page.keyboard.press('Escape');
 
+  // A net searched: selected and every pad of it in the view; a name that is nothing, said.
+  await page.click('#search', { clickCount: 3 });
+  await page.keyboard.type('GND');
+  await page.keyboard.press('Enter');
+  check('the net searched is selected', JSON.stringify(await page.evaluate(() => window.boardView.selection())) === JSON.stringify({ net: 'GND' }));
+  const outside = [];
+  for (const node of nets.get('GND')) {
+    const p = await pinAt(node.slice(0, node.indexOf('.')), node.slice(node.indexOf('.') + 1));
+    if (!(p[0] > 0 && p[1] > 0 && p[0] < size[0] && p[1] < size[1])) outside.push(`${node} ${p}`);
+  }
+  check('and centred, all its pads in view', outside.length === 0, outside.join('; '));
+  await page.click('#search', { clickCount: 3 });
+  await page.keyboard.type('NOSUCH');
+  await page.keyboard.press('Enter');
+  const said = await page.$eval('#suggestions', (e) => (e.hidden ? '' : e.textContent));
+  check('a name found nowhere is said so, the selection kept', said.includes('No part or net named NOSUCH') &&
+    JSON.stringify(await page.evaluate(() => window.boardView.selection())) === JSON.stringify({ net: 'GND' }), said);
+  await page.keyboard.press('Escape');
+  await page.keyboard.press('Escape');
+
   // The bottom, seen from below: mirrored, the bottom's pads drawn, the top's not.
   await page.click('#fit');
   const before = await page.evaluate(() => [window.boardView.pinOnScreen('U1', '1'), window.boardView.pinOnScreen('U1', '8')]);
@@ -153,6 +259,13 @@ try {
   const topPad = await colourAt(await page.evaluate(() => window.boardView.pinOnScreen('C1', '1')));
   check('a bottom pad is drawn in the bottom colour', near(bottomPad, [58, 120, 216]), `${bottomPad}`);
   check('a top pad is not drawn', !near(topPad, [216, 66, 58]), `${topPad}`);
+  // The top alone: seen from above, the bottom's pads not drawn.
+  await page.click('#side-top');
+  const onTop = await page.evaluate(() => [window.boardView.pinOnScreen('U1', '1'), window.boardView.pinOnScreen('U1', '8')]);
+  check('the top is seen from above', Math.abs(onTop[0][0] - before[0][0]) < 1 && Math.abs(onTop[1][0] - before[1][0]) < 1, `${onTop}`);
+  const bottomPadFromTop = await colourAt(await page.evaluate(() => window.boardView.pinOnScreen('C2', '1')));
+  check('a bottom pad is not drawn on the top alone', !near(bottomPadFromTop, [58, 120, 216]), `${bottomPadFromTop}`);
+  await page.click('#side-both');
 
   check('no console error, page error or request', problems.length === 0, problems.join('; '));
   await page.close();

@@ -1,7 +1,8 @@
 // Things that would be written under one name stay apart, each with a finding: rounded
 // rectangles of one size with other corners, devices whose halves join to one name, parts and
-// nets of one name as a GenCAD reader reads it; and a copper layer count FreePCB cannot make is
-// capped. Each case is a small design read, converted, checked and written.
+// nets of one name as a GenCAD reader reads it, parts on missing footprints and the shapes; and a
+// copper layer count FreePCB cannot make is capped. Each case is a small design read, converted,
+// checked and written.
 #include <string>
 #include <vector>
 
@@ -85,6 +86,12 @@ TEST(NamesApart, EachFault) {
         "DEVICE A_B_C_2\r\nPART A_B_C_2\r\nTYPE R\r\nVALUE A\r\nPACKAGE B_C\r\n",
         "COMPONENT R2\r\nDEVICE A_B_C_2\r\n", "COMPONENT R3\r\nDEVICE A_B_C_2\r\n"},
        {"part R2: device A_B_C is the name of another value and package too; written as A_B_C_2"}},
+      {"parts on a footprint the design lacks take the first shape name no shape has",
+       design("", footprint("X_Y", "1 60 0 0 0") + footprint("X_Y_2", "1 60 0 0 0"),
+              part("U1", "X Y") + part("U2", "X Y"), ""),
+       {"SHAPE X_Y\r\n", "SHAPE X_Y_2\r\n", "COMPONENT U1\r\n",
+        "SHAPE X_Y_3 0 0\r\nCOMPONENT U2\r\n"},
+       {"component U1: no shape X_Y_3", "component U2: no shape X_Y_3"}},
       {"two parts of one name: the later renamed, the nodes on the part they were read with",
        design("", footprint("F", "1 60 0 0 0"), part("U1", "F") + part("U1", "F"),
               net("N", "U1.1")),

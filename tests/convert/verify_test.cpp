@@ -68,6 +68,14 @@ TEST(ReadBack, FindsWhatTheFileDoesNotHold) {
                   at + "component U1 is on the top, where the design has it on the bottom",
                   at + "component U1 is turned by ROTATION 0 and mirror 0, where the design "
                        "turns it 0 degrees clockwise on the bottom"}));
+    // U1's footprint with its first pin elsewhere: the shape read back, past the pads,
+    // padstacks and devices the read-back passes over, says otherwise.
+    gencad_IO::design_places pin_moved = places;
+    const auto footprint = static_cast<std::size_t>(places.parts[0].footprint);
+    pin_moved.pins[places.footprints[footprint].first].x += 2540;
+    EXPECT_EQ(differences(gencad, pin_moved, strict),
+              std::vector<std::string>{at + "component U1: pin 1 is at (500.000, 1000.000), "
+                                            "where the design places it at (500.100, 1000.000)"});
   }
 }
 
