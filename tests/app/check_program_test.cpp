@@ -72,6 +72,16 @@ TEST(CheckProgram, Runs) {
       {{"--check", "plain.CAD"}, 0, {" 0 errors, 10 warnings"}, {}},
       {{"--check", "--fail-on", "warning", "plain.CAD"}, 3, {" 0 errors, 10 warnings"}, {}},
       {{"--check", "--fail-on", "warning", "strict.CAD"}, 0, {}, {}},
+      // The report replaces neither the file checked nor its design.
+      {{"--check", "--report", "plain.CAD", "plain.CAD"},
+       1,
+       {},
+       {"marvane: the report file plain.CAD is the file checked or its design; not checking\n"}},
+      {{"--check", "--report", "./plain.CAD", "strict.CAD", "--design", "plain.CAD"},
+       1,
+       {},
+       {"marvane: the report file ./plain.CAD is the file checked or its design; not "
+        "checking\n"}},
       {{"--check", "broken.CAD", "strict.CAD"},
        2,
        {},
@@ -81,6 +91,7 @@ TEST(CheckProgram, Runs) {
     SCOPED_TRACE(c.args.back());
     testing_support::expect_run(run_program(c.args, dir.path()), c.status, c.out, c.err);
   }
+  EXPECT_TRUE(read_file(dir.path() + "/plain.CAD").starts_with("$HEADER"));
   const std::string quiet = run_program({"--check", "--quiet", "broken.CAD"}, dir.path()).out;
   EXPECT_FALSE(contains(quiet, "1 error")) << quiet;
 }
