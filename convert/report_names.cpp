@@ -21,12 +21,6 @@ bool device_named(std::string_view device, const FPCBTypes::parttype& part) {
          device[first.size()] == '_' && device.ends_with(second);
 }
 
-// Holds `name` of the design as a GenCAD reader reads it, in `names`; false when it was held.
-bool hold_as_read(gencad_IO::suffixed_names& names, std::string_view name, std::string& room) {
-  const std::string_view read = gencad_IO::name_as_read(name, room);
-  return read.data() == room.data() ? names.hold(read) : names.hold_lasting(read);
-}
-
 }  // namespace
 
 void find_renamed_pads(const CadTypes::GencadType& gencad, consistency_report& report) {
@@ -52,7 +46,7 @@ void find_renamed_parts_and_nets(const FPCBTypes::designtype& design,
                  {part.ref, device_name(part.ref, part.package, part.value, part.shape),
                   component->device});
     }
-    if (!hold_as_read(refs, part.ref, room)) {
+    if (!refs.hold_as_read(part.ref, room)) {
       report.add(finding_kind::repeated_part, 0,
                  {part.ref, component != nullptr ? std::string_view(component->name) : part.ref});
     }
@@ -61,7 +55,7 @@ void find_renamed_parts_and_nets(const FPCBTypes::designtype& design,
   nets.reserve(design.nets.size());
   for (std::size_t i = 0; i < design.nets.size(); ++i) {
     const std::string_view net = design.nets[i].name;
-    if (hold_as_read(nets, net, room)) continue;
+    if (nets.hold_as_read(net, room)) continue;
     report.add(finding_kind::repeated_net, 0,
                {net, i < gencad.signals.size() ? std::string_view(gencad.signals[i].name) : net});
   }
