@@ -81,6 +81,9 @@ gencad_IO::temporary_files& prepare(bool colours) {
     std::signal(sig, clean_up_and_stop);
   }
   std::signal(SIGXFSZ, SIG_IGN);
+  // Nor does a reader that goes away (`marvane board.fpc | head`): writing to it fails (EPIPE)
+  // and is reported as standard output that cannot be written, the outputs still written.
+  std::signal(SIGPIPE, SIG_IGN);
   return files;
 }
 
