@@ -405,8 +405,10 @@ TEST(HostileSurroundings, OutputsReachTheDiskBeforeTheyAreNamed) {
   }
   const scratch_dir dir;
   dir.write("board.fpc", kSmall);
+  // LeakSanitizer, in a sanitizer build, cannot run under strace.
   const std::string run = "cd '" + dir.path() +
-                          "' && strace -ff -qq -o trace -e trace=openat,fsync,rename,renameat,"
+                          "' && ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+                          "strace -ff -qq -o trace -e trace=openat,fsync,rename,renameat,"
                           "renameat2 " MARVANE_BINARY
                           " --quiet --svg board.svg --report board.json board.fpc >/dev/null 2>&1";
   ASSERT_EQ(std::system(run.c_str()), 0);
