@@ -141,6 +141,15 @@ TEST(CheckProgram, ComparedWithTheDesign) {
        {{"LINE 500.000 1000.000 500.000 1200.000", "LINE 501.000 1000.000 500.000 1200.000"}},
        {"edited.CAD:318: error: route GND: the design's LINE 500.000 1000.000 500.000 1200.000 "
         "on layer TOP, 10.000 wide is not in its runs\n"}},
+      {"a run on the other layer",
+       {{"LAYER TOP\r\nTRACK LD254\r\nLINE 500.000 1000.000",
+         "LAYER BOTTOM\r\nTRACK LD254\r\nLINE 500.000 1000.000"}},
+       {"edited.CAD:318: error: route GND: the design's LINE 500.000 1000.000 500.000 1200.000 "
+        "on layer TOP, 10.000 wide is not in its runs (and 1 more)\n"}},
+      {"a run of another width",
+       {{"TRACK LD254\r\nLINE 500.000 1000.000", "TRACK LD508\r\nLINE 500.000 1000.000"}},
+       {"edited.CAD:318: error: route GND: the design's LINE 500.000 1000.000 500.000 1200.000 "
+        "on layer TOP, 10.000 wide is not in its runs (and 1 more)\n"}},
       {"a component renamed",
        {{"COMPONENT U1\r\n", "COMPONENT U9\r\n"}},
        {"edited.CAD: error: part U1 of the design is no component of the file\n",
