@@ -55,6 +55,15 @@ int run_check(const check_request& request, std::ostream& out, std::ostream& err
                  std::string(is_directory(path) ? "is a directory: " : "file not found: ") + path);
     return exit_status::unusable;
   }
+  // The report may replace neither the file checked nor its design, however the paths name them.
+  const std::string& report_path = request.report_path;
+  if (!report_path.empty() && report_path != kStandardOutput &&
+      (same_file(report_path, path) ||
+       (!request.design_path.empty() && same_file(report_path, request.design_path)))) {
+    errors.alert("marvane: the report file " + report_path +
+                 " is the file checked or its design; not checking");
+    return exit_status::failed;
+  }
   bool error_found = false;
   try {
     // Read whole: a Ctrl-Z in a GenCAD file is a control byte like any other.

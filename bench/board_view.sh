@@ -32,12 +32,7 @@ bash scripts/deps.sh --browser
 # shellcheck source=bench/measuring.sh
 source bench/measuring.sh
 cmake --build build-bench -j2 --target marvane_view_time >/dev/null
-out=bench/out
-mkdir -p "$out"
-design="$out/bench_${size}mb_s${seed}.fpc"
-if [ "$reuse" -eq 0 ] || [ ! -f "$design" ]; then
-  "$bin/bench/marvane_gen" --size-mb "$size" --seed "$seed" --name "bench_${size}mb" -o "$design"
-fi
+design=$(generated_design "$size" "$seed" "$reuse")
 echo "board view benchmark: $design, $runs runs, $(nproc) cores, load $(cut -d' ' -f1 /proc/loadavg)"
 
 echo

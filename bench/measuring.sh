@@ -21,7 +21,8 @@ now() {
 }
 
 # run_measured CMD...: runs CMD with its standard output discarded and sets `wall`, `cpu`
-# (user + system seconds) and `rss_kb`. Fails when CMD fails.
+# (user + system seconds) and `rss_kb`. Fails when CMD fails: when it exits with a status other
+# than 0 and `accepted_status` (unset: 0).
 run_measured() {
   local t0 t1 status=0
   t0=$(now)
@@ -31,7 +32,7 @@ run_measured() {
     "$bin/bench/marvane_measure" "$tmp/usage" "$@" >/dev/null || status=$?
   fi
   t1=$(now)
-  if [ "$status" -ne 0 ]; then
+  if [ "$status" -ne 0 ] && [ "$status" -ne "${accepted_status:-0}" ]; then
     echo "command failed ($status): $*" >&2
     return 1
   fi
@@ -48,3 +49,14 @@ run_measured() {
 median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 file_size() { if [ -f "$1" ]; then stat -c %s "$1"; else echo 0; fi; }
+
+# generated_design SIZE SEED REUSE: the path of the benchmark design of about SIZE MB made with
+# SEED in bench/out/, generated unless REUSE is 1 and it is there.
+generated_design() {
+  local design="bench/out/bench_${1}mb_s${2}.fpc"
+  mkdir -p bench/out
+  if [ "$3" -ne 1 ] || [ ! -f "$design" ]; then
+    "$bin/bench/marvane_gen" --size-mb "$1" --seed "$2" --name "bench_${1}mb" -o "$design" >&2
+  fi
+  echo "$design"
+}

@@ -192,20 +192,26 @@ std::string whole_path(const std::uint8_t* data, std::size_t size) {
   }
   check(read.findings.kept().empty(), "the file read back is what the design says");
 
-  // The check and its report, as the program prints them.
+  // The check and its report, as the program prints them, with what the drawing leaves out:
+  // drawn within the program's bound, and again within a quarter of the design's size, which
+  // leaves out most runs and components.
   Marvane::consistency_report report = Marvane::check_consistency(design, gencad);
   Marvane::add_replaced_names(report, replaced);
   progress::text_sink printed;
+  for (const std::uint64_t bound : {gencad_IO::picture_bound(size), std::uint64_t{size / 4}}) {
+    std::string svg;
+    const gencad_IO::picture_cut cut = gencad_IO::draw_board_svg(
+        gencad, [&svg](std::string_view piece) { svg += piece; }, bound);
+    check(svg.find("<svg") != std::string::npos && svg.find("</svg>") != std::string::npos &&
+              printable(svg),
+          "the drawing is one SVG element of printable text");
+    Marvane::add_picture_cut(report, cut, printed);
+  }
   Marvane::print_report(report, printed);
   check(printable(printed.str()), "the report shows no control byte");
   for (const Marvane::finding& f : report.findings) {
     check(printable(Marvane::finding_text(report, f)), "no finding shows a control byte");
   }
-
-  const std::string svg = gencad_IO::board_svg(gencad, gencad_IO::picture_bound(size));
-  check(svg.find("<svg") != std::string::npos && svg.find("</svg>") != std::string::npos &&
-            printable(svg),
-        "the drawing is one SVG element of printable text");
   return text;
 }
 

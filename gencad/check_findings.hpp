@@ -199,7 +199,7 @@ inline constexpr check_kind_row kCheckKinds[] = {
      "{t} {} places artwork {}, which $ARTWORKS does not define"},
     {duplicate_name, "duplicate_name", check_group::reference, severity::error,
      "{t} {} defined again (first at line {t})"},
-    {duplicate_pin, "duplicate_pin", check_group::reference, severity::error,
+    {duplicate_pin, "duplicate_pin", check_group::reference, severity::warning,
      "shape {} has pin {} again (first at line {t}): OpenBoardView gives both pins one net"},
     {node_twice, "node_twice", check_group::reference, severity::warning,
      "pin {} of component {} is in signal {} and in signal {} (line {t}): OpenBoardView keeps "
@@ -349,11 +349,26 @@ constexpr const check_kind_row& row_of(check_kind kind) {
   return kCheckKinds[static_cast<std::size_t>(kind)];
 }
 
+// The most arguments a kind's text shows.
+inline constexpr std::size_t kMostArgs = 5;
+
+consteval bool texts_within_args() {
+  for (const check_kind_row& row : kCheckKinds) {
+    std::size_t args = 0;
+    for (std::size_t i = 0; i + 1 < row.text.size(); ++i) {
+      if (row.text.substr(i, 2) == "{}" || row.text.substr(i, 3) == "{t}") ++args;
+    }
+    if (args > kMostArgs) return false;
+  }
+  return true;
+}
+static_assert(texts_within_args(), "a finding holds every argument its text shows");
+
 // One finding: its kind, the line it is about (counted from 1) and the arguments its text shows.
 struct check_finding {
   check_kind kind{};
   std::uint32_t line = 0;
-  std::array<std::string, 4> args;
+  std::array<std::string, kMostArgs> args;
 };
 
 // The findings of one check. At most kMostKept findings of each kind are kept; the rest are

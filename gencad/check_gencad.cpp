@@ -308,16 +308,10 @@ check_counts count_records(const GencadType& design) {
   return counts;
 }
 
-void check_references(gencad_reading& reading) {
-  reference_check check(reading);
-  check.records();
-  check.routes(reading.design.routes, reading.lines, reading.findings);
-}
-
 gencad_reading check_gencad(std::string_view text, std::size_t side_by_side_from) {
   gencad_reading reading;
-  // What does not need the routes is checked while the second thread may still read them, and
-  // that thread checks the routes it read.
+  // What does not need the routes is checked while the routes' threads may still read them, and
+  // each of those threads checks the routes it read.
   std::optional<reference_check> check;
   reading_steps steps;
   steps.meanwhile = [&] { check.emplace(reading); };

@@ -17,16 +17,13 @@ struct check_counts {
 // of all of them.
 check_counts count_records(const CadTypes::GencadType& design);
 
-// Adds to `reading.findings` the references of its design that do not resolve (component to
-// device and shape, shape pin to padstack or pad, padstack to pad, node to component and to a
-// pin of its shape, route to signal, run and artwork to track, via to padstack, placed artwork
-// to artwork), the names defined twice within a kind, the pins of a shape named twice, and the
-// component pins on two signals. Each at the line of the record that refers or is repeated.
-// Runs in time and memory linear in the design.
-void check_references(gencad_reading& reading);
-
 // Reads `text` (see read_gencad) and checks its references: every finding, sorted by line. The
-// result refers to `text`, which must outlive it.
+// references that do not resolve (component to device and shape, shape pin to padstack or pad,
+// padstack to pad, node to component and to a pin of its shape, route to signal, run and artwork
+// to track, via to padstack, placed artwork to artwork), the names defined twice within a kind,
+// the pins of a shape named twice, and the component pins on two signals are found at the line
+// of the record that refers or is repeated, in time and memory linear in the design. The result
+// refers to `text`, which must outlive it.
 gencad_reading check_gencad(std::string_view text, std::size_t side_by_side_from = kSideBySideFrom);
 
 }  // namespace gencad_IO

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <future>
 #include <iterator>
 #include <unordered_map>
+#include <vector>
 
 #include "gencad/section_walker.hpp"
 
@@ -40,15 +42,34 @@ span routes_span(std::string_view text) {
   return {first.begin, last.end};
 }
 
-// Whether the lines between the first and the last of `part`, a $ROUTES section, are no
-// section lines: the part is then that section alone.
-bool one_section(std::string_view part) {
-  const std::size_t body = part.find('\n') + 1;
-  const std::size_t last = part.rfind("$ENDROUTES");
-  for (std::size_t at = part.find('$', body); at < last; at = part.find('$', at + 1)) {
-    if (part[at - 1] == '\n' || part[at - 1] == '\r') return false;
+// Whether no line of `part` between index `from` and index `to` is a section line.
+bool no_section_lines(std::string_view part, std::size_t from, std::size_t to) {
+  for (std::size_t at = part.find('$', from); at < to; at = part.find('$', at + 1)) {
+    if (at == 0 || part[at - 1] == '\n' || part[at - 1] == '\r') return false;
   }
   return true;
+}
+
+// The $ROUTES section `routes` cut into at most kMostPieces pieces of `least` bytes or more,
+// each from a ROUTE line on (the first from the section's first line): the starts of the pieces
+// after the first. In two, the first thread's reading of the rest (with the check of its
+// references) is what a big design's reading then waits for: more pieces only take memory.
+constexpr std::size_t kMostPieces = 2;
+
+std::vector<std::size_t> piece_starts(std::string_view text, span routes, std::size_t least) {
+  const std::size_t size = routes.end - routes.begin;
+  const std::size_t pieces =
+      std::min(kMostPieces, std::max<std::size_t>(1, size / std::max<std::size_t>(least, 1)));
+  std::vector<std::size_t> starts;
+  std::size_t from = routes.begin;
+  for (std::size_t k = 1; k < pieces; ++k) {
+    const std::size_t aim = std::max(from, routes.begin + size / pieces * k);
+    const std::size_t at = text.find("\nROUTE ", aim);
+    if (at == std::string_view::npos || at + 1 >= routes.end) break;
+    from = at + 1;
+    starts.push_back(from);
+  }
+  return starts;
 }
 
 // The lines of `part`, whose last line has a line end, when every CR in it stands before an LF:
@@ -66,24 +87,29 @@ std::uint32_t plain_line_count(std::string_view part) {
   return cr == cr_lf ? static_cast<std::uint32_t>(lf) : 0;
 }
 
-// The $ROUTES section read on a thread of its own: its lines counted from 1, its design and
-// findings its own. Its lines are counted first, for the first thread to number the lines after
-// it.
+// A piece of the $ROUTES section read on a thread of its own: its lines counted from 1, its
+// design and findings its own. Its lines are counted first, for the first thread to number the
+// lines after it.
 struct side_reading {
+  span part;
+  bool first = false, last = false;  // whether it holds the section's first line, its last
   gencad_reading reading;
-  std::promise<bool> alone;  // whether the section is one alone, which the thread then reads
+  std::promise<bool> alone;  // whether the piece is of that section alone, which is then read
   struct count {
     std::uint32_t lines = 0;
     line_end_marks marks;
   };
   std::promise<count> counted;
   // Whether the first thread has made what `beside` needs; false when it failed.
-  std::promise<bool> first_ready;
+  std::shared_future<bool> first_ready;
 };
 
-// Whether the section is one alone, and how many lines it has: the first thread waits for both.
+// Whether the piece is of the section alone, and how many lines it has: the first thread waits
+// for both.
 bool count_side(std::string_view part_text, side_reading& side) {
-  const bool alone = one_section(part_text);
+  const std::size_t from = side.first ? part_text.find('\n') + 1 : 0;
+  const std::size_t to = side.last ? part_text.rfind("$ENDROUTES") : part_text.size();
+  const bool alone = no_section_lines(part_text, from, to);
   side.alone.set_value(alone);
   if (!alone) return false;
   side_reading::count count{plain_line_count(part_text), {}};
@@ -98,8 +124,8 @@ bool count_side(std::string_view part_text, side_reading& side) {
   return true;
 }
 
-void read_side(std::string_view text, span part, const reading_steps& steps, side_reading& side) {
-  const std::string_view part_text = text.substr(part.begin, part.end - part.begin);
+void read_side(std::string_view text, const reading_steps& steps, side_reading& side) {
+  const std::string_view part_text = text.substr(side.part.begin, side.part.end - side.part.begin);
   try {
     if (!count_side(part_text, side)) return;
   } catch (...) {
@@ -116,12 +142,14 @@ void read_side(std::string_view text, span part, const reading_steps& steps, sid
   }
   reading::context c(side.reading, text);
   reading::section_walker walker(c);
+  if (!side.first) walker.resume(section::routes);
   line_splitter lines(part_text);
   walker.walk(lines);
-  if (side.first_ready.get_future().get() && steps.beside) steps.beside(side.reading);
+  if (!side.last) walker.pause();
+  if (side.first_ready.get() && steps.beside) steps.beside(side.reading);
 }
 
-// Tells the second thread that the first is ready, or, when it is left before, that it failed.
+// Tells the pieces' threads that the first is ready, or, when it is left before, that it failed.
 class ready_signal {
  public:
   explicit ready_signal(std::promise<bool>& ready) : ready_(ready) {}
@@ -132,6 +160,10 @@ class ready_signal {
   }
   void give() {
     ready_.set_value(true);
+    given_ = true;
+  }
+  void refuse() {
+    ready_.set_value(false);
     given_ = true;
   }
 
@@ -165,21 +197,28 @@ void put_in(storage::vector<T>& records, std::size_t at, storage::vector<T>& add
                  std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
 }
 
-// Puts the side's records and findings where the text has them: after line `offset`.
-void merge(gencad_reading& r, side_reading& side, const passed& at, std::uint32_t offset) {
+// Puts the side's records and findings where the text has them: after line `offset`, and at
+// `at`, which then passes them.
+void merge(gencad_reading& r, side_reading& side, passed& at, std::uint32_t offset) {
   gencad_reading& s = side.reading;
   r.findings.absorb(s.findings, offset);
   for (kept_line& k : s.kept) k.line += offset;
   r.kept.insert(r.kept.begin() + static_cast<std::ptrdiff_t>(at.kept), s.kept.begin(),
                 s.kept.end());
+  at.kept += s.kept.size();
   r.design.memory.adopt(std::move(s.design.memory));
-  r.side_routes = {at.routes, s.design.routes.size()};
+  if (r.side_routes.count == 0) r.side_routes.first = at.routes;
+  r.side_routes.count += s.design.routes.size();
+  const std::size_t routes = s.design.routes.size();
   put_in(r.design.routes, at.routes, s.design.routes);
+  at.routes += routes;
   const auto arrays = r.lines.all();
   const auto side_arrays = s.lines.all();
   for (std::size_t k = 0; k < arrays.size(); ++k) {
     for (std::uint32_t& line : *side_arrays[k]) line += offset;
+    const std::size_t added = side_arrays[k]->size();
     put_in(*arrays[k], at.lines[k], *side_arrays[k]);
+    at.lines[k] += added;
   }
 }
 
@@ -231,32 +270,53 @@ void read_gencad_into(gencad_reading& out, std::string_view text, std::size_t si
     first_steps();
     if (steps.afterwards) steps.afterwards();
   } else {
-    // The routes are most of a big design: they are read on a second thread meanwhile.
-    side_reading side;
-    std::future<bool> alone = side.alone.get_future();
-    std::future<side_reading::count> counted = side.counted.get_future();
-    std::future<void> done =
-        std::async(std::launch::async, [&] { read_side(text, routes, steps, side); });
-    ready_signal ready(side.first_ready);
+    // The routes are most of a big design: they are read in pieces on threads of their own
+    // meanwhile.
+    const std::vector<std::size_t> starts = piece_starts(text, routes, side_by_side_from);
+    std::promise<bool> first_ready;
+    const std::shared_future<bool> ready_future = first_ready.get_future().share();
+    std::deque<side_reading> sides(starts.size() + 1);
+    for (std::size_t k = 0; k < sides.size(); ++k) {
+      sides[k].part = {k == 0 ? routes.begin : starts[k - 1],
+                       k == starts.size() ? routes.end : starts[k]};
+      sides[k].first = k == 0;
+      sides[k].last = k == starts.size();
+      sides[k].first_ready = ready_future;
+    }
+    // Leaving the scope, the pieces' threads are told that the first has failed unless it was
+    // ready, and then waited for (`done` goes after `ready`, `sides` after both).
+    std::vector<std::future<void>> done;
+    ready_signal ready(first_ready);
+    for (side_reading& side : sides) {
+      done.push_back(
+          std::async(std::launch::async, [&text, &steps, &side] { read_side(text, steps, side); }));
+    }
     walker.walk(lines, routes.begin);
-    if (!alone.get()) {
-      ready.give();
-      done.get();
+    bool alone = true;
+    for (side_reading& side : sides) alone = side.alone.get_future().get() && alone;
+    if (!alone) {
+      // The routes are read here, in turn; the pieces read are dropped.
+      ready.refuse();
+      for (std::future<void>& d : done) d.get();
       walker.walk(lines);
       first_steps();
       if (steps.afterwards) steps.afterwards();
     } else {
       const std::uint32_t before = lines.lines_read();
       walker.read_elsewhere(section::routes, before + 1);
-      const passed at = mark(out);
-      const side_reading::count count = counted.get();
-      lines.jump(routes.end, count.lines, count.marks);
+      passed at = mark(out);
+      std::vector<std::uint32_t> offsets;
+      for (side_reading& side : sides) {
+        const side_reading::count count = side.counted.get_future().get();
+        offsets.push_back(lines.lines_read());
+        lines.jump(side.part.end, count.lines, count.marks);
+      }
       walker.walk(lines);
       first_steps();
       ready.give();
       if (steps.afterwards) steps.afterwards();
-      done.get();
-      merge(out, side, at, before);
+      for (std::future<void>& d : done) d.get();
+      for (std::size_t k = 0; k < sides.size(); ++k) merge(out, sides[k], at, offsets[k]);
     }
   }
   note_line_ends(out.findings, lines.marks());

@@ -67,14 +67,15 @@ struct gencad_reading {
   std::vector<kept_line> kept;
   check_findings findings;
   std::uint32_t line_count = 0;
-  // The routes read on the second thread: the first of them and how many (see reading_steps).
+  // The routes read on threads of their own: the first of them and how many (see
+  // reading_steps).
   struct {
     std::size_t first = 0, count = 0;
   } side_routes;
 };
 
-// Texts from this size on have their first $ROUTES section read on a second thread, beside the
-// rest; the result is the same.
+// Texts from this size on have their first $ROUTES section read beside the rest, in two pieces
+// of at least this size (or one) on threads of their own; the result is the same.
 inline constexpr std::size_t kSideBySideFrom = std::size_t{1} << 20;
 
 // Reads a GenCAD text. Lengths become nanometres in the file's UNITS (THOU when it has none),
@@ -83,11 +84,12 @@ inline constexpr std::size_t kSideBySideFrom = std::size_t{1} << 20;
 gencad_reading read_gencad(std::string_view text, std::size_t side_by_side_from = kSideBySideFrom);
 
 // What else may be done while a text is read, each when not null. On the calling thread:
-// `meanwhile` once the reading holds every record but those of a $ROUTES section read on the
-// second thread, which may still be reading; then `afterwards`. On the second thread, once
-// `meanwhile` is done: `beside`, with the reading of that section (its lines counted from the
-// section's first line), before it is taken in. `afterwards` and `beside` may run at the same
-// time. Findings added on the calling thread may stand at any line of the text.
+// `meanwhile` once the reading holds every record but those of a $ROUTES section read on
+// threads of their own, which may still be reading; then `afterwards`. On each of those
+// threads, once `meanwhile` is done: `beside`, with the reading of its piece of that section
+// (its lines counted from the piece's first line), before it is taken in. `afterwards` and the
+// calls of `beside` may run at the same time. Findings added on the calling thread may stand at
+// any line of the text.
 struct reading_steps {
   std::function<void()> meanwhile;
   std::function<void()> afterwards;

@@ -42,6 +42,14 @@ void section_walker::read_elsewhere(section s, std::uint32_t line) {
   in_section_ = false;
 }
 
+void section_walker::resume(section s) {
+  open(0, section_name(s));
+}
+
+void section_walker::pause() {
+  if (in_section_) close(0);
+}
+
 void section_walker::finish(std::uint32_t last_line) {
   const std::uint32_t last = last_line == 0 ? 1 : last_line;
   if (in_section_) {

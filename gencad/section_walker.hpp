@@ -20,6 +20,10 @@ class section_walker {
   // Takes the section `s`, whose first line `line` is next and which is read elsewhere, as
   // opened and closed.
   void read_elsewhere(section s, std::uint32_t line);
+  // Reads the lines to come as lines inside section `s`, opened elsewhere (a piece of it read
+  // apart); pause() ends its last record, for the section goes on elsewhere.
+  void resume(section s);
+  void pause();
   // What only the whole text tells, whose last line is `last_line`: a section still open, the
   // header and the sections OpenBoardView needs, the lines kept of each section.
   void finish(std::uint32_t last_line);

@@ -22,9 +22,13 @@ void written_names::note_unchanged_names() {
   for_each_name(gencad_, [&](std::string_view name) {
     if (name.find_first_of(replacements) == std::string_view::npos) return;
     field.clear();
-    if (append_field(field, name, {.strict = strict_, .token = true}) == 0) {
-      taken_.hold(unquoted(field));
+    if (append_field(field, name, {.strict = strict_, .token = true}) != 0) {
+      // Written as it stands where it is read to the end of its line (a device, a signal, a
+      // route), its blanks kept.
+      field.clear();
+      if (append_field(field, name, {.strict = strict_}) != 0) return;
     }
+    taken_.hold(unquoted(field));
   });
 }
 

@@ -72,6 +72,16 @@ TEST(CheckProgram, Runs) {
       {{"--check", "plain.CAD"}, 0, {" 0 errors, 10 warnings"}, {}},
       {{"--check", "--fail-on", "warning", "plain.CAD"}, 3, {" 0 errors, 10 warnings"}, {}},
       {{"--check", "--fail-on", "warning", "strict.CAD"}, 0, {}, {}},
+      // The report replaces neither the file checked nor its design.
+      {{"--check", "--report", "plain.CAD", "plain.CAD"},
+       1,
+       {},
+       {"marvane: the report file plain.CAD is the file checked or its design; not checking\n"}},
+      {{"--check", "--report", "./plain.CAD", "strict.CAD", "--design", "plain.CAD"},
+       1,
+       {},
+       {"marvane: the report file ./plain.CAD is the file checked or its design; not "
+        "checking\n"}},
       {{"--check", "broken.CAD", "strict.CAD"},
        2,
        {},
@@ -81,6 +91,7 @@ TEST(CheckProgram, Runs) {
     SCOPED_TRACE(c.args.back());
     testing_support::expect_run(run_program(c.args, dir.path()), c.status, c.out, c.err);
   }
+  EXPECT_TRUE(read_file(dir.path() + "/plain.CAD").starts_with("$HEADER"));
   const std::string quiet = run_program({"--check", "--quiet", "broken.CAD"}, dir.path()).out;
   EXPECT_FALSE(contains(quiet, "1 error")) << quiet;
 }
@@ -130,6 +141,15 @@ TEST(CheckProgram, ComparedWithTheDesign) {
        {{"LINE 500.000 1000.000 500.000 1200.000", "LINE 501.000 1000.000 500.000 1200.000"}},
        {"edited.CAD:318: error: route GND: the design's LINE 500.000 1000.000 500.000 1200.000 "
         "on layer TOP, 10.000 wide is not in its runs\n"}},
+      {"a run on the other layer",
+       {{"LAYER TOP\r\nTRACK LD254\r\nLINE 500.000 1000.000",
+         "LAYER BOTTOM\r\nTRACK LD254\r\nLINE 500.000 1000.000"}},
+       {"edited.CAD:318: error: route GND: the design's LINE 500.000 1000.000 500.000 1200.000 "
+        "on layer TOP, 10.000 wide is not in its runs (and 1 more)\n"}},
+      {"a run of another width",
+       {{"TRACK LD254\r\nLINE 500.000 1000.000", "TRACK LD508\r\nLINE 500.000 1000.000"}},
+       {"edited.CAD:318: error: route GND: the design's LINE 500.000 1000.000 500.000 1200.000 "
+        "on layer TOP, 10.000 wide is not in its runs (and 1 more)\n"}},
       {"a component renamed",
        {{"COMPONENT U1\r\n", "COMPONENT U9\r\n"}},
        {"edited.CAD: error: part U1 of the design is no component of the file\n",

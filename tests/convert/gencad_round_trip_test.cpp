@@ -117,11 +117,16 @@ std::multiset<std::string> conversion_faults(const Marvane::consistency_report& 
   return faults;
 }
 
+// The errors the check finds, and the pins named twice in a shape it warns of (as the conversion
+// does).
 std::multiset<std::string> check_errors(const gencad_IO::gencad_reading& r) {
   std::multiset<std::string> errors;
   for (const gencad_IO::check_finding& f : r.findings.kept()) {
     const gencad_IO::check_kind_row& row = gencad_IO::row_of(f.kind);
-    if (row.severity != diagnostics::severity::error) continue;
+    if (row.severity != diagnostics::severity::error &&
+        f.kind != gencad_IO::check_kind::duplicate_pin) {
+      continue;
+    }
     std::string text(row.json_name);
     // The names in the conversion's order: the signal, the component, the pin, the shape.
     std::vector<std::size_t> order = {0, 1, 2};
@@ -152,8 +157,10 @@ void prove(const std::string& name, const std::string& design_text) {
   progress::null_sink sink;
   const FPCBTypes::designtype design = FpcbIO::read_freepcb_text(design_text, sink);
   const GencadType written = Marvane::convert_design({name, ""}, design, sink);
-  const std::multiset<std::string> faults =
-      conversion_faults(Marvane::check_consistency(design, written));
+  const Marvane::consistency_report report = Marvane::check_consistency(design, written);
+  const std::multiset<std::string> faults = conversion_faults(report);
+  // A design read and converted without an error has a file the check finds none in.
+  const bool conversion_errs = report.holds(diagnostics::severity::error);
   for (const bool strict : {false, true}) {
     SCOPED_TRACE(strict ? "strict" : "ordinary");
     std::vector<gencad_IO::replaced_name> replaced;
@@ -169,6 +176,9 @@ void prove(const std::string& name, const std::string& design_text) {
       EXPECT_EQ(check_errors(read), faults);
     } else {
       EXPECT_EQ(kinds_of(check_errors(read)), kinds_of(faults));
+    }
+    if (!conversion_errs) {
+      EXPECT_EQ(read.findings.count(diagnostics::severity::error), 0u);
     }
     for (const gencad_IO::check_finding& f : read.findings.kept()) {
       const gencad_IO::check_group group = gencad_IO::row_of(f.kind).group;
@@ -197,6 +207,21 @@ TEST(GencadRoundTrip, EveryDesignOfTheTests) {
         "shape: \"F\"\r\npos: 1000000 0 1 90 0\r\n\r\n[nets]\r\n"
         "net: \"N000009_$G1\" 2 0 0 0 0 0 1\r\npin: 1 R\"1.1\r\npin: 2 U$1.1\r\n\r\n[texts]\r\n"
         "[end]\r\n");
+  // Names that strict output writes alike, parts and the devices named after them: U? as it
+  // stands, U\xe9 and U\xe8 suffixed.
+  prove("names_written_alike.fpc",
+        "[options]\r\n[footprints]\r\nname: \"X Y\"\r\n  n_pins: 1\r\n    pin: \"1\" 0 0 0 0\r\n"
+        "      top_pad: 1 60 0 0 0\r\n\r\n[board]\r\n[parts]\r\npart: U?\r\nshape: \"X Y\"\r\n"
+        "pos: 0 0 0 0 0\r\n\r\npart: U\xe9\r\nshape: \"X Y\"\r\npos: 0 0 0 0 0\r\n\r\n"
+        "part: U\xe8\r\nshape: \"X Y\"\r\npos: 0 0 0 0 0\r\n\r\n[nets]\r\n"
+        "net: \"N\" 2 0 0 0 0 0 1\r\npin: 1 U\xe8.1\r\npin: 2 U\xe9.1\r\n\r\n[texts]\r\n[end]\r\n");
+  // Two pins of one name, which the conversion warns of and the check too.
+  prove(
+      "pins_of_one_name.fpc",
+      "[options]\r\n[footprints]\r\nname: \"F\"\r\n  n_pins: 2\r\n    pin: \"1\" 28 0 0 0\r\n"
+      "      top_pad: 1 60 0 0 0\r\n    pin: \"1\" 28 100 0 0\r\n      top_pad: 1 60 0 0 0\r\n\r\n"
+      "[board]\r\n[parts]\r\npart: U1\r\nshape: \"F\"\r\npos: 0 0 0 0 0\r\n\r\n[nets]\r\n"
+      "net: \"N1\" 1 0 0 0 0 0 1\r\npin: 1 U1.1\r\n\r\n[texts]\r\n[end]\r\n");
 }
 
 TEST(GencadRoundTrip, TheFaultsOfADesignAreNamedAlike) {

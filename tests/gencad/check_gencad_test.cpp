@@ -3,11 +3,15 @@
 // thread of their own.
 #include "gencad/check_gencad.hpp"
 
+#include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "gencad/gencad_IO.hpp"
 
 namespace gencad_IO {
 namespace {
@@ -265,6 +269,33 @@ TEST(CheckGencad, EachFaultAtItsLine) {
       }
     }
   }
+}
+
+// Routes read in pieces, each on a thread of its own: the findings of each piece at their lines
+// of the file, the records in the file's order, as when read in turn.
+TEST(CheckGencad, RoutesInPieces) {
+  using enum check_kind;
+  std::vector<std::string> lines(kBase.begin(), kBase.end() - 1);
+  lines.insert(lines.end(), {"ROUTE N2",             // 51
+                             "LAYER TOP",            // 52
+                             "PLANE p",              // 53
+                             "ROUTE N1",             // 54
+                             "TRACK T2",             // 55
+                             "LINE 0 0 10 0",        // 56
+                             "ROUTE N1",             // 57
+                             "VIA S2 5 5 ALL 0 v2",  // 58
+                             "$ENDROUTES"});
+  const std::string text = join(lines, "\r\n");
+  const gencad_reading in_turn = check_gencad(text, SIZE_MAX);
+  const gencad_reading in_pieces = check_gencad(text, 0);
+  EXPECT_EQ(shown(in_pieces), shown(in_turn));
+  EXPECT_EQ(gencad_text(in_pieces.design), gencad_text(in_turn.design));
+  for (const auto& [line, kind] : std::vector<std::pair<std::uint32_t, check_kind>>{
+           {51, missing_signal}, {55, missing_track}, {58, missing_via_padstack}}) {
+    EXPECT_TRUE(has(in_pieces, line, kind)) << line << "\n" << shown(in_pieces);
+  }
+  EXPECT_EQ(in_pieces.kept.size(), 1u);
+  EXPECT_EQ(in_pieces.design.routes.size(), 4u);
 }
 
 // What is known only of the whole text, and a line end of its own.
