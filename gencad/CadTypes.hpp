@@ -162,8 +162,9 @@ struct pininfotype {
 };
 using pininfo_array = storage::vector<pininfotype>;
 
+// A design may hold a device for every part: its texts are kept in 16 bytes each.
 struct DEVICEtype {
-  std::string name, part, type, value, style, ntol, ptol, volts, desc, package;
+  textstr::short_text name, part, type, value, style, ntol, ptol, volts, desc, package;
   std::int32_t pincount = 0;
   pininfo_array pininfo;
   auto arrays() { return std::tie(pininfo); }

@@ -61,8 +61,9 @@ std::string key_records(const GencadType& g) {
     }
   }
   for (const DEVICEtype& d : g.devices) {
-    out +=
-        "device " + d.name + "|" + d.part + "|" + d.type + "|" + d.value + "|" + d.package + "\n";
+    out += "device ";
+    for (const auto* text : {&d.name, &d.part, &d.type, &d.value}) (out += *text) += "|";
+    (out += d.package) += "\n";
   }
   for (const COMPONENTtype& c : g.components) {
     out += "component " + c.name + " " + c.device + " " + c.shape + " " + at(c.x, c.y) + " " +

@@ -348,7 +348,7 @@ TEST(GencadText, KeywordsAttributesAndLeftOutLinesStayAsTheyAre) {
   GencadType g = small_design();
   g.header.units = "MM 2";  // not a unit: lengths fall back to nanometres
   g.header.attributes = {"a b \"c\""};
-  g.devices[0].value.clear();
+  g.devices[0].value = "";
   g.devices[0].pininfo[0].desc.clear();
   const std::string text = gencad_text(g);
   EXPECT_NE(text.find("\r\nUNITS MM 2\r\nORIGIN 0 -25400\r\n"), std::string::npos);
