@@ -66,8 +66,8 @@ std::string key_records(const GencadType& g) {
     (out += d.package) += "\n";
   }
   for (const COMPONENTtype& c : g.components) {
-    out += "component " + c.name + " " + c.device + " " + c.shape + " " + at(c.x, c.y) + " " +
-           std::to_string(c.layer) + " " + std::to_string(c.rotation) + " " +
+    out += "component " + c.name.str() + " " + c.device.str() + " " + c.shape.str() + " " +
+           at(c.x, c.y) + " " + std::to_string(c.layer) + " " + std::to_string(c.rotation) + " " +
            std::to_string(c.mirror) + " " + std::to_string(c.flip) + "\n";
   }
   for (const SIGNALtype& s : g.signals) {

@@ -505,7 +505,7 @@ TEST(GencadText, NamesWrittenAlikeStayApart) {
     g.components.back().name = {'A', static_cast<char>(128 + k % 128),
                                 static_cast<char>(128 + k / 128)};
   }
-  g.components.back().name += " x";
+  g.components.back().name = g.components.back().name.str() + " x";
   g.devices[1].ntol = std::string{'\xb1', '5'};
   g.devices[1].ptol = g.devices[1].ntol;
   std::vector<replaced_name> replaced;
