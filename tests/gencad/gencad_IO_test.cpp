@@ -516,7 +516,7 @@ TEST(GencadText, NamesWrittenAlikeStayApart) {
   EXPECT_NE(text.find("\r\nNTOL ?5\r\nPTOL ?5\r\n"), std::string::npos);
   std::set<std::string> written;
   for (const replaced_name& r : replaced) {
-    if ((r.changes & name_change::suffixed) != 0) written.insert(r.written);
+    if ((r.changes & name_change::suffixed) != 0) written.insert(r.written.str());
   }
   EXPECT_EQ(written.size(), 298u);
 }
