@@ -51,9 +51,10 @@ class temporaries final : public gencad_IO::temporary_files {
     std::atomic<int> state{kFree};
     char path[kLongest];
   };
-  // The GenCAD file, the drawing and the report, written one after the other by each of the
-  // conversions a batch runs at once.
-  std::array<slot, 4 + front_end::kMostAtOnce> slots_{};
+  // Each of the conversions a batch runs at once has two files on their way at a time: the
+  // board view, written beside the GenCAD file, then beside the drawing and the report.
+  static constexpr std::size_t kAtOnceEach = 2;
+  std::array<slot, 4 + kAtOnceEach * front_end::kMostAtOnce> slots_{};
 };
 
 temporaries files;
@@ -80,6 +81,9 @@ gencad_IO::temporary_files& prepare(bool colours) {
     std::signal(sig, clean_up_and_stop);
   }
   std::signal(SIGXFSZ, SIG_IGN);
+  // Nor does a reader that goes away (`marvane board.fpc | head`): writing to it fails (EPIPE)
+  // and is reported as standard output that cannot be written, the outputs still written.
+  std::signal(SIGPIPE, SIG_IGN);
   return files;
 }
 

@@ -10,7 +10,8 @@ namespace process_setup {
 // on TERM, INT and HUP remove the temporary files in that record, reset the terminal's colours
 // when `colours` is set, and end the process as the signal would have. A file-size limit no
 // longer ends the process: writing beyond it fails (EFBIG) and is reported like any failed
-// write. KILL cannot be caught: it leaves the temporary file of an unfinished output behind.
+// write; nor does a pipe whose reader has gone (EPIPE). KILL cannot be caught: it leaves the
+// temporary file of an unfinished output behind.
 gencad_IO::temporary_files& prepare(bool colours);
 
 }  // namespace process_setup

@@ -72,7 +72,9 @@ void write_names(json_out& out, const Marvane::consistency_report& report,
     if (listed && k > 0 && row.roles[k - 1] == row.roles[k]) continue;  // written with the first
     out << (named ? ",\n" : "\n") << "        ";
     out.string(row.roles[k]) << ": ";
-    if (!listed) {
+    if (!listed && f.kind() == Marvane::finding_kind::replaced_name && k == 1) {
+      out.string(Marvane::written_field(report, f));  // given only when it was suffixed
+    } else if (!listed) {
       out.string(k < f.name_count() ? report.name(f, k) : std::string_view());
     } else {
       out << "[";

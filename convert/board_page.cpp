@@ -13,15 +13,15 @@ namespace Marvane {
 
 namespace {
 
-// The findings as the data's last members: "checked", and "findings", each finding with its
-// kind, severity, text and the names it is about under their roles.
-void write_findings(const consistency_report& report, bool checked,
+// Findings from the `from`th of `report` on as items of the data's list "findings", each
+// after a comma but for the list's first (`first`): its kind, severity, text and the names it
+// is about under their roles. Handed to `put` a piece at a time.
+void write_findings(const consistency_report& report, std::size_t from, bool first,
                     const std::function<void(std::string_view)>& put,
                     const textstr::code_page& names) {
-  std::string out = checked ? ",\n\"checked\":true" : ",\n\"checked\":false";
-  out += ",\n\"findings\":[";
-  bool first = true;
-  for (const finding& f : report.findings) {
+  std::string out;
+  for (std::size_t i = from; i < report.findings.size(); ++i) {
+    const finding& f = report.findings[i];
     const finding_kind_row& row = row_of(f.kind());
     out += first ? "\n{\"kind\":" : ",\n{\"kind\":";
     first = false;
@@ -46,7 +46,6 @@ void write_findings(const consistency_report& report, bool checked,
       out.clear();
     }
   }
-  out += "]";
   put(out);
 }
 
@@ -126,14 +125,33 @@ void board_page_writer::link_pins() noexcept {
   linked_ = true;
 }
 
+void board_page_writer::take_findings(const consistency_report& report) noexcept {
+  try {
+    std::string text;
+    write_findings(
+        report, 0, true, [&text](std::string_view piece) { text += piece; }, *names_);
+    findings_ = std::move(text);
+    findings_taken_ = report.findings.size();
+  } catch (...) {
+    findings_.clear();
+    findings_taken_ = 0;
+  }
+}
+
 void board_page_writer::finish(const consistency_report& report, bool checked) {
   if (!linked_) link_pins();
   if (failed_) std::rethrow_exception(failed_);
   if (link_failed_) std::rethrow_exception(link_failed_);
   const auto out = [this](std::string_view text) { put(text); };
   gencad_IO::write_pin_nets(pin_nets_, out);
-  write_findings(report, checked, out, *names_);
-  put("}");
+  put(checked ? ",\n\"checked\":true" : ",\n\"checked\":false");
+  // The findings taken before, then those made since (a report that is not the one they were
+  // taken from, having fewer, is written whole).
+  const std::size_t taken = findings_taken_ <= report.findings.size() ? findings_taken_ : 0;
+  put(",\n\"findings\":[");
+  if (taken > 0) put(findings_);
+  write_findings(report, taken, taken == 0, out, *names_);
+  put("]}");
   frame_until(rest_, {}, gencad_, *names_, out);
   if (file_) file_->commit();
 }

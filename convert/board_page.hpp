@@ -19,8 +19,9 @@ namespace Marvane {
 
 // Writes the page in two parts: the board, which needs only the GenCAD model and is most of the
 // page (so that it can be written while the findings are still being made), then the findings
-// and the rest. The text goes to a staged file at `path`, so that the page appears complete or
-// not at all, or, when `put` is given, to it in pieces, in order. The model, and the code page
+// and the rest; the pins' nets, and the text of the findings known early, can be made beside.
+// The text goes to a staged file at `path`, so that the page appears complete or not at all,
+// or, when `put` is given, to it in pieces, in order. The model, and the code page
 // the names are read in (Windows-1252 when null), must outlive the writer.
 class board_page_writer {
  public:
@@ -38,10 +39,14 @@ class board_page_writer {
   // Finds the net of each pin. May run on another thread than start(), at the same time. Never
   // throws: what fails is kept for finish().
   void link_pins() noexcept;
+  // Makes the text of the findings `report` has so far, for finish() to write: `report` may
+  // only grow (or be moved) meanwhile. May run on a thread of its own, at the same time as
+  // start() or link_pins(). Never throws: what fails is made again by finish().
+  void take_findings(const consistency_report& report) noexcept;
   // The pins' nets (found here when link_pins() was not called), the findings of `report`
-  // (`checked` tells whether the check ran to its end, else the page says so) and the rest of
-  // the page; the file is then complete. Failures here or in start() throw, std::system_error
-  // naming the path for the file's.
+  // (those take_findings() took, then the rest; `checked` tells whether the check ran to its
+  // end, else the page says so) and the rest of the page; the file is then complete. Failures
+  // here or in start() throw, std::system_error naming the path for the file's.
   void finish(const consistency_report& report, bool checked);
 
  private:
@@ -59,6 +64,8 @@ class board_page_writer {
   std::exception_ptr link_failed_;  // in link_pins()
   std::vector<std::int32_t> pin_nets_;
   bool linked_ = false;
+  std::string findings_;  // the text of the first findings_taken_ findings
+  std::size_t findings_taken_ = 0;
 };
 
 // The whole page of `gencad` and the findings of `report`, in pieces to `put`.

@@ -67,6 +67,19 @@ void append_changes(std::string& out, unsigned changes) {
 
 }  // namespace
 
+std::string written_field(const consistency_report& report, const finding& f) {
+  if (f.name_count() > 1) return std::string(report.name(f, 1));
+  using namespace gencad_IO::name_change;
+  const auto changes = static_cast<unsigned>(f.count());
+  std::string field;
+  if (f.name_count() == 1) {
+    gencad_IO::append_field(field, report.name(f, 0),
+                            {.strict = (changes & (high_bytes | double_quotes | blanks)) != 0,
+                             .token = (changes & blanks) != 0});
+  }
+  return field;
+}
+
 std::string finding_text(const consistency_report& report, const finding& f,
                          const textstr::code_page* names) {
   const auto name = [&](std::size_t k) {
@@ -103,16 +116,7 @@ std::string finding_text(const consistency_report& report, const finding& f,
     } else if (placeholder == "reasons") {
       append_reasons(out, f.count());
     } else if (placeholder == "written") {
-      if (f.name_count() > 1) {
-        append_read(out, name(1), names);
-      } else {
-        using namespace gencad_IO::name_change;
-        std::string field;
-        gencad_IO::append_field(field, name(0),
-                                {.strict = (changes & (high_bytes | double_quotes | blanks)) != 0,
-                                 .token = (changes & blanks) != 0});
-        append_read(out, field, names);
-      }
+      append_read(out, written_field(report, f), names);
     } else if (placeholder == "changes") {
       append_changes(out, changes);
     } else if (placeholder.ends_with(" text")) {

@@ -21,6 +21,10 @@ inline constexpr std::size_t kFindingsShown = 20;
 std::string finding_text(const consistency_report& report, const finding& f,
                          const textstr::code_page* names = nullptr);
 
+// The field a replaced_name finding's name was written as: its second name, or when it has
+// none the first as the writer writes it under the changes the finding counts.
+std::string written_field(const consistency_report& report, const finding& f);
+
 // What the check counted in the GenCAD design: "6 shapes, 10 components, 7 signals with 25 nodes".
 std::string checked_counts(const consistency_report& report);
 

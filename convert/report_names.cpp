@@ -1,13 +1,19 @@
 #include "convert/report_names.hpp"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "convert/catalogue.hpp"
 #include "convert/convert_devices.hpp"
 #include "gencad/gencad_values.hpp"
-#include "gencad/suffixed_names.hpp"
 
 namespace Marvane {
 
@@ -21,11 +27,47 @@ bool device_named(std::string_view device, const FPCBTypes::parttype& part) {
          device[first.size()] == '_' && device.ends_with(second);
 }
 
-// Holds `name` of the design as a GenCAD reader reads it, in `names`; false when it was held.
-bool hold_as_read(gencad_IO::suffixed_names& names, std::string_view name, std::string& room) {
-  const std::string_view read = gencad_IO::name_as_read(name, room);
-  return read.data() == room.data() ? names.hold(read) : names.hold_lasting(read);
-}
+// The items of a list (parts, nets) told apart by their names as a GenCAD reader reads them.
+// Holds no name: a slot is the item's number and a part of its name's hash, so that the table
+// takes at most 32 bytes an item however long the names are, and an earlier item's name is made
+// again only when the hashes agree.
+template <class NameOf>
+class read_names {
+ public:
+  read_names(std::size_t count, NameOf name_of)
+      : slots_(std::bit_ceil(std::max<std::size_t>(2 * count, 16))), name_of_(name_of) {
+    if (count >= std::numeric_limits<std::uint32_t>::max()) {
+      throw std::length_error("too many names to tell apart");
+    }
+  }
+
+  // Holds item `i`; false when an earlier item held has its name as read.
+  bool hold(std::size_t i) {
+    const std::string_view read = gencad_IO::name_as_read(name_of_(i), room_);
+    const std::uint64_t hash = std::hash<std::string_view>{}(read);
+    const std::size_t mask = slots_.size() - 1;
+    const auto tag = static_cast<std::uint32_t>(hash >> 32);
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+      slot& s = slots_[at];
+      if (s.item == 0) {
+        s = {tag, static_cast<std::uint32_t>(i + 1)};
+        return true;
+      }
+      if (s.tag == tag && gencad_IO::name_as_read(name_of_(s.item - 1), earlier_) == read) {
+        return false;
+      }
+    }
+  }
+
+ private:
+  struct slot {
+    std::uint32_t tag = 0;   // the hash's upper half
+    std::uint32_t item = 0;  // the item's number + 1; 0: free
+  };
+  std::vector<slot> slots_;  // a power of two long, at most half full
+  NameOf name_of_;
+  std::string room_, earlier_;
+};
 
 }  // namespace
 
@@ -40,9 +82,8 @@ void find_renamed_parts_and_nets(const FPCBTypes::designtype& design,
                                  const CadTypes::GencadType& gencad, consistency_report& report) {
   const auto& components = gencad.components;
   std::unordered_set<std::string_view> devices;  // those reported
-  gencad_IO::suffixed_names refs;
-  refs.reserve(design.parts.size());
-  std::string room;
+  read_names refs(design.parts.size(),
+                  [&design](std::size_t i) -> std::string_view { return design.parts[i].ref; });
   for (std::size_t i = 0; i < design.parts.size(); ++i) {
     const FPCBTypes::parttype& part = design.parts[i];
     const CadTypes::COMPONENTtype* component = i < components.size() ? &components[i] : nullptr;
@@ -52,16 +93,16 @@ void find_renamed_parts_and_nets(const FPCBTypes::designtype& design,
                  {part.ref, device_name(part.ref, part.package, part.value, part.shape),
                   component->device});
     }
-    if (!hold_as_read(refs, part.ref, room)) {
+    if (!refs.hold(i)) {
       report.add(finding_kind::repeated_part, 0,
                  {part.ref, component != nullptr ? std::string_view(component->name) : part.ref});
     }
   }
-  gencad_IO::suffixed_names nets;
-  nets.reserve(design.nets.size());
+  read_names nets(design.nets.size(),
+                  [&design](std::size_t i) -> std::string_view { return design.nets[i].name; });
   for (std::size_t i = 0; i < design.nets.size(); ++i) {
+    if (nets.hold(i)) continue;
     const std::string_view net = design.nets[i].name;
-    if (hold_as_read(nets, net, room)) continue;
     report.add(finding_kind::repeated_net, 0,
                {net, i < gencad.signals.size() ? std::string_view(gencad.signals[i].name) : net});
   }

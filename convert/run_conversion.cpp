@@ -94,9 +94,10 @@ conversion_result run_conversion(const std::string& input_path, const std::strin
       convert_design({input_path, options.file_date}, *design, sink, file.release()));
   // The check reads both models and the writer only the GenCAD one, so the two run side by side;
   // the FreePCB model goes as soon as the check is done with it, while the writer goes on. The
-  // board view's board, most of the page, needs only the GenCAD model: it is made on the check's
-  // thread after the check, beside the writer; its findings follow once all are known.
-  // Should the writer throw, leaving the scope waits for that thread first: `checked` is
+  // board view's board, most of the page, and its pins' nets need only the GenCAD model: they
+  // are made on a thread of their own from the start; the check's thread makes the text of the
+  // check's findings once it is done, and the page is finished once all are known.
+  // Should the writer throw, leaving the scope waits for those threads first: their futures are
   // destroyed before the models and the view, and the future of std::async waits for its task.
   // The file is read back while it is written (see verify.hpp): the parts' places are taken
   // before the FreePCB model goes.
@@ -107,10 +108,13 @@ conversion_result run_conversion(const std::string& input_path, const std::strin
     view = std::make_unique<board_page_writer>(*gencad, options.html_path, options.temporaries,
                                                options.html_output, options.names);
   }
-  // The page's pins are linked to their nets on a thread of their own, beside the writer and
-  // the check.
-  std::future<void> linked;
-  if (view) linked = std::async(std::launch::async, [&view] { view->link_pins(); });
+  std::future<void> page_board;
+  if (view) {
+    page_board = std::async(std::launch::async, [&view] {
+      view->start();
+      view->link_pins();
+    });
+  }
   consistency_report report;
   const std::shared_future<void> checked =
       std::async(std::launch::async, [&report, &design, &gencad, &view] {
@@ -121,7 +125,7 @@ conversion_result run_conversion(const std::string& input_path, const std::strin
           failed = std::current_exception();
         }
         design.reset();
-        if (view) view->start();
+        if (view && !failed) view->take_findings(report);
         if (failed) std::rethrow_exception(failed);
       }).share();
   // The reading back takes its memory once the FreePCB model's is given back. Made after the
@@ -174,7 +178,7 @@ conversion_result run_conversion(const std::string& input_path, const std::strin
     try {
       sink.text(">writing board view to " + options.html_path + "...");
       sink.flush();
-      linked.wait();
+      page_board.wait();
       view->finish(result.report, result.checked);
       sink.line("done.");
     } catch (...) {

@@ -41,10 +41,7 @@ void make_read_names_distinct(std::size_t count, Name name, Rename rename, Reser
   std::string room;
   for (std::size_t i = 0; i < count; ++i) {
     // A name read as it stands outlives the search: the first of a name is not renamed.
-    const std::string_view read = gencad_IO::name_as_read(name(i), room);
-    if (!(read.data() == room.data() ? names.hold(read) : names.hold_lasting(read))) {
-      later.push_back(i);
-    }
+    if (!names.hold_as_read(name(i), room)) later.push_back(i);
   }
   if (later.empty()) return;
   reserve(names);

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -49,6 +50,19 @@ void append_steps(const Geoarray& geometry, std::vector<std::int64_t>& steps) {
   }
 }
 
+// Base64's digits two at a time: the two digits of each 12 bits.
+struct base64_pairs {
+  char digits[4096][2] = {};
+  constexpr base64_pairs() {
+    constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (std::size_t k = 0; k < 4096; ++k) {
+      digits[k][0] = kDigits[k >> 6];
+      digits[k][1] = kDigits[k & 63];
+    }
+  }
+};
+constexpr base64_pairs kBase64{};
+
 // The JSON text on its way out: it gathers in one buffer, handed on whenever a piece's worth
 // has gathered.
 class data_out {
@@ -56,7 +70,6 @@ class data_out {
   data_out(const std::function<void(std::string_view)>& put, const textstr::code_page& names)
       : put_(put), names_(names) {
     text_.reserve(3 * kPiece);
-    bytes_.reserve(kPiece + kPiece / 2);
   }
 
   data_out& operator<<(std::string_view s) {
@@ -93,67 +106,65 @@ class data_out {
   }
 
   // Whole numbers as one JSON string of base64: each number four bytes, least significant first,
-  // as an Int32Array holds them; read by the page at once. The bytes gather and become base64 a
-  // piece at a time.
+  // as an Int32Array holds them; read by the page at once. The bytes gather and become base64
+  // each time the buffer is full, which holds whole groups of three.
   void begin_ints() { text_ += '"'; }
   data_out& integer(std::int64_t n) {
     const auto v = static_cast<std::uint32_t>(static_cast<std::int32_t>(std::clamp<std::int64_t>(
         n, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max())));
-    const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
-                                   static_cast<std::uint8_t>(v >> 16),
-                                   static_cast<std::uint8_t>(v >> 24)};
-    bytes_.insert(bytes_.end(), bytes, bytes + 4);
+    if (held_ == kBytes) put_base64();
+    std::uint8_t* at = bytes_ + held_;
+    at[0] = static_cast<std::uint8_t>(v);
+    at[1] = static_cast<std::uint8_t>(v >> 8);
+    at[2] = static_cast<std::uint8_t>(v >> 16);
+    at[3] = static_cast<std::uint8_t>(v >> 24);
+    held_ += 4;
     return *this;
   }
   void end_ints() {
-    put_base64(true);
+    put_base64();
     text_ += '"';
   }
 
   // Hands the text on when a piece's worth has gathered; at the end, whatever is left.
   void pass_on(bool all = false) {
-    if (bytes_.size() >= kPiece) put_base64(false);
     if (text_.size() < kPiece && !(all && !text_.empty())) return;
     put_(text_);
     text_.clear();
   }
 
  private:
-  // The bytes gathered as base64: whole groups of three, and with `all` the rest, padded.
-  void put_base64(bool all) {
-    static constexpr char kDigits[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    const std::size_t whole = bytes_.size() / 3 * 3, rest = bytes_.size() - whole;
+  // The bytes held as base64, the last group padded; none held after.
+  void put_base64() {
+    const std::size_t whole = held_ / 3 * 3, rest = held_ - whole;
     const std::size_t at = text_.size();
-    text_.resize(at + whole / 3 * 4 + (all && rest > 0 ? 4 : 0));
+    text_.resize(at + whole / 3 * 4 + (rest > 0 ? 4 : 0));
     char* out = text_.data() + at;
-    const std::uint8_t* in = bytes_.data();
+    const std::uint8_t* in = bytes_;
     for (std::size_t k = 0; k < whole; k += 3, out += 4) {
       const std::uint32_t bits =
           (std::uint32_t{in[k]} << 16) | (std::uint32_t{in[k + 1]} << 8) | std::uint32_t{in[k + 2]};
-      out[0] = kDigits[bits >> 18];
-      out[1] = kDigits[(bits >> 12) & 63];
-      out[2] = kDigits[(bits >> 6) & 63];
-      out[3] = kDigits[bits & 63];
+      std::memcpy(out, kBase64.digits[bits >> 12], 2);
+      std::memcpy(out + 2, kBase64.digits[bits & 4095], 2);
     }
-    if (all && rest > 0) {
+    if (rest > 0) {
       const std::uint32_t bits =
           (std::uint32_t{in[whole]} << 16) | (rest > 1 ? std::uint32_t{in[whole + 1]} << 8 : 0);
-      out[0] = kDigits[bits >> 18];
-      out[1] = kDigits[(bits >> 12) & 63];
-      out[2] = rest > 1 ? kDigits[(bits >> 6) & 63] : '=';
+      std::memcpy(out, kBase64.digits[bits >> 12], 2);
+      out[2] = rest > 1 ? kBase64.digits[bits & 4095][0] : '=';
       out[3] = '=';
-      bytes_.clear();
-    } else {
-      bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(whole));
     }
+    held_ = 0;
   }
 
   static constexpr std::size_t kPiece = std::size_t{1} << 16;
+  // Whole groups of three bytes and of four: a full buffer needs no padding.
+  static constexpr std::size_t kBytes = 3 * (std::size_t{1} << 14);
   const std::function<void(std::string_view)>& put_;
   const textstr::code_page& names_;
   std::string text_;
-  std::vector<std::uint8_t> bytes_;  // of whole numbers, not yet base64
+  std::uint8_t bytes_[kBytes];  // of whole numbers, not yet base64
+  std::size_t held_ = 0;
 };
 
 class board_writer {

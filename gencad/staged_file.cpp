@@ -95,8 +95,8 @@ void staged_file::write(std::string_view text) {
     written_ += static_cast<std::uint64_t>(n);
   }
   // The disk is given what has gathered while the rest is made, so that the sync at the end
-  // waits for little. A hint: where it fails, the sync does it all.
-  if (written_ - handed_ >= kHandOn) {
+  // waits for little (a plain file only). A hint: where it fails, the sync does it all.
+  if (!direct_ && written_ - handed_ >= kHandOn) {
 #ifdef __linux__
     ::sync_file_range(fd_, static_cast<off_t>(handed_), static_cast<off_t>(written_ - handed_),
                       SYNC_FILE_RANGE_WRITE);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "gencad/gencad_values.hpp"
+
 namespace gencad_IO {
 
 std::string_view suffixed_names::keep(std::string_view text) {
@@ -15,6 +17,13 @@ bool suffixed_names::hold(std::string_view name) {
   if (held_.contains(name)) return false;
   held_.insert(keep(name));
   return true;
+}
+
+bool suffixed_names::hold_as_read(std::string_view name, std::string& room) {
+  const std::string_view read = name_as_read(name, room);
+  // A name made in `room` (anywhere in it: a quoted one starts past its quote) goes with the
+  // next name read there.
+  return read.data() == name.data() ? hold_lasting(read) : hold(read);
 }
 
 std::size_t& suffixed_names::find_free(std::string_view base, std::string& name) {

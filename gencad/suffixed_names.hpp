@@ -29,6 +29,10 @@ class suffixed_names {
   bool hold(std::string_view name);
   // Holds `name` itself, which must outlive this; false when it was held already.
   bool hold_lasting(std::string_view name) { return held_.insert(name).second; }
+  // Holds `name` as a GenCAD reader reads it (name_as_read, `room` its scratch): `name` itself
+  // when it reads as it stands, which must then outlive this, else a copy of the name read;
+  // false when that was held already.
+  bool hold_as_read(std::string_view name, std::string& room);
   // Makes room for `count` names held.
   void reserve(std::size_t count) { held_.reserve(count); }
   // The first of "base_2", "base_3", ... that is not held; it is not held by this call.

@@ -275,6 +275,21 @@ TEST(HostileSurroundings, TheProgramHoldsUp) {
        {"marvane: GenCAD file written; the report failed: cannot write r.json: No such device or "
         "address\n"},
        [](const scratch_dir& dir) { EXPECT_TRUE(is_pipe(dir.path() + "/r.json")); }},
+      {"conversion printing to a pipe nobody reads",
+       design("board.fpc", kSmall),
+       {"board.fpc"},
+       {.file_size_limit = -1,
+        .signal = 0,
+        .signal_on_file = "",
+        .out_file = "",
+        .out_unread = true},
+       1,
+       {},
+       {"marvane: GenCAD file written; cannot write standard output: Broken pipe\n"},
+       [&no_leftovers](const scratch_dir& dir) {
+         no_leftovers(dir);
+         EXPECT_TRUE(read_file(dir.path() + "/board.CAD").ends_with("$ENDMECH\r\n\r\n"));
+       }},
       // A step that fails after the GenCAD file is written says that the file is there.
       {"drawing into a missing folder",
        design("board.fpc", kSmall),
@@ -390,8 +405,10 @@ TEST(HostileSurroundings, OutputsReachTheDiskBeforeTheyAreNamed) {
   }
   const scratch_dir dir;
   dir.write("board.fpc", kSmall);
+  // LeakSanitizer, in a sanitizer build, cannot run under strace.
   const std::string run = "cd '" + dir.path() +
-                          "' && strace -ff -qq -o trace -e trace=openat,fsync,rename,renameat,"
+                          "' && ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+                          "strace -ff -qq -o trace -e trace=openat,fsync,rename,renameat,"
                           "renameat2 " MARVANE_BINARY
                           " --quiet --svg board.svg --report board.json board.fpc >/dev/null 2>&1";
   ASSERT_EQ(std::system(run.c_str()), 0);

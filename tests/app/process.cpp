@@ -93,8 +93,14 @@ process_result run_program(const std::vector<std::string>& args, const std::stri
     ::dup2(err_pipe[1], STDERR_FILENO);
     ::close(out_pipe[0]);
     ::close(err_pipe[0]);
+    int unread[2];
+    if (settings.out_unread) {
+      if (::pipe(unread) != 0) ::_exit(125);
+      ::close(unread[0]);
+      ::dup2(unread[1], STDOUT_FILENO);
+    }
     // The program starts as from a shell, whatever this process ignores.
-    for (const int sig : {SIGTERM, SIGINT, SIGHUP, SIGXFSZ}) ::signal(sig, SIG_DFL);
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP, SIGXFSZ, SIGPIPE}) ::signal(sig, SIG_DFL);
     if (settings.file_size_limit >= 0) {
       const rlimit limit{static_cast<rlim_t>(settings.file_size_limit),
                          static_cast<rlim_t>(settings.file_size_limit)};

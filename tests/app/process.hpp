@@ -23,6 +23,8 @@ struct run_settings {
   std::string signal_on_file;
   // Standard output goes to this file (such as /dev/full) in place of `out` when not empty.
   std::string out_file;
+  // Standard output is a pipe whose reader has gone, as in `marvane ... | head` once head is done.
+  bool out_unread = false;
 };
 
 // Runs the program in `dir` with standard input from /dev/null, so not on a terminal.

@@ -81,13 +81,14 @@ TEST(ReportFile, FieldsForScripts) {
               "202\xcd(rus)",
               "graphic line"});
   report.add(finding_kind::replaced_name, 3, {"Q\x01"});
+  report.add(finding_kind::replaced_name, 9, {"Q\x02", "Q?_2"});  // and suffixed
   const textstr::code_page cp1251("windows-1251");
   const nlohmann::json json = written(report, "\xca\xd3.fpc", &cp1251);
   EXPECT_EQ(json["format"], front_end::kReportFormat);
   EXPECT_EQ(json["design"], "\u041a\u0423.fpc");
   EXPECT_EQ(json["written"], true);
   EXPECT_EQ(json["checked"]["errors"], 1);
-  EXPECT_EQ(json["checked"]["warnings"], 2);
+  EXPECT_EQ(json["checked"]["warnings"], 3);
   EXPECT_EQ(json["checked"]["notes"], 2);
   EXPECT_EQ(json["checked"]["read_back"], "skipped");
   for (const auto& [read_back, name] :
@@ -98,7 +99,7 @@ TEST(ReportFile, FieldsForScripts) {
     EXPECT_EQ(written(read, "a.fpc")["checked"]["read_back"], name);
   }
   const nlohmann::json& f = json["findings"];
-  ASSERT_EQ(f.size(), 5u);
+  ASSERT_EQ(f.size(), 6u);
   EXPECT_EQ(f[0]["count"], 1);
   EXPECT_FALSE(f[0].contains("total"));
   EXPECT_EQ(f[1], nlohmann::json::parse(R"({"kind": "unrouted_connections", "severity": "warning",
@@ -111,6 +112,9 @@ TEST(ReportFile, FieldsForScripts) {
   EXPECT_EQ(f[3]["count"], 4);
   EXPECT_EQ(f[3]["message"], "board: 4 graphic lines not carried over");
   EXPECT_EQ(f[4]["count"], 1);  // the count holds what was changed, not how many
+  // The field written, whether or not it had to be suffixed.
+  EXPECT_EQ(f[4]["names"], nlohmann::json({{"name", "Q\x01"}, {"written", "Q?"}}));
+  EXPECT_EQ(f[5]["names"], nlohmann::json({{"name", "Q\x02"}, {"written", "Q?_2"}}));
 
   // A conversion that failed: no file, no check, and why.
   scratch_dir dir;
