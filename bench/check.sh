@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The read-back's and the check's benchmark on the ~100 MB design. Each run takes, in turns: a
 # conversion (which reads its file back and compares it with the design), a conversion with
-# --no-verify, the copy floor of bench/run.sh, and `--check` of the GenCAD file written. It
-# prints the medians and the targets: the conversion at least 250 MB/s of input and at most 2.5
-# times the floor, the check at least 400 MB/s of GenCAD, peak memory at most 3 times the input;
-# it exits with status 1 when one is missed.
+# --no-verify, the copy floor of bench/run.sh (taken as it takes it), and `--check` of the
+# GenCAD file written. It prints the medians and the targets: the conversion at least 250 MB/s
+# of input and at most 2.5 times the floor, the check at least 400 MB/s of GenCAD, peak memory
+# at most 3 times the input; it exits with status 1 when one is missed.
 #
 #   bash bench/check.sh [--runs N] [--size MB] [--seed S] [--reuse]
 set -euo pipefail
@@ -24,11 +24,13 @@ while [ $# -gt 0 ]; do
   esac
 done
 tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+# The outputs go where bench/run.sh writes them, its floor's file included.
+cad=bench/out/check.CAD
+floor_file=bench/out/floor.bin
+trap 'rm -rf "$tmp" "$cad" "$floor_file"' EXIT
 # shellcheck source=bench/measuring.sh
 source bench/measuring.sh
 design=$(generated_design "$size" "$seed" "$reuse")
-cad="$tmp/checked.CAD"
 echo "check benchmark: $design, $runs runs in turns, medians; timer: $timer; $(nproc) cores," \
   "load $(cut -d' ' -f1 /proc/loadavg)"
 cat "$design" >/dev/null  # in the page cache before the first run
@@ -45,9 +47,8 @@ for _ in $(seq "$runs"); do
   out_bytes=$(file_size "$cad")
   t0=$(now)
   cat "$design" >/dev/null
-  head -c "$out_bytes" /dev/zero >"$tmp/floor.bin"
+  head -c "$out_bytes" /dev/zero >"$floor_file"
   t1=$(now)
-  rm -f "$tmp/floor.bin"
   awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.6f 0 0\n", b - a }' >>"$tmp/floor"
   # The check's exit status is 0, or 3 for the errors the design has of its own (parts without
   # a footprint); anything else fails the benchmark.

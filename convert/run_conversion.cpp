@@ -108,10 +108,13 @@ conversion_result run_conversion(const std::string& input_path, const std::strin
     view = std::make_unique<board_page_writer>(*gencad, options.html_path, options.temporaries,
                                                options.html_output, options.names);
   }
+  // A page handed to `html_output` (standard output) is written on this thread alone: the
+  // console's streams are not for two threads (standard error flushes standard output first).
+  const bool page_here = view && options.html_output;
   std::future<void> page_board;
   if (view) {
-    page_board = std::async(std::launch::async, [&view] {
-      view->start();
+    page_board = std::async(std::launch::async, [&view, page_here] {
+      if (!page_here) view->start();
       view->link_pins();
     });
   }
@@ -179,6 +182,7 @@ conversion_result run_conversion(const std::string& input_path, const std::strin
       sink.text(">writing board view to " + options.html_path + "...");
       sink.flush();
       page_board.wait();
+      if (page_here) view->start();
       view->finish(result.report, result.checked);
       sink.line("done.");
     } catch (...) {

@@ -344,11 +344,11 @@
       for (let j = i + 4, end = i + 4 + R[i + 3]; j < end;) {
         const op = R[j];
         const qx = R[j + 1], qy = R[j + 2];
-        if (op === 1 || op === 2) {
+        if (op === 1 || op === 2 || op === 5) {
           if (segmentDistance(x, y, px, py, qx, qy) <= reach) return r;
         }
         px = qx; py = qy;
-        j += op === 0 || op === 1 ? 3 : op === 2 || op === 4 ? 5 : op === 3 ? 4 : end;
+        j += BoardModel.STEP_SIZE[op] || end;
       }
     }
     return -1;
