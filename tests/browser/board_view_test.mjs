@@ -1,12 +1,12 @@
 // The board view in a real browser: node board_view_test.mjs MARVANE SOURCE_DIR
-// Converts the example design (and a copy with a node whose pin is missing) with --html, opens
-// each page in headless chromium and uses it as a reader would: no console error and no request,
-// the wheel, a drag and the keys move and zoom, a part hovered is named and clicked is shown, the
-// nets those of the GenCAD file, a net clicked in the list lights exactly its pads, a pad, a
-// track or a via clicked on the board selects its net, a layer turned off is not drawn, a
-// reference or a net searched is selected and centred, the bottom seen mirrored and the top
-// alone, a finding clicked shows its part; a board run clockwise through an arc, with a cut-out,
-// filled whole but for the cut-out from both sides.
+// Converts the example design (a copy with a node whose pin is missing, and the FreePCB 2 board)
+// with --html, opens each page in headless chromium and uses it as a reader would: no console
+// error and no request, the wheel, a drag and the keys move and zoom, a part hovered is named and
+// lit and clicked is shown, the nets those of the GenCAD file, a net clicked in the list lights
+// exactly its pads, a pad, a track or a via clicked on the board selects its net, a layer turned
+// off is not drawn, a reference or a net searched is selected and centred, the bottom seen
+// mirrored and the top alone, a finding clicked shows its part; a board run clockwise through an
+// arc, with a cut-out, filled whole but for the cut-out from both sides.
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -154,6 +154,12 @@ try {
   await page.mouse.move(...body);
   const tip = await page.$eval('#tip', (e) => (e.hidden ? '' : e.textContent));
   check('hovering names the part', ['U1', 'NE555', 'DIP8', 'top'].every((w) => tip.includes(w)), tip);
+  const c1a = await pinAt('C1', '1'), c1b = await pinAt('C1', '2');
+  const c1pad = await colourAt(c1a);
+  await page.mouse.move(...on([(c1a[0] + c1b[0]) / 2, (c1a[1] + c1b[1]) / 2]));
+  const c1lit = await colourAt(c1a);
+  check('and lights its pads', (await page.evaluate(() => window.boardView.hovered())) === 'C1' &&
+    near(c1pad, copper[0]) && c1lit[1] > c1pad[1] + 60 && c1lit[2] > c1pad[2] + 60, `${c1pad} ${c1lit}`);
   await page.mouse.click(...body);
   check('a part clicked is selected', JSON.stringify(await page.evaluate(() => window.boardView.selection())) === JSON.stringify({ part: 'U1' }));
   const u1info = await page.$eval('#info', (e) => e.innerText);
