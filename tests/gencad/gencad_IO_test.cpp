@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -602,6 +603,42 @@ TEST_F(WriteGencad, FailureLeavesNothingBehind) {
     }
     EXPECT_EQ(log.str(), ">writing GENCAD file....");
     EXPECT_EQ(entries(), before);
+  }
+}
+
+// Whoever removes temporary files on a signal is told of the temporary file before it is made
+// and again once it is, so that a signal in between still finds it.
+class recording_temporaries final : public gencad_IO::temporary_files {
+ public:
+  int enter(const std::string& path) noexcept override {
+    path_ = path;
+    return note("enter", 7);
+  }
+  void created(int ticket) noexcept override { note("created", ticket); }
+  void leave(int ticket) noexcept override { note("leave", ticket); }
+  std::vector<std::string> calls;
+
+ private:
+  int note(const char* call, int ticket) {
+    calls.push_back(call + (" " + std::to_string(ticket)) +
+                    (fs::exists(path_) ? " made" : " not made"));
+    return ticket;
+  }
+  fs::path path_;
+};
+
+TEST_F(WriteGencad, TemporaryNotedBeforeItIsMade) {
+  for (const bool committed : {true, false}) {
+    SCOPED_TRACE(committed);
+    recording_temporaries temporaries;
+    {
+      gencad_IO::staged_file file((dir_ / (committed ? "a.CAD" : "b.CAD")).string(), &temporaries);
+      file.write("text");
+      if (committed) file.commit();
+    }
+    EXPECT_EQ(temporaries.calls,
+              (std::vector<std::string>{"enter 7 not made", "created 7 made", "leave 7 not made"}));
+    EXPECT_EQ(fs::exists(dir_ / (committed ? "a.CAD" : "b.CAD")), committed);
   }
 }
 
