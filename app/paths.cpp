@@ -20,7 +20,10 @@ bool is_directory(const std::string& path) {
 
 std::string output_file_name(const std::string& input, const std::string& output) {
   if (output.empty()) return cad_file_name(input);
-  if (!is_directory(output)) return cad_file_name(output);
+  // "cad/" names a folder, there or not (then the write fails and says so, naming the file).
+  const bool folder =
+      is_directory(output) || kPathSeparators.find(output.back()) != std::string_view::npos;
+  if (!folder) return cad_file_name(output);
   const std::size_t separator = input.find_last_of(kPathSeparators);
   const std::string name =
       cad_file_name(separator == std::string::npos ? std::string_view(input)

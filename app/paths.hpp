@@ -27,8 +27,8 @@ bool is_directory(const std::string& path);
 std::string cad_file_name(std::string_view path, std::string_view separators = kPathSeparators);
 
 // The GenCAD file for the design at `input`: cad_file_name of `output`, or of `input` when
-// `output` is empty; when `output` names an existing directory, the design's own file name with
-// ".CAD" inside that directory.
+// `output` is empty; when `output` names an existing directory, or ends in a separator, the
+// design's own file name with ".CAD" inside that directory.
 std::string output_file_name(const std::string& input, const std::string& output);
 
 // True when the two paths name one file: one existing file however they are spelt (links

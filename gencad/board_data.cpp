@@ -20,23 +20,31 @@ namespace {
 
 using namespace CadTypes;
 
-// The steps of a geometry (see board_data.hpp), an element joined to the one before when it
-// starts where that one ended.
+// The steps of a geometry (see board_data.hpp). An element is joined to the one before when it
+// starts where that one ended, or ends there: then it runs the other way, and is drawn from its
+// end (an arc always runs counter-clockwise, so a clockwise contour holds its arcs end first). A
+// contour that comes back to where it began ends there.
 void append_steps(const Geoarray& geometry, std::vector<std::int64_t>& steps) {
   bool joined = false;
-  std::int32_t pen_x = 0, pen_y = 0;
+  std::int32_t pen_x = 0, pen_y = 0, start_x = 0, start_y = 0;
   for (const Geotype& g : geometry) {
+    const bool linked = g.kind == kLine || g.kind == kArc;
     const bool at_pen = joined && g.p1 == pen_x && g.p2 == pen_y;
-    joined = g.kind == kLine || g.kind == kArc;
-    pen_x = g.p3;
-    pen_y = g.p4;
-    if (joined && !at_pen) steps.insert(steps.end(), {0, g.p1, g.p2});
+    const bool reversed = joined && !at_pen && g.p3 == pen_x && g.p4 == pen_y;
+    if (linked && !at_pen && !reversed) {
+      steps.insert(steps.end(), {0, g.p1, g.p2});
+      start_x = g.p1;
+      start_y = g.p2;
+    }
+    joined = linked;
+    pen_x = reversed ? g.p1 : g.p3;
+    pen_y = reversed ? g.p2 : g.p4;
     switch (g.kind) {
       case kLine:
-        steps.insert(steps.end(), {1, g.p3, g.p4});
+        steps.insert(steps.end(), {1, pen_x, pen_y});
         break;
       case kArc:
-        steps.insert(steps.end(), {2, g.p3, g.p4, g.p5, g.p6});
+        steps.insert(steps.end(), {reversed ? 5 : 2, pen_x, pen_y, g.p5, g.p6});
         break;
       case kCircle:
         steps.insert(steps.end(), {3, g.p1, g.p2, std::abs(std::int64_t{g.p3})});
@@ -47,6 +55,7 @@ void append_steps(const Geoarray& geometry, std::vector<std::int64_t>& steps) {
       default:
         break;
     }
+    if (linked && pen_x == start_x && pen_y == start_y) joined = false;
   }
 }
 
@@ -346,7 +355,7 @@ class board_writer {
     for (std::size_t k = 0; k < gencad_.routes.size(); ++k) {
       const std::int64_t net = route_net_[k];
       for (const auto& run : gencad_.routes[k].routs) {
-        if (is_area_outline(run)) {
+        if (run.area || is_area_outline(run)) {
           areas.emplace_back(net, &run);
           continue;
         }
@@ -393,18 +402,24 @@ class board_writer {
 
 bool is_area_outline(const CadTypes::rout& run) {
   if (run.width != kAreaTrackWidth || run.geometry.empty()) return false;
-  // Each contour (elements joined end to start) ends where it began.
-  const Geotype* start = &run.geometry.front();
-  for (std::size_t k = 1; k <= run.geometry.size(); ++k) {
-    const Geotype& before = run.geometry[k - 1];
-    if (before.kind != kLine && before.kind != kArc) return false;
-    const bool joined = k < run.geometry.size() && run.geometry[k].p1 == before.p3 &&
-                        run.geometry[k].p2 == before.p4;
-    if (joined) continue;
-    if (before.p3 != start->p1 || before.p4 != start->p2) return false;
-    if (k < run.geometry.size()) start = &run.geometry[k];
+  // Each contour (lines and arcs joined as append_steps joins them) ends where it began.
+  bool open = false;  // a contour begun and not yet back at its start
+  std::int32_t pen_x = 0, pen_y = 0, start_x = 0, start_y = 0;
+  for (const Geotype& g : run.geometry) {
+    if (g.kind != kLine && g.kind != kArc) return false;
+    const bool at_pen = open && g.p1 == pen_x && g.p2 == pen_y;
+    const bool reversed = open && !at_pen && g.p3 == pen_x && g.p4 == pen_y;
+    if (!at_pen && !reversed) {
+      if (open) return false;
+      open = true;
+      start_x = g.p1;
+      start_y = g.p2;
+    }
+    pen_x = reversed ? g.p1 : g.p3;
+    pen_y = reversed ? g.p2 : g.p4;
+    if (pen_x == start_x && pen_y == start_y) open = false;
   }
-  return true;
+  return !open;
 }
 
 void write_pin_nets(const std::vector<std::int32_t>& nets,

@@ -18,8 +18,8 @@ namespace gencad_IO {
 inline constexpr std::int32_t kAreaTrackWidth = 10000;
 
 // True when `run` is the outline of a copper area: a run of the area track's width whose every
-// contour (lines and arcs joined end to start) closes, the first the area's edge, the others its
-// holes.
+// contour (lines and arcs joined end to start, either way round) closes, the first the area's
+// edge, the others its holes.
 bool is_area_outline(const CadTypes::rout& run);
 
 // Writes the members of the board's JSON object, each after a comma (so that the caller opens
@@ -31,7 +31,10 @@ bool is_area_outline(const CadTypes::rout& run);
 //   0 x y        move to (x, y)         1 x y        line to (x, y)
 //   2 x y cx cy  arc counter-clockwise about (cx, cy) to (x, y), the whole circle when (x, y) is
 //                where it starts
+//   5 x y cx cy  arc clockwise about (cx, cy) to (x, y): an arc of a contour that runs clockwise
 //   3 cx cy r    circle                 4 x y w h    rectangle from its lower-left corner
+// Lines and arcs that join (one starting or ending where the one before ended) are steps of one
+// contour, which ends where it comes back to its start.
 // The members:
 //   "title"     the header's drawing
 //   "board"     the outline's geometry; "cutouts" a geometry for each cut-out
@@ -48,7 +51,8 @@ bool is_area_outline(const CadTypes::rout& run);
 //               own place when that one has its name, else to the first signal of its name
 //   "runs"      (ints) net, layer, width, the count of numbers of its steps, then the steps, for
 //               each run that is no area
-//   "areas"     (ints) net, layer, the count, then the steps, for each copper area outline
+//   "areas"     (ints) net, layer, the count, then the steps, for each copper area outline (a
+//               run marked as an area, or one is_area_outline takes for one)
 //   "vias"      (ints) net, x, y, padstack (-1 when missing), drill for each via
 // Where names repeat, the first record of a name is the one referred to. The nets of the pins
 // follow apart (write_pin_nets), as they can be found on another thread meanwhile.

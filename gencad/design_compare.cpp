@@ -32,7 +32,7 @@ std::string field_as_read(std::string_view field) {
 
 names_read_back::names_read_back(const std::vector<replaced_name>& replaced, bool strict) {
   for (const replaced_name& r : replaced) {
-    std::string field = r.written;
+    std::string field = r.written.str();
     if (field.empty()) {
       using namespace name_change;
       const unsigned changes = r.changes;

@@ -70,12 +70,18 @@ staged_file::staged_file(const std::string& output_path, temporary_files* tempor
   std::random_device seed;
   for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
     temporary_ = stem + std::to_string(seed() % 1000000);
+    // Noted before it is made, so that a signal stopping the process meanwhile finds it.
+    if (temporaries_ != nullptr) ticket_ = temporaries_->enter(temporary_);
     // Only the owner may read the text until it is complete and given its final mode.
     fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd_ < 0 && errno != EEXIST) fail(errno, output_);
+    const int error = errno;
+    if (fd_ >= 0) break;
+    if (temporaries_ != nullptr) temporaries_->leave(ticket_);  // another file's name
+    ticket_ = -1;
+    if (error != EEXIST) fail(error, output_);
   }
   if (fd_ < 0) fail(EEXIST, output_);
-  if (temporaries_ != nullptr) ticket_ = temporaries_->enter(temporary_);
+  if (temporaries_ != nullptr) temporaries_->created(ticket_);
 }
 
 staged_file::~staged_file() {

@@ -18,8 +18,11 @@ namespace gencad_IO {
 class temporary_files {
  public:
   virtual ~temporary_files() = default;
-  // Notes `path`; returns a ticket for leave(), or -1 when the path could not be noted.
+  // Notes `path`, about to be made; returns a ticket for created() and leave(), or -1 when the
+  // path could not be noted. Called once the process is being stopped, it does not return.
   virtual int enter(const std::string& path) noexcept = 0;
+  // Says that the file of a ticket from enter() was made; -1 is ignored.
+  virtual void created(int ticket) noexcept = 0;
   // Forgets the path of a ticket from enter(); -1 is ignored.
   virtual void leave(int ticket) noexcept = 0;
 };

@@ -40,6 +40,10 @@ const BoardModel = (() => {
   }
   function emptyBox(box) { return box[0] > box[2]; }
 
+  // The numbers of a step, its operation's with them: 0 move, 1 line, 2 arc counter-clockwise,
+  // 3 circle, 4 rectangle, 5 arc clockwise (gencad/board_data.hpp).
+  const STEP_SIZE = [3, 3, 5, 4, 5, 5];
+
   // Adds the steps s[i..end) placed by `t` to `path` (any object with moveTo, lineTo and arc),
   // their extent to `box` when given.
   function trace(path, s, i, end, t, box) {
@@ -55,18 +59,20 @@ const BoardModel = (() => {
         if (op === 0) path.moveTo(penX, penY); else path.lineTo(penX, penY);
         if (box) addPoint(box, penX, penY);
         localX = x; localY = y; i += 3;
-      } else if (op === 2) {
+      } else if (op === 2 || op === 5) {
+        // Counter-clockwise (2) or clockwise (5) on the board; a mirrored map turns either round.
         const x = s[i + 1], y = s[i + 2], cx = s[i + 3], cy = s[i + 4];
         const X = a * x + c * y + e, Y = b * x + d * y + f;
         const CX = a * cx + c * cy + e, CY = b * cx + d * cy + f;
         const r = Math.hypot(penX - CX, penY - CY);
+        const clockwise = reverses !== (op === 5);
         if (r === 0) {
           path.lineTo(X, Y);
         } else {
           const from = Math.atan2(penY - CY, penX - CX);
           const whole = x === localX && y === localY;
-          const to = whole ? from + (reverses ? -TAU : TAU) : Math.atan2(Y - CY, X - CX);
-          path.arc(CX, CY, r, from, to, reverses);
+          const to = whole ? from + (clockwise ? -TAU : TAU) : Math.atan2(Y - CY, X - CX);
+          path.arc(CX, CY, r, from, to, clockwise);
           if (box) addPoint(box, CX, CY, r);
         }
         penX = X; penY = Y; localX = x; localY = y; i += 5;
@@ -119,7 +125,7 @@ const BoardModel = (() => {
   function padForm(pad) {
     const s = pad[1];
     const pattern = [];
-    for (let i = 0; i < s.length; i += s[i] === 2 || s[i] === 4 ? 5 : s[i] === 3 ? 4 : 3) pattern.push(s[i]);
+    for (let i = 0; i < s.length; i += STEP_SIZE[s[i]] || s.length) pattern.push(s[i]);
     const key = pattern.join('');
     const radius = (at) => Math.hypot(s[at - 2] - s[at + 3], s[at - 1] - s[at + 4]);  // arc at `at`
     if (key === '3' && s[3] > 0) return { bar: true, from: [s[1], s[2]], to: [s[1], s[2]], width: 2 * s[3], cap: 'round' };
@@ -420,5 +426,5 @@ const BoardModel = (() => {
     return bits;
   }
 
-  return { decode, build, trace, pinPlace, drawStack, placement, times, newBox, addPoint, emptyBox, Sheet, THINNEST_RUN };
+  return { decode, build, trace, pinPlace, drawStack, placement, times, newBox, addPoint, emptyBox, Sheet, THINNEST_RUN, STEP_SIZE };
 })();

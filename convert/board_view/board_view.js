@@ -22,7 +22,7 @@
   const BACKGROUND = '#16181c', BOARD = '#0c3a22', BOARD_EDGE = '#d8c468';
   // A lit net: its pads in one colour, its runs, vias' rings and areas in another.
   const HIGHLIGHT = '#ffe14d', RUN_HIGHLIGHT = '#f0a82e';
-  const PART_HIGHLIGHT = '#ffffff', DIM = 'rgba(22, 24, 28, 0.78)';
+  const PART_HIGHLIGHT = '#ffffff', DIM = 'rgba(22, 24, 28, 0.78)', HOVER_ALPHA = 0.6;
   const SEVERITY = { error: '#ff6b5e', warning: '#f5b942', note: '#7fb2ff' };
 
   // What is shown: the view (scale in pixels per nanometre, the board point at the centre, and
@@ -34,6 +34,7 @@
   let hover = -1;            // the part under the mouse
   let baseView = null;       // the view `base` was drawn for
   let highlight = null;      // the selection's paths, made once a selection
+  let hoverLit = null;       // the paths of the part hovered over
   let width = 0, height = 0, ratio = 1;
 
   const show = (text) => String(text).replace(/[\x00-\x1f\x7f]/g,
@@ -146,8 +147,8 @@
     }
   }
 
-  // The selection's paths, on their layers.
-  function makeHighlight() {
+  // The paths of `what` (the selection, or a part hovered over), on their layers.
+  function makeHighlight(what = selection) {
     const h = { layers: new Map(), outlines: new Path2D(), areas: new Path2D(), part: -1 };
     const sheets = (layer) => {
       if (!h.layers.has(layer.key)) {
@@ -160,13 +161,13 @@
       const { t, flip, stack } = BoardModel.pinPlace(M, id);
       if (stack) BoardModel.drawStack(M, stack, t, flip, M.layers, null, 0, padPath);
     };
-    if (selection && 'part' in selection) {
-      const k = selection.part, shape = D.shapes[D.parts.shapes[k]];
+    if (what && 'part' in what) {
+      const k = what.part, shape = D.shapes[D.parts.shapes[k]];
       h.part = k;
       if (shape) BoardModel.trace(h.outlines, shape[1], 0, shape[1].length, M.partT[k]);
       for (let id = M.pinStart[k]; id < M.pinStart[k + 1]; ++id) pin(id);
-    } else if (selection && 'net' in selection) {
-      const n = selection.net, I = [1, 0, 0, 1, 0, 0];
+    } else if (what && 'net' in what) {
+      const n = what.net, I = [1, 0, 0, 1, 0, 0];
       for (const id of items(M.netPins, n)) pin(id);
       for (const r of items(M.netRuns, n)) {
         const i = M.runAt[r], w = D.runs[i + 2];
@@ -210,8 +211,16 @@
       for (const { pads } of shown) drawSheet(c, pads, hair);
     }
     if (hover >= 0 && !(selection && selection.part === hover)) {
+      // The part under the mouse: its outline and pads lit, fainter than a part selected, in
+      // a dashed box.
+      if (!hoverLit || hoverLit.part !== hover) hoverLit = makeHighlight({ part: hover });
       const b = M.partBox.subarray(4 * hover, 4 * hover + 4);
-      c.strokeStyle = PART_HIGHLIGHT;
+      c.strokeStyle = c.fillStyle = PART_HIGHLIGHT;
+      c.globalAlpha = HOVER_ALPHA;
+      c.lineWidth = 2 * hair;
+      c.stroke(hoverLit.outlines);
+      for (const { layer, pads } of hoverLit.layers.values()) if (visibleLayer(layer)) drawSheet(c, pads, hair);
+      c.globalAlpha = 1;
       c.lineWidth = hair;
       c.setLineDash([4 * hair, 3 * hair]);
       c.strokeRect(b[0], b[1], b[2] - b[0], b[3] - b[1]);
@@ -344,11 +353,11 @@
       for (let j = i + 4, end = i + 4 + R[i + 3]; j < end;) {
         const op = R[j];
         const qx = R[j + 1], qy = R[j + 2];
-        if (op === 1 || op === 2) {
+        if (op === 1 || op === 2 || op === 5) {
           if (segmentDistance(x, y, px, py, qx, qy) <= reach) return r;
         }
         px = qx; py = qy;
-        j += op === 0 || op === 1 ? 3 : op === 2 || op === 4 ? 5 : op === 3 ? 4 : end;
+        j += BoardModel.STEP_SIZE[op] || end;
       }
     }
     return -1;
@@ -523,6 +532,8 @@
       return D.parts.names[k] + '.' + D.shapes[D.parts.shapes[k]][2][id - M.pinStart[k]];
     }),
     view: () => ({ ...view, side }),
+    // The part under the mouse, or null.
+    hovered: () => (hover >= 0 ? D.parts.names[hover] : null),
     // The parts the findings mark on the board.
     marks: () => findings.filter((f) => f.part >= 0).map((f) => D.parts.names[f.part]),
     fit: () => fit(),

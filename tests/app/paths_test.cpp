@@ -74,9 +74,14 @@ TEST(OutputFileName, FromTheOutputOrTheDesignAndInsideAFolder) {
   struct Case {
     std::string input, output, expected;
   } cases[] = {
-      {"board.fpc", "", "board.CAD"},           {"a/board.fpc", "", "a/board.CAD"},
-      {"board.fpc", "x.txt", "x.CAD"},          {"a.b/board.fpc", out, out + "/board.CAD"},
-      {"board", out + "/", out + "/board.CAD"}, {"board.fpc", out + "/new", out + "/new.CAD"},
+      {"board.fpc", "", "board.CAD"},
+      {"a/board.fpc", "", "a/board.CAD"},
+      {"board.fpc", "x.txt", "x.CAD"},
+      {"a.b/board.fpc", out, out + "/board.CAD"},
+      {"board", out + "/", out + "/board.CAD"},
+      {"board.fpc", out + "/new", out + "/new.CAD"},
+      // A name ending in a separator names a folder, made or not: never a file named ".CAD".
+      {"a/board.fpc", "missing/", "missing/board.CAD"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input + " " + c.output);

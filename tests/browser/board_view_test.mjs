@@ -1,11 +1,12 @@
 // The board view in a real browser: node board_view_test.mjs MARVANE SOURCE_DIR
-// Converts the example design (and a copy with a node whose pin is missing) with --html, opens
-// each page in headless chromium and uses it as a reader would: no console error and no request,
-// the wheel, a drag and the keys move and zoom, a part hovered is named and clicked is shown, the
-// nets those of the GenCAD file, a net clicked in the list lights exactly its pads, a pad, a
-// track or a via clicked on the board selects its net, a layer turned off is not drawn, a
-// reference or a net searched is selected and centred, the bottom seen mirrored and the top
-// alone, a finding clicked shows its part.
+// Converts the example design (a copy with a node whose pin is missing, and the FreePCB 2 board)
+// with --html, opens each page in headless chromium and uses it as a reader would: no console
+// error and no request, the wheel, a drag and the keys move and zoom, a part hovered is named and
+// lit and clicked is shown, the nets those of the GenCAD file, a net clicked in the list lights
+// exactly its pads, a pad, a track or a via clicked on the board selects its net, a layer turned
+// off is not drawn, a reference or a net searched is selected and centred, the bottom seen
+// mirrored and the top alone, a finding clicked shows its part; a board run clockwise through an
+// arc, with a cut-out, filled whole but for the cut-out from both sides.
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -68,18 +69,20 @@ const design = readFileSync(join(source, 'examples/demo_board.fpc'), 'latin1');
 const damaged = design.replace(/^(\s*pin: \d+ )U1\.3\r?$/m, '$1U1.99');
 writeFileSync(join(dir, 'damaged.fpc'), damaged, 'latin1');
 
+// The colour the view of `page` shows at (x, y), CSS pixels from its corner, drawn anew.
+const colourIn = async (page, [x, y]) => {
+  await page.evaluate(() => window.boardView.flush());
+  return page.evaluate((X, Y) => {
+    const c = document.getElementById('view');
+    const r = window.devicePixelRatio || 1;
+    return Array.from(c.getContext('2d').getImageData(Math.round(X * r), Math.round(Y * r), 1, 1).data.slice(0, 3));
+  }, x, y);
+};
+
 const browser = await launch({ width: 1200, height: 800 });
 try {
   const { page, problems } = await open(browser, example.page);
-  const colourAt = async ([x, y]) => {
-    const shot = await page.evaluate(() => window.boardView.flush());
-    void shot;
-    return page.evaluate((X, Y) => {
-      const c = document.getElementById('view');
-      const r = window.devicePixelRatio || 1;
-      return Array.from(c.getContext('2d').getImageData(Math.round(X * r), Math.round(Y * r), 1, 1).data.slice(0, 3));
-    }, x, y);
-  };
+  const colourAt = (at) => colourIn(page, at);
   const near = (a, b) => a.every((v, i) => Math.abs(v - b[i]) <= 2);
 
   // Every pad where the SVG picture, drawn from the same GenCAD model, has it.
@@ -151,6 +154,12 @@ try {
   await page.mouse.move(...body);
   const tip = await page.$eval('#tip', (e) => (e.hidden ? '' : e.textContent));
   check('hovering names the part', ['U1', 'NE555', 'DIP8', 'top'].every((w) => tip.includes(w)), tip);
+  const c1a = await pinAt('C1', '1'), c1b = await pinAt('C1', '2');
+  const c1pad = await colourAt(c1a);
+  await page.mouse.move(...on([(c1a[0] + c1b[0]) / 2, (c1a[1] + c1b[1]) / 2]));
+  const c1lit = await colourAt(c1a);
+  check('and lights its pads', (await page.evaluate(() => window.boardView.hovered())) === 'C1' &&
+    near(c1pad, copper[0]) && c1lit[1] > c1pad[1] + 60 && c1lit[2] > c1pad[2] + 60, `${c1pad} ${c1lit}`);
   await page.mouse.click(...body);
   check('a part clicked is selected', JSON.stringify(await page.evaluate(() => window.boardView.selection())) === JSON.stringify({ part: 'U1' }));
   const u1info = await page.$eval('#info', (e) => e.innerText);
@@ -282,6 +291,22 @@ try {
   const marked = await second.page.evaluate(() => window.boardView.marks());
   check('the part is marked on the board', marked.includes('U1'), `${marked}`);
   check('no console error in the second page', second.problems.length === 0, second.problems.join('; '));
+
+  // A board whose outline runs clockwise, its arc end first, with a cut-out: filled whole from
+  // above and from below (where a contour broken at its arc left a wedge unfilled), but for the
+  // cut-out.
+  const regulator = convert(join(source, 'tests/data/freepcb2_board.fpc'), 'regulator');
+  const third = await open(browser, regulator.page);
+  const BOARD = [12, 58, 34], BACKGROUND = [22, 24, 28];
+  for (const side of ['top', 'bottom']) {
+    await third.page.click(`#side-${side}`);
+    const at = (x, y) => third.page.evaluate((X, Y) => window.boardView.onScreen(X, Y), x * THOU, y * THOU);
+    const inside = await colourIn(third.page, await at(1500, 650));
+    const cutout = await colourIn(third.page, await at(900, 400));
+    check(`the board is filled whole, seen from the ${side}`, near(inside, BOARD), `${inside}`);
+    check(`its cut-out is a hole, seen from the ${side}`, near(cutout, BACKGROUND), `${cutout}`);
+  }
+  check('no console error in the third page', third.problems.length === 0, third.problems.join('; '));
 } finally {
   await browser.close();
   rmSync(dir, { recursive: true, force: true });

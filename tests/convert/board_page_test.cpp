@@ -130,6 +130,17 @@ TEST(BoardPage, RecordsAreReferredToByTheirPlaces) {
   EXPECT_EQ(data["runs"][2], 254000);
 }
 
+// A contour run clockwise holds its arcs end first: each is a clockwise step of the one
+// contour, as a line given end first is a line of it, so that the board fills whole.
+TEST(BoardPage, ContoursRunEitherWayRound) {
+  using sample::mm;
+  const json data = data_of(page_of(sample::clockwise_board(), {}));
+  EXPECT_EQ(data["board"], json({0,      0,      0,      1,      0, mm(30), 1, mm(35), mm(30), 5,
+                                 mm(40), mm(25), mm(35), mm(25), 1, mm(40), 0, 1,      0,      0}));
+  EXPECT_EQ(data["cutouts"],
+            json({{0, mm(5), mm(20), 1, mm(5), mm(23), 1, mm(8), mm(23), 1, mm(8), mm(20)}}));
+}
+
 TEST(BoardPage, AreasAreTheClosedRunsOfTheAreaTrack) {
   using sample::arc;
   using sample::line;
@@ -148,6 +159,7 @@ TEST(BoardPage, AreasAreTheClosedRunsOfTheAreaTrack) {
             line(3, 2, 2, 2)}),
        true},
       {"closed by an arc", run({line(0, 0, 2, 0), arc(2, 0, 0, 0, 1, 0)}), true},
+      {"closed by an arc run the other way", run({line(0, 0, 2, 0), arc(0, 0, 2, 0, 1, 0)}), true},
       {"open", run({line(0, 0, 1, 0), line(1, 0, 1, 1)}), false},
       {"a hole left open", run({line(0, 0, 9, 0), line(9, 0, 0, 0), line(2, 2, 3, 2)}), false},
       {"a track of another width", run({line(0, 0, 1, 0), line(1, 0, 0, 0)}, 254000), false},

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -348,7 +349,7 @@ TEST(GencadText, KeywordsAttributesAndLeftOutLinesStayAsTheyAre) {
   GencadType g = small_design();
   g.header.units = "MM 2";  // not a unit: lengths fall back to nanometres
   g.header.attributes = {"a b \"c\""};
-  g.devices[0].value.clear();
+  g.devices[0].value = "";
   g.devices[0].pininfo[0].desc.clear();
   const std::string text = gencad_text(g);
   EXPECT_NE(text.find("\r\nUNITS MM 2\r\nORIGIN 0 -25400\r\n"), std::string::npos);
@@ -505,7 +506,7 @@ TEST(GencadText, NamesWrittenAlikeStayApart) {
     g.components.back().name = {'A', static_cast<char>(128 + k % 128),
                                 static_cast<char>(128 + k / 128)};
   }
-  g.components.back().name += " x";
+  g.components.back().name = g.components.back().name.str() + " x";
   g.devices[1].ntol = std::string{'\xb1', '5'};
   g.devices[1].ptol = g.devices[1].ntol;
   std::vector<replaced_name> replaced;
@@ -516,7 +517,7 @@ TEST(GencadText, NamesWrittenAlikeStayApart) {
   EXPECT_NE(text.find("\r\nNTOL ?5\r\nPTOL ?5\r\n"), std::string::npos);
   std::set<std::string> written;
   for (const replaced_name& r : replaced) {
-    if ((r.changes & name_change::suffixed) != 0) written.insert(r.written);
+    if ((r.changes & name_change::suffixed) != 0) written.insert(r.written.str());
   }
   EXPECT_EQ(written.size(), 298u);
 }
@@ -602,6 +603,42 @@ TEST_F(WriteGencad, FailureLeavesNothingBehind) {
     }
     EXPECT_EQ(log.str(), ">writing GENCAD file....");
     EXPECT_EQ(entries(), before);
+  }
+}
+
+// Whoever removes temporary files on a signal is told of the temporary file before it is made
+// and again once it is, so that a signal in between still finds it.
+class recording_temporaries final : public gencad_IO::temporary_files {
+ public:
+  int enter(const std::string& path) noexcept override {
+    path_ = path;
+    return note("enter", 7);
+  }
+  void created(int ticket) noexcept override { note("created", ticket); }
+  void leave(int ticket) noexcept override { note("leave", ticket); }
+  std::vector<std::string> calls;
+
+ private:
+  int note(const char* call, int ticket) {
+    calls.push_back(call + (" " + std::to_string(ticket)) +
+                    (fs::exists(path_) ? " made" : " not made"));
+    return ticket;
+  }
+  fs::path path_;
+};
+
+TEST_F(WriteGencad, TemporaryNotedBeforeItIsMade) {
+  for (const bool committed : {true, false}) {
+    SCOPED_TRACE(committed);
+    recording_temporaries temporaries;
+    {
+      gencad_IO::staged_file file((dir_ / (committed ? "a.CAD" : "b.CAD")).string(), &temporaries);
+      file.write("text");
+      if (committed) file.commit();
+    }
+    EXPECT_EQ(temporaries.calls,
+              (std::vector<std::string>{"enter 7 not made", "created 7 made", "leave 7 not made"}));
+    EXPECT_EQ(fs::exists(dir_ / (committed ? "a.CAD" : "b.CAD")), committed);
   }
 }
 
