@@ -162,8 +162,9 @@ struct pininfotype {
 };
 using pininfo_array = storage::vector<pininfotype>;
 
+// A design may hold a device for every part: its texts are kept in 16 bytes each.
 struct DEVICEtype {
-  std::string name, part, type, value, style, ntol, ptol, volts, desc, package;
+  textstr::short_text name, part, type, value, style, ntol, ptol, volts, desc, package;
   std::int32_t pincount = 0;
   pininfo_array pininfo;
   auto arrays() { return std::tie(pininfo); }
@@ -171,13 +172,14 @@ struct DEVICEtype {
 using device_array = storage::vector<DEVICEtype>;
 using DEVICEStype = device_array;
 
+// One for every part: its names are kept in 16 bytes each.
 struct COMPONENTtype {
-  std::string name;
-  std::string device;
+  textstr::short_text name;
+  textstr::short_text device;
   std::int32_t x = 0, y = 0;
   std::int32_t layer = 0;
   std::int32_t rotation = 0;
-  std::string shape;
+  textstr::short_text shape;
   std::int32_t mirror = 0;
   std::int32_t flip = 0;
   artpos_array artworks;

@@ -387,7 +387,7 @@ void write_devices(line_writer& w, const DEVICEStype& devices) {
     (w << "DEVICE ").line_name(d.name).end();
     struct text_line {
       std::string_view keyword;
-      const std::string& text;
+      std::string_view text;
       bool free;  // always quoted in strict output
     };
     const text_line texts[] = {

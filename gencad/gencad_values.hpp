@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "gencad/CadTypes.hpp"
+#include "text/short_text.hpp"
 
 namespace gencad_IO {
 
@@ -97,7 +98,7 @@ inline constexpr unsigned blanks = 32;         // written _ in a token field of 
 struct replaced_name {
   std::string_view name;
   unsigned changes = 0;
-  std::string written;  // the field written, when it was suffixed; else empty
+  textstr::short_text written;  // the field written, when it was suffixed; else empty
 };
 
 // `text` as one field at `out`, which has room for 2 * text.size() + 2 bytes; adds to `changes`

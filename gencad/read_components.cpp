@@ -145,7 +145,7 @@ void read_devices(context& c, const parsed_line& l, const text_line& t) {
     return;
   }
   CadTypes::DEVICEtype& device = c.design.devices.back();
-  std::string* text = nullptr;
+  textstr::short_text* text = nullptr;
   switch (word) {
     case keyword::part:
       text = &device.part;

@@ -25,9 +25,11 @@ FPCBTypes::parttype part(std::string ref, std::string package, std::string value
 std::string dump(const CadTypes::DEVICEStype& devices) {
   std::string out;
   for (const auto& d : devices) {
-    out += d.name + "|" + d.part + "|" + d.type + "|" + d.value + "|" + d.package;
-    const std::string rest = d.style + d.ntol + d.ptol + d.volts + d.desc;
-    if (!rest.empty() || d.pincount != 0 || !d.pininfo.empty()) out += "|unexpected";
+    for (const auto* text : {&d.name, &d.part, &d.type, &d.value}) (out += *text) += "|";
+    out += d.package;
+    bool rest = false;
+    for (const auto* text : {&d.style, &d.ntol, &d.ptol, &d.volts, &d.desc}) rest |= !text->empty();
+    if (rest || d.pincount != 0 || !d.pininfo.empty()) out += "|unexpected";
     out += "\n";
   }
   return out;

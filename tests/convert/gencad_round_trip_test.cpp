@@ -61,12 +61,13 @@ std::string key_records(const GencadType& g) {
     }
   }
   for (const DEVICEtype& d : g.devices) {
-    out +=
-        "device " + d.name + "|" + d.part + "|" + d.type + "|" + d.value + "|" + d.package + "\n";
+    out += "device ";
+    for (const auto* text : {&d.name, &d.part, &d.type, &d.value}) (out += *text) += "|";
+    (out += d.package) += "\n";
   }
   for (const COMPONENTtype& c : g.components) {
-    out += "component " + c.name + " " + c.device + " " + c.shape + " " + at(c.x, c.y) + " " +
-           std::to_string(c.layer) + " " + std::to_string(c.rotation) + " " +
+    out += "component " + c.name.str() + " " + c.device.str() + " " + c.shape.str() + " " +
+           at(c.x, c.y) + " " + std::to_string(c.layer) + " " + std::to_string(c.rotation) + " " +
            std::to_string(c.mirror) + " " + std::to_string(c.flip) + "\n";
   }
   for (const SIGNALtype& s : g.signals) {

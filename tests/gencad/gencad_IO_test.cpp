@@ -349,7 +349,7 @@ TEST(GencadText, KeywordsAttributesAndLeftOutLinesStayAsTheyAre) {
   GencadType g = small_design();
   g.header.units = "MM 2";  // not a unit: lengths fall back to nanometres
   g.header.attributes = {"a b \"c\""};
-  g.devices[0].value.clear();
+  g.devices[0].value = "";
   g.devices[0].pininfo[0].desc.clear();
   const std::string text = gencad_text(g);
   EXPECT_NE(text.find("\r\nUNITS MM 2\r\nORIGIN 0 -25400\r\n"), std::string::npos);
@@ -506,7 +506,7 @@ TEST(GencadText, NamesWrittenAlikeStayApart) {
     g.components.back().name = {'A', static_cast<char>(128 + k % 128),
                                 static_cast<char>(128 + k / 128)};
   }
-  g.components.back().name += " x";
+  g.components.back().name = g.components.back().name.str() + " x";
   g.devices[1].ntol = std::string{'\xb1', '5'};
   g.devices[1].ptol = g.devices[1].ntol;
   std::vector<replaced_name> replaced;
@@ -517,7 +517,7 @@ TEST(GencadText, NamesWrittenAlikeStayApart) {
   EXPECT_NE(text.find("\r\nNTOL ?5\r\nPTOL ?5\r\n"), std::string::npos);
   std::set<std::string> written;
   for (const replaced_name& r : replaced) {
-    if ((r.changes & name_change::suffixed) != 0) written.insert(r.written);
+    if ((r.changes & name_change::suffixed) != 0) written.insert(r.written.str());
   }
   EXPECT_EQ(written.size(), 298u);
 }
