@@ -166,6 +166,10 @@ class comparison {
             [this](std::size_t k, const COMPONENTtype& c, std::uint32_t line) {
               if (k < places_.parts.size()) component(k, c, line);
             });
+    if (uncompared_ > 0) {
+      add(check_kind::pins_not_compared, first_uncompared_line_,
+          {textstr::int_to_text(static_cast<std::int64_t>(uncompared_)), first_uncompared_});
+    }
   }
 
   void signals() {
@@ -259,6 +263,7 @@ class comparison {
     const auto f = static_cast<std::size_t>(p.footprint);
     const std::optional<std::size_t> shape = shape_index().find(c.shape);
     if (!shape || f >= places_.footprints.size()) return;  // the check names a missing shape
+    if (!charge(f, *shape, c, line, false)) return;
     const pinarraytype& pins = theirs_.shapes[*shape].pins;
     const pin_pairing& pairing = pin_map(*shape, f);
     const std::vector<std::int32_t>& map = pairing.map;
@@ -275,6 +280,7 @@ class comparison {
         kPlaceTolerance) {
       return;
     }
+    if (!charge(f, *shape, c, line, true)) return;
     std::size_t moved = 0;
     std::size_t first_moved = 0;
     spot moved_to{}, moved_from{};
@@ -307,6 +313,26 @@ class comparison {
   lazy_index<SHAPEStype>& shape_index() {
     if (!shapes_) shapes_.emplace(theirs_.shapes);
     return *shapes_;
+  }
+
+  // Takes the pins of footprint `f` from what is left to compare, when the comparison of
+  // component `c` (at `line`) with it is to look at them all: its pins to be paired with those of
+  // its shape `shape` (unless paired before), or to be placed (`placing`). False, and `c` noted
+  // as not compared, when too few are left.
+  bool charge(std::size_t f, std::size_t shape, const COMPONENTtype& c, std::uint32_t line,
+              bool placing) {
+    const std::uint64_t key = (static_cast<std::uint64_t>(shape) << 32) | f;
+    const std::size_t pins = places_.footprints[f].count;
+    if (!placing && pin_maps_.contains(key)) return true;
+    if (pins <= pins_left_) {
+      pins_left_ -= pins;
+      return true;
+    }
+    if (uncompared_++ == 0) {
+      first_uncompared_ = c.name;
+      first_uncompared_line_ = line;
+    }
+    return false;
   }
 
   // The pins of a file's shape paired with those of a footprint.
@@ -494,6 +520,13 @@ class comparison {
   length_scale thou_{};
   std::optional<lazy_index<SHAPEStype>> shapes_;
   std::unordered_map<std::uint64_t, pin_pairing> pin_maps_;
+  // How many pins may still be paired or placed one by one: a bound tied to the file's size, as
+  // a file of many components of a shape of many pins holds far more pins than lines.
+  std::uint64_t pins_left_ = kPinsCompared + kPinsPerLine * std::uint64_t{file_.line_count};
+  std::size_t uncompared_ = 0;  // components whose pins were not compared
+  std::string first_uncompared_;
+  std::uint32_t first_uncompared_line_ = 0;
+  static constexpr std::uint64_t kPinsCompared = std::uint64_t{1} << 26, kPinsPerLine = 64;
 };
 
 }  // namespace
