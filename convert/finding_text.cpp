@@ -1,6 +1,7 @@
 #include "convert/finding_text.hpp"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "text/control_bytes.hpp"
@@ -161,9 +162,23 @@ void print_report(const consistency_report& report, progress::sink& sink,
             textstr::counted(report.findings.size(), "finding") +
             (report.read_back == consistency_report::read_back::skipped ? "" : ", ") +
             std::string(read_back_text(report)));
+  // The findings shown are the worst ones, in the order found: errors first, then warnings, then
+  // notes, so that thousands of notes do not hide the one error.
   const std::size_t shown_count = std::min(report.findings.size(), kFindingsShown);
-  for (std::size_t i = 0; i < shown_count; ++i)
-    sink.alert(finding_line(report, report.findings[i], names));
+  std::array<std::size_t, 3> by_level{};  // findings of each severity
+  for (const finding& f : report.findings) ++by_level[static_cast<std::size_t>(f.level())];
+  std::array<std::size_t, 3> room{};  // of each severity, how many are shown
+  std::size_t left = shown_count;
+  for (std::size_t level = 0; level < room.size(); ++level) {
+    room[level] = std::min(left, by_level[level]);
+    left -= room[level];
+  }
+  for (const finding& f : report.findings) {
+    std::size_t& r = room[static_cast<std::size_t>(f.level())];
+    if (r == 0) continue;
+    --r;
+    sink.alert(finding_line(report, f, names));
+  }
   if (report.findings.size() > shown_count) {
     sink.alert(
         "  ... and " +

@@ -38,7 +38,8 @@ std::string finding_line(const consistency_report& report, const finding& f,
 std::string_view read_back_text(const consistency_report& report);
 
 // Prints the counts line (progress text, silent when quiet) and the findings (shown also when
-// quiet), the findings beyond kFindingsShown as one "... and N more" line.
+// quiet): the kFindingsShown worst of them (errors, then warnings, then notes), in the order found,
+// and the rest as one "... and N more" line.
 void print_report(const consistency_report& report, progress::sink& sink,
                   const textstr::code_page* names = nullptr);
 

@@ -107,6 +107,7 @@ enum class check_kind : std::uint8_t {
   route_missing,
   via_missing,
   run_missing,
+  pins_not_compared,
   // Worth knowing.
   number_form,
   kept_lines,
@@ -320,6 +321,9 @@ inline constexpr check_kind_row kCheckKinds[] = {
      "route {}: the design's via at {t} is not in the file{t}"},
     {run_missing, "run_missing", check_group::design, severity::error,
      "route {}: the design's {t} is not in its runs{t}"},
+    {pins_not_compared, "pins_not_compared", check_group::design, severity::warning,
+     "the pins of {t} components, from component {} on, are not compared with the design's: "
+     "more pins than a check of a file of this size compares"},
     {number_form, "number_form", check_group::note, severity::note,
      "{t} is not in the standard form of numbers (the readers here read it)"},
     {kept_lines, "kept_lines", check_group::note, severity::note,

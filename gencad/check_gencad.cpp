@@ -1,7 +1,9 @@
 #include "gencad/check_gencad.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gencad/name_table.hpp"
@@ -219,45 +221,115 @@ class reference_check {
       first_slot_.push_back(slots);
       if (shape != kNone) slots += design_.shapes[shape].pins.size();
     }
-    signal_of_slot_.assign(slots, kNone);
+    slot_count_ = slots;
   }
 
   // Each node names a component, and a pin of that component's shape; each pin of a component
-  // is in one signal at most.
+  // is in one signal at most. The nodes' components and pins are looked up first, then each node
+  // is taken in turn.
   void nodes() {
-    std::size_t node_line = 0;
+    const std::size_t signals = design_.signals.size();
+    std::vector<std::size_t> first_node(signals + 1, 0);
+    for (std::size_t s = 0; s < signals; ++s) {
+      first_node[s + 1] = first_node[s] + design_.signals[s].nodes.size();
+    }
+    std::vector<std::uint64_t> slots(first_node[signals]);
+    look_up_nodes(slots);
+    // The signal each pin of each component is in, kept for every pin while their number stays
+    // within a bound of the nodes' (a file of many components of a shape of many pins, and few
+    // nodes, has far more); else the nodes of each pin found by sorting them.
+    std::vector<std::uint32_t> signal_of_slot, owner_before;
+    if (slot_count_ <= kMostSlotsPerNode * slots.size() + kFewSlots) {
+      signal_of_slot.assign(slot_count_, kNone);
+    } else {
+      owner_before = owners_before(first_node, slots);
+    }
+    std::size_t node = 0;
+    for (std::size_t s = 0; s < signals; ++s) {
+      const SIGNALtype& signal = design_.signals[s];
+      for (const nodetype& n : signal.nodes) {
+        const std::size_t k = node++;
+        const std::uint64_t slot = slots[k];
+        if (slot == kShapeless) continue;  // the component's shape is missing: noted there
+        if (slot == kNoComponent) {
+          findings_.add(check_kind::missing_component, line_at(lines_.nodes, k),
+                        {signal.name, n.component, n.pin});
+          continue;
+        }
+        if (slot == kNoPin) {
+          const SHAPEtype& placed = design_.shapes[shape_of_[components_.find(n.component)]];
+          findings_.add(check_kind::missing_pin, line_at(lines_.nodes, k),
+                        {signal.name, n.pin, n.component, placed.name});
+          continue;
+        }
+        std::uint32_t owner = kNone;
+        if (owner_before.empty()) {
+          owner = std::exchange(signal_of_slot[slot], static_cast<std::uint32_t>(s));
+        } else {
+          owner = owner_before[k];
+        }
+        if (owner != kNone && owner != s) {
+          findings_.add(check_kind::node_twice, line_at(lines_.nodes, k),
+                        {n.pin, n.component, signal.name, design_.signals[owner].name,
+                         std::to_string(line_at(lines_.signals, owner))});
+        }
+      }
+    }
+  }
+
+  // What a node's look-up found: the slot of its component's pin, or one of these.
+  static constexpr std::uint64_t kNoComponent = UINT64_MAX, kShapeless = UINT64_MAX - 1,
+                                 kNoPin = UINT64_MAX - 2;
+  static constexpr std::size_t kMostSlotsPerNode = 16, kFewSlots = std::size_t{1} << 20;
+
+  // Of each node whose pin was found, the signal of the node before it on that pin (kNone when
+  // it is the first); by sorting the nodes by pin.
+  std::vector<std::uint32_t> owners_before(const std::vector<std::size_t>& first_node,
+                                           const std::vector<std::uint64_t>& slots) const {
+    struct on_pin {
+      std::uint64_t slot;
+      std::uint32_t signal;
+      std::size_t node;
+    };
+    std::vector<on_pin> found;
+    for (std::size_t s = 0; s + 1 < first_node.size(); ++s) {
+      for (std::size_t k = first_node[s]; k < first_node[s + 1]; ++k) {
+        if (slots[k] < kNoPin) found.push_back({slots[k], static_cast<std::uint32_t>(s), k});
+      }
+    }
+    std::sort(found.begin(), found.end(), [](const on_pin& a, const on_pin& b) {
+      return a.slot != b.slot ? a.slot < b.slot : a.node < b.node;
+    });
+    std::vector<std::uint32_t> before(slots.size(), kNone);
+    for (std::size_t i = 1; i < found.size(); ++i) {
+      if (found[i].slot == found[i - 1].slot) before[found[i].node] = found[i - 1].signal;
+    }
+    return before;
+  }
+
+  // The look-ups of every node, in order, into `slots`.
+  void look_up_nodes(std::vector<std::uint64_t>& slots) const {
     // The component of the node a few nodes ahead is brought to the cache meanwhile: the
     // lookups wait for memory, not for work.
     node_walk ahead{design_.signals};
     for (int k = 0; k < 8; ++k) prefetch_next(ahead);
-    for (std::size_t s = 0; s < design_.signals.size(); ++s) {
-      const SIGNALtype& signal = design_.signals[s];
+    std::uint64_t* slot = slots.data();
+    for (const SIGNALtype& signal : design_.signals) {
       for (const nodetype& n : signal.nodes) {
         prefetch_next(ahead);
-        const std::uint32_t line = line_at(lines_.nodes, node_line++);
-        const std::uint32_t component = components_.find(n.component);
-        if (component == kNone) {
-          findings_.add(check_kind::missing_component, line, {signal.name, n.component, n.pin});
-          continue;
-        }
-        const std::uint32_t shape = shape_of_[component];
-        if (shape == kNone) continue;  // the component's shape is missing: noted there
-        const SHAPEtype& placed = design_.shapes[shape];
-        const std::uint32_t pin = pins_[shape].find(n.pin, pin_name(placed));
-        if (pin == kNone) {
-          findings_.add(check_kind::missing_pin, line,
-                        {signal.name, n.pin, n.component, placed.name});
-          continue;
-        }
-        std::uint32_t& owner = signal_of_slot_[first_slot_[component] + pin];
-        if (owner != kNone && owner != s) {
-          findings_.add(check_kind::node_twice, line,
-                        {n.pin, n.component, signal.name, design_.signals[owner].name,
-                         std::to_string(line_at(lines_.signals, owner))});
-        }
-        owner = static_cast<std::uint32_t>(s);
+        *slot++ = look_up(n);
       }
     }
+  }
+
+  std::uint64_t look_up(const nodetype& n) const {
+    const std::uint32_t component = components_.find(n.component);
+    if (component == kNone) return kNoComponent;
+    const std::uint32_t shape = shape_of_[component];
+    if (shape == kNone) return kShapeless;
+    const std::uint32_t pin = pins_[shape].find(n.pin, pin_name(design_.shapes[shape]));
+    if (pin == kNone) return kNoPin;
+    return first_slot_[component] + pin;
   }
 
   // A walk over the nodes of every signal, in order.
@@ -291,8 +363,8 @@ class reference_check {
   // Of each component: its shape (kNone when missing), and where its pins' slots begin.
   std::vector<std::uint32_t> shape_of_;
   std::vector<std::size_t> first_slot_;
-  // The signal each pin of each component is in (kNone: none yet).
-  std::vector<std::uint32_t> signal_of_slot_;
+  // How many pins the components have in all.
+  std::size_t slot_count_ = 0;
 };
 
 }  // namespace

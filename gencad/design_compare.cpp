@@ -166,6 +166,10 @@ class comparison {
             [this](std::size_t k, const COMPONENTtype& c, std::uint32_t line) {
               if (k < places_.parts.size()) component(k, c, line);
             });
+    if (uncompared_ > 0) {
+      add(check_kind::pins_not_compared, first_uncompared_line_,
+          {textstr::int_to_text(static_cast<std::int64_t>(uncompared_)), first_uncompared_});
+    }
   }
 
   void signals() {
@@ -259,17 +263,29 @@ class comparison {
     const auto f = static_cast<std::size_t>(p.footprint);
     const std::optional<std::size_t> shape = shape_index().find(c.shape);
     if (!shape || f >= places_.footprints.size()) return;  // the check names a missing shape
+    if (!charge(f, *shape, c, line, false)) return;
     const pinarraytype& pins = theirs_.shapes[*shape].pins;
-    const std::vector<std::int32_t>& map = pin_map(*shape, f);
+    const pin_pairing& pairing = pin_map(*shape, f);
+    const std::vector<std::int32_t>& map = pairing.map;
     const design_places::footprint& fp = places_.footprints[f];
-    std::size_t missing = 0, moved = 0;
-    std::size_t first_missing = 0, first_moved = 0;
+    if (pairing.missing > 0) {
+      add(check_kind::pin_not_in_shape, line,
+          {c.name, footprint_pin(f, pairing.first_missing), c.shape, more(pairing.missing - 1)});
+    }
+    // Placed alike, pins that lie within `farthest` of their footprint's pins in the shape land
+    // within it of the design's on the board: each is then near the design's.
+    if (std::max(std::abs(static_cast<double>(c.x) - p.x),
+                 std::abs(static_cast<double>(c.y) - p.y)) +
+            pairing.farthest <=
+        kPlaceTolerance) {
+      return;
+    }
+    if (!charge(f, *shape, c, line, true)) return;
+    std::size_t moved = 0;
+    std::size_t first_moved = 0;
     spot moved_to{}, moved_from{};
     for (std::size_t j = 0; j < fp.count; ++j) {
-      if (map[j] < 0) {
-        if (missing++ == 0) first_missing = j;
-        continue;
-      }
+      if (map[j] < 0) continue;
       const design_places::point& dp = places_.pins[fp.first + j];
       const pintype& sp = pins[static_cast<std::size_t>(map[j])];
       const spot want = placed(p.x, p.y, mine, dp.x, dp.y);
@@ -280,10 +296,6 @@ class comparison {
         moved_to = got;
         moved_from = want;
       }
-    }
-    if (missing > 0) {
-      add(check_kind::pin_not_in_shape, line,
-          {c.name, footprint_pin(f, first_missing), c.shape, more(missing - 1)});
     }
     if (moved > 0) {
       add(check_kind::pin_moved, line,
@@ -303,20 +315,59 @@ class comparison {
     return *shapes_;
   }
 
-  // For each pin of footprint `f`, the pin of the file's shape `shape` of its name (-1: none).
-  const std::vector<std::int32_t>& pin_map(std::size_t shape, std::size_t f) {
+  // Takes the pins of footprint `f` from what is left to compare, when the comparison of
+  // component `c` (at `line`) with it is to look at them all: its pins to be paired with those of
+  // its shape `shape` (unless paired before), or to be placed (`placing`). False, and `c` noted
+  // as not compared, when too few are left.
+  bool charge(std::size_t f, std::size_t shape, const COMPONENTtype& c, std::uint32_t line,
+              bool placing) {
+    const std::uint64_t key = (static_cast<std::uint64_t>(shape) << 32) | f;
+    const std::size_t pins = places_.footprints[f].count;
+    if (!placing && pin_maps_.contains(key)) return true;
+    if (pins <= pins_left_) {
+      pins_left_ -= pins;
+      return true;
+    }
+    if (uncompared_++ == 0) {
+      first_uncompared_ = c.name;
+      first_uncompared_line_ = line;
+    }
+    return false;
+  }
+
+  // The pins of a file's shape paired with those of a footprint.
+  struct pin_pairing {
+    std::vector<std::int32_t> map;  // for each pin of the footprint, the shape's of its name, or -1
+    std::size_t missing = 0, first_missing = 0;  // the footprint's pins the shape lacks
+    // How far a shape pin lies from its footprint pin at most, in any direction once turned: the
+    // distance, and what turns alike within same_turn's bound may add.
+    double farthest = 0;
+  };
+
+  const pin_pairing& pin_map(std::size_t shape, std::size_t f) {
     const std::uint64_t key = (static_cast<std::uint64_t>(shape) << 32) | f;
     const auto known = pin_maps_.find(key);
     if (known != pin_maps_.end()) return known->second;
-    std::vector<std::int32_t>& map = pin_maps_[key];
+    pin_pairing& pairing = pin_maps_[key];
     const pinarraytype& pins = theirs_.shapes[shape].pins;
+    const design_places::footprint& fp = places_.footprints[f];
     lazy_index<pinarraytype> index(pins);
-    map.resize(places_.footprints[f].count, -1);
-    for (std::size_t j = 0; j < map.size(); ++j) {
+    pairing.map.resize(fp.count, -1);
+    for (std::size_t j = 0; j < pairing.map.size(); ++j) {
       const std::optional<std::size_t> at = index.find(footprint_pin(f, j), j);
-      if (at) map[j] = static_cast<std::int32_t>(*at);
+      if (!at) {
+        if (pairing.missing++ == 0) pairing.first_missing = j;
+        continue;
+      }
+      pairing.map[j] = static_cast<std::int32_t>(*at);
+      const design_places::point& dp = places_.pins[fp.first + j];
+      const pintype& sp = pins[*at];
+      const double dx = static_cast<double>(sp.x) - dp.x, dy = static_cast<double>(sp.y) - dp.y;
+      const double spread =
+          1e-8 * (std::abs(static_cast<double>(dp.x)) + std::abs(static_cast<double>(dp.y)) + 1);
+      pairing.farthest = std::max(pairing.farthest, std::hypot(dx, dy) + spread);
     }
-    return map;
+    return pairing;
   }
 
   void nodes(const SIGNALtype& mine, const SIGNALtype& theirs, std::uint32_t line) {
@@ -468,7 +519,14 @@ class comparison {
   const GencadType& theirs_;
   length_scale thou_{};
   std::optional<lazy_index<SHAPEStype>> shapes_;
-  std::unordered_map<std::uint64_t, std::vector<std::int32_t>> pin_maps_;
+  std::unordered_map<std::uint64_t, pin_pairing> pin_maps_;
+  // How many pins may still be paired or placed one by one: a bound tied to the file's size, as
+  // a file of many components of a shape of many pins holds far more pins than lines.
+  std::uint64_t pins_left_ = kPinsCompared + kPinsPerLine * std::uint64_t{file_.line_count};
+  std::size_t uncompared_ = 0;  // components whose pins were not compared
+  std::string first_uncompared_;
+  std::uint32_t first_uncompared_line_ = 0;
+  static constexpr std::uint64_t kPinsCompared = std::uint64_t{1} << 26, kPinsPerLine = 64;
 };
 
 }  // namespace

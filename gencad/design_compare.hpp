@@ -64,7 +64,8 @@ struct compared_parts {
 // makes of the design, whose parts `places` places, component k being part k and shape k
 // footprint k: adds each difference to `file.findings` at the line of the file's record (0
 // where the file has none). Runs in time linear in the two designs when the file keeps the
-// model's order, as the writer does.
+// model's order, as the writer does, and its places and pins lie within the tolerance (the pins
+// of a component are compared one by one only where they may not).
 void compare_with_design(const CadTypes::GencadType& design, const design_places& places,
                          const names_read_back& names, gencad_reading& file,
                          compared_parts what = {});

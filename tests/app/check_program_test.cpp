@@ -1,6 +1,7 @@
 // `marvane --check` run as its users run it: each finding compiler style, the counts, the exit
 // status, and the JSON report.
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,53 @@ TEST(CheckProgram, ComparedWithTheDesign) {
   testing_support::expect_run(
       run_program({"--check", "strict.CAD", "--design", "none.fpc"}, dir.path()), 2, {},
       {"marvane: design not found: none.fpc\n"});
+}
+
+// A design of many parts of a footprint of many pins, its file's components moved and its
+// shape's pins moved back, each within the tolerance, but not both: the pins are compared one by
+// one, as many as a check of a file of this size compares, and the rest are named.
+TEST(CheckProgram, PinsComparedWithinABound) {
+  constexpr int kPins = 9000, kParts = 9000;
+  std::string design = "[options]\r\n[footprints]\r\nname: \"F\"\r\n  units: MIL\r\n  n_pins: " +
+                       std::to_string(kPins) + "\r\n";
+  for (int p = 1; p <= kPins; ++p) {
+    design += "    pin: \"" + std::to_string(p) + "\" 28 " + std::to_string(p) +
+              " 0 0\r\n      top_pad: 1 60 0 0 0\r\n";
+  }
+  design += "\r\n[board]\r\n[parts]\r\n";
+  for (int p = 0; p < kParts; ++p) {
+    design += "part: U" + std::to_string(p) + "\r\nshape: \"F\"\r\npos: 0 0 0 0 0\r\n\r\n";
+  }
+  design += "[nets]\r\n[texts]\r\n[end]\r\n";
+  scratch_dir dir;
+  dir.write("many.fpc", design);
+  ASSERT_EQ(run_program({"--quiet", "--strict", "many.fpc", "many.CAD"}, dir.path()).status, 0);
+  // Every x of a PLACE line 0.006 mil more, of a PIN line 0.005 mil less.
+  const std::string written = read_file(dir.path() + "/many.CAD");
+  std::string edited;
+  for (std::size_t at = 0; at < written.size();) {
+    const std::size_t end = written.find('\n', at) + 1;
+    std::string line = written.substr(at, end - at);
+    at = end;
+    const bool place = line.starts_with("PLACE "), pin = line.starts_with("PIN ");
+    if (place || pin) {
+      std::size_t x = 0;
+      for (int blanks = place ? 1 : 3; blanks > 0; --blanks) x = line.find(' ', x) + 1;
+      const std::size_t x_end = line.find(' ', x);
+      char moved[32];
+      std::snprintf(moved, sizeof moved, "%.3f",
+                    std::stod(line.substr(x, x_end - x)) + (place ? 0.006 : -0.005));
+      line.replace(x, x_end - x, moved);
+    }
+    edited += line;
+  }
+  dir.write("many.CAD", edited);
+  testing_support::expect_run(
+      run_program({"--check", "many.CAD", "--design", "many.fpc"}, dir.path()), 0,
+      {": warning: the pins of 905 components, from component U8095 on, are not compared with "
+       "the design's: more pins than a check of a file of this size compares\n",
+       " 0 errors, 1 warning, 0 notes\n"},
+      {});
 }
 
 TEST(CheckProgram, Report) {

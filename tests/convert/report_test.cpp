@@ -373,5 +373,22 @@ TEST(ConsistencyReport, ShowsTwentyFindingsThenCountsTheRestAlsoWhenQuiet) {
   EXPECT_EQ(out.str(), expected.substr(0, expected.find("  ...")));
 }
 
+TEST(ConsistencyReport, ShowsErrorsBeforeTheNotesThatWouldHideThem) {
+  consistency_report report;
+  for (int i = 1; i <= 25; ++i) report.add(finding_kind::not_carried, i, {"board", "text"});
+  report.add(finding_kind::missing_shape, 0, {"U1", "S"});
+  std::ostringstream out;
+  progress::stream_sink quiet(out, true);
+  print_report(report, quiet);
+  const std::string text = out.str();
+  const auto error = text.find("  error: component U1: no shape S\n");
+  ASSERT_NE(error, std::string::npos) << text;
+  EXPECT_EQ(text.find("note: ", error), std::string::npos)
+      << "the error comes after the notes shown";
+  EXPECT_NE(text.find("board: 19 texts"), std::string::npos) << text;
+  EXPECT_EQ(text.find("board: 20 texts"), std::string::npos) << text;
+  EXPECT_NE(text.find("  ... and 6 more\n"), std::string::npos) << text;
+}
+
 }  // namespace
 }  // namespace Marvane

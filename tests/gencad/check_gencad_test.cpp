@@ -298,6 +298,27 @@ TEST(CheckGencad, RoutesInPieces) {
   EXPECT_EQ(in_pieces.design.routes.size(), 4u);
 }
 
+// Many components of a shape of many pins, and few nodes: the pins on two signals are found
+// without room for every pin of every component.
+TEST(CheckGencad, ManyPinsFewNodes) {
+  using enum check_kind;
+  std::vector<std::string> lines(kBase.begin(), kBase.begin() + 23);  // up to SHAPE SH1
+  for (int p = 3; p <= 1100; ++p) lines.push_back("PIN " + std::to_string(p) + " S1 0 0 TOP 0 0");
+  lines.insert(lines.end(), kBase.begin() + 23, kBase.begin() + 38);  // PIN 1 to U1's SHAPE
+  for (int c = 2; c <= 1000; ++c) {
+    lines.insert(lines.end(), {"COMPONENT U" + std::to_string(c), "DEVICE D1", "LAYER TOP",
+                               "ROTATION 0", "PLACE 0 0", "SHAPE SH1 0 0"});
+  }
+  lines.insert(lines.end(),
+               {"$ENDCOMPONENTS", "$SIGNALS", "SIGNAL N1", "NODE U1 1", "NODE U1000 1100",
+                "SIGNAL N2", "NODE U1000 1100", "NODE U1 7", "$ENDSIGNALS"});
+  const gencad_reading r = check_gencad(join(lines, "\r\n"));
+  // The second node on U1000's pin 1100, the third line from the end.
+  EXPECT_TRUE(has(r, static_cast<std::uint32_t>(lines.size() - 2), node_twice)) << shown(r);
+  EXPECT_EQ(r.findings.count(node_twice), 1u) << shown(r);
+  EXPECT_EQ(r.findings.count(diagnostics::severity::error), 0u) << shown(r);
+}
+
 // What is known only of the whole text, and a line end of its own.
 TEST(CheckGencad, TheWholeText) {
   using enum check_kind;
