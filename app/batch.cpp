@@ -128,18 +128,29 @@ int worse(int a, int b) {
   return rank(b) > rank(a) ? b : a;
 }
 
-// The progress bar: designs done of all, and the time left at the pace so far.
-std::string bar_text(std::size_t done, std::size_t all, clock_type::duration elapsed) {
-  constexpr std::size_t kWidth = 30;
-  const std::size_t filled = all == 0 ? kWidth : done * kWidth / all;
-  std::string bar =
-      textstr::joined({"[", std::string(filled, '#'), std::string(kWidth - filled, '.'), "] ",
-                       std::to_string(done), " of ", counted(all, "design")});
+// The progress bar: designs done of all, and the time left at the pace so far. Within
+// `columns` less one (none when 0), as a line that wraps is not cleared by the next: the bar
+// narrower, or left out, then the text cut.
+std::string bar_text(std::size_t done, std::size_t all, clock_type::duration elapsed,
+                     std::size_t columns) {
+  std::string counts = std::to_string(done) + " of " + counted(all, "design");
   if (done > 0 && done < all) {
     const double left = std::chrono::duration<double>(elapsed).count() *
                         static_cast<double>(all - done) / static_cast<double>(done);
-    bar += ", about " + std::to_string(static_cast<long>(left + 0.999)) + " s left";
+    counts += ", about " + std::to_string(static_cast<long>(left + 0.999)) + " s left";
   }
+  const std::size_t room = columns == 0 ? std::string::npos : columns - 1;
+  std::size_t width = 30;
+  if (room < counts.size() + width + 3) {
+    width = room > counts.size() + 13 ? room - counts.size() - 3 : 0;  // at least 10 wide
+  }
+  std::string bar = counts;
+  if (width > 0) {
+    const std::size_t filled = all == 0 ? width : done * width / all;
+    bar = textstr::joined(
+        {"[", std::string(filled, '#'), std::string(width - filled, '.'), "] ", counts});
+  }
+  if (bar.size() > room) bar.resize(room);
   return bar;
 }
 
@@ -226,7 +237,8 @@ int run_batch(const command_line& cl, console::Console& con, console::Console& e
   std::string shown;
   for (std::size_t done = 0; done < all;) {
     if (bar) {
-      const std::string text = bar_text(done, all, clock_type::now() - start);
+      const std::string text =
+          bar_text(done, all, clock_type::now() - start, env.columns ? env.columns() : 0);
       if (text != shown) con.show_status(shown = text);
     }
     const std::optional<std::size_t> i = finished.next(std::chrono::milliseconds(250));

@@ -1,5 +1,6 @@
 #include "app/front_end.hpp"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 #include <cerrno>
 #include <exception>
@@ -98,6 +99,10 @@ environment system_environment() {
   env.interactive = ::isatty(STDIN_FILENO) == 1;
   env.choose_file = file_choice::choose_file;
   env.terminal = ::isatty(STDOUT_FILENO) == 1;
+  env.columns = [] {
+    winsize size{};
+    return ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 ? std::size_t{size.ws_col} : 0;
+  };
   env.convert = [](const std::string& input, const std::string& output, progress::sink& con,
                    const Marvane::run_options& options) {
     Marvane::run_options run = options;

@@ -20,6 +20,8 @@ struct environment {
   // Asks for the design; returns its path, or the empty text when the choice is cancelled.
   std::function<std::string(console::Console&)> choose_file;
   bool terminal = false;  // standard output is a terminal, so a batch shows its progress
+  // The width of that terminal in columns as it is now; 0 when unknown.
+  std::function<std::size_t()> columns;
   // Converts one design; called from several threads at once in a batch.
   std::function<Marvane::conversion_result(const std::string& input_path,
                                            const std::string& output_path, progress::sink&,

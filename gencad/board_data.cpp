@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gencad/board_index.hpp"
+#include "gencad/svg_path.hpp"
 #include "text/json_text.hpp"
 
 namespace gencad_IO {
@@ -22,19 +23,22 @@ using namespace CadTypes;
 
 // The steps of a geometry (see board_data.hpp). An element is joined to the one before when it
 // starts where that one ended, or ends there: then it runs the other way, and is drawn from its
-// end (an arc always runs counter-clockwise, so a clockwise contour holds its arcs end first). A
-// contour that comes back to where it began ends there.
+// end (an arc always runs counter-clockwise, so a clockwise contour holds its arcs end first),
+// as is one that begins a contour run the other way (begins_reversed). A contour that comes
+// back to where it began ends there.
 void append_steps(const Geoarray& geometry, std::vector<std::int64_t>& steps) {
   bool joined = false;
   std::int32_t pen_x = 0, pen_y = 0, start_x = 0, start_y = 0;
-  for (const Geotype& g : geometry) {
+  for (std::size_t k = 0; k < geometry.size(); ++k) {
+    const Geotype& g = geometry[k];
     const bool linked = g.kind == kLine || g.kind == kArc;
     const bool at_pen = joined && g.p1 == pen_x && g.p2 == pen_y;
-    const bool reversed = joined && !at_pen && g.p3 == pen_x && g.p4 == pen_y;
+    bool reversed = joined && !at_pen && g.p3 == pen_x && g.p4 == pen_y;
     if (linked && !at_pen && !reversed) {
-      steps.insert(steps.end(), {0, g.p1, g.p2});
-      start_x = g.p1;
-      start_y = g.p2;
+      reversed = begins_reversed(geometry, k);
+      start_x = reversed ? g.p3 : g.p1;
+      start_y = reversed ? g.p4 : g.p2;
+      steps.insert(steps.end(), {0, start_x, start_y});
     }
     joined = linked;
     pen_x = reversed ? g.p1 : g.p3;
@@ -405,15 +409,17 @@ bool is_area_outline(const CadTypes::rout& run) {
   // Each contour (lines and arcs joined as append_steps joins them) ends where it began.
   bool open = false;  // a contour begun and not yet back at its start
   std::int32_t pen_x = 0, pen_y = 0, start_x = 0, start_y = 0;
-  for (const Geotype& g : run.geometry) {
+  for (std::size_t k = 0; k < run.geometry.size(); ++k) {
+    const Geotype& g = run.geometry[k];
     if (g.kind != kLine && g.kind != kArc) return false;
     const bool at_pen = open && g.p1 == pen_x && g.p2 == pen_y;
-    const bool reversed = open && !at_pen && g.p3 == pen_x && g.p4 == pen_y;
+    bool reversed = open && !at_pen && g.p3 == pen_x && g.p4 == pen_y;
     if (!at_pen && !reversed) {
       if (open) return false;
       open = true;
-      start_x = g.p1;
-      start_y = g.p2;
+      reversed = begins_reversed(run.geometry, k);
+      start_x = reversed ? g.p3 : g.p1;
+      start_y = reversed ? g.p4 : g.p2;
     }
     pen_x = reversed ? g.p1 : g.p3;
     pen_y = reversed ? g.p2 : g.p4;

@@ -121,20 +121,33 @@ std::size_t text_bytes(std::string_view text, const textstr::code_page& names) {
   return out.size();
 }
 
+bool begins_reversed(const CadTypes::Geoarray& geometry, std::size_t k) {
+  if (k + 1 >= geometry.size()) return false;
+  const CadTypes::Geotype &g = geometry[k], &next = geometry[k + 1];
+  if (next.kind != CadTypes::kLine && next.kind != CadTypes::kArc) return false;
+  const auto joins = [&next](std::int32_t x, std::int32_t y) {
+    return (next.p1 == x && next.p2 == y) || (next.p3 == x && next.p4 == y);
+  };
+  return !joins(g.p3, g.p4) && joins(g.p1, g.p2);
+}
+
 void path_builder::add(const CadTypes::Geoarray& geometry, const transform& t, double margin) {
   // A contour's elements may each run either way (an arc always runs counter-clockwise, so a
   // clockwise contour holds its arcs end first): an element that ends where the pen is is drawn
-  // from its end. A contour that comes back to where it began is closed.
+  // from its end, and so is one that begins a contour the next element joins at its start. A
+  // contour that comes back to where it began is closed.
   bool joined = false;
   std::int32_t pen_x = 0, pen_y = 0, start_x = 0, start_y = 0;
-  for (const CadTypes::Geotype& g : geometry) {
+  for (std::size_t k = 0; k < geometry.size(); ++k) {
+    const CadTypes::Geotype& g = geometry[k];
     const bool linked = g.kind == CadTypes::kLine || g.kind == CadTypes::kArc;
     const bool starts_at_pen = joined && g.p1 == pen_x && g.p2 == pen_y;
-    const bool reversed = joined && !starts_at_pen && g.p3 == pen_x && g.p4 == pen_y;
+    bool reversed = joined && !starts_at_pen && g.p3 == pen_x && g.p4 == pen_y;
     if (linked && !starts_at_pen && !reversed) {
-      move(t(g.p1, g.p2), margin);
-      start_x = g.p1;
-      start_y = g.p2;
+      reversed = begins_reversed(geometry, k);
+      start_x = reversed ? g.p3 : g.p1;
+      start_y = reversed ? g.p4 : g.p2;
+      move(t(start_x, start_y), margin);
     }
     joined = linked;
     pen_x = reversed ? g.p1 : g.p3;

@@ -80,6 +80,11 @@ struct box {
   }
 };
 
+// Whether element `k` of `geometry`, a line or an arc that begins a contour, runs the other way
+// round: the element after it joins it at its start and not at its end (a contour run
+// clockwise can begin with an arc, which always runs counter-clockwise, end first).
+bool begins_reversed(const CadTypes::Geoarray& geometry, std::size_t k);
+
 // Builds the "d" text of one SVG path from GenCAD elements under a placement, joining each
 // element to the previous one when it starts or ends where that one ended, and closing a contour
 // that comes back to its start (so that an even-odd fill sees one closed contour). Every point

@@ -267,6 +267,11 @@ TEST(Batch, ProgressBarOnATerminal) {
   // Each line first clears the bar.
   EXPECT_TRUE(contains(r.out, bar + "\r" + std::string(bar.size(), ' ') + "\r")) << r.out;
   EXPECT_TRUE(contains(r.out, "\r\n>Converted 4 designs in ")) << r.out;
+  // On a narrow terminal the bar is narrower, so that it stays on one line, which the next
+  // line can clear.
+  const auto narrow = run_on_terminal({"-j", "1", "d", "e"}, dir.path(), {}, "File name [", 40);
+  const std::string narrow_bar = "[" + std::string(22, '.') + "] 0 of 4 designs";  // 39 wide
+  EXPECT_TRUE(contains(narrow.out, narrow_bar + "\r" + std::string(39, ' ') + "\r")) << narrow.out;
   const auto quiet = run_on_terminal({"-q", "d", "e"}, dir.path(), {}, "File name [");
   EXPECT_FALSE(contains(quiet.out, " of 4 designs")) << quiet.out;
   EXPECT_FALSE(contains(run_program({"d", "e"}, dir.path()).out, " of 4 designs"));

@@ -145,9 +145,13 @@ process_result run_program(const std::vector<std::string>& args, const std::stri
 }
 
 process_result run_on_terminal(const std::vector<std::string>& args, const std::string& dir,
-                               const std::vector<std::string>& answers, const std::string& prompt) {
+                               const std::vector<std::string>& answers, const std::string& prompt,
+                               unsigned short columns) {
   int master = -1;
-  const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+  winsize size{};
+  size.ws_col = columns;
+  size.ws_row = columns == 0 ? 0 : 24;
+  const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
   if (pid < 0) throw std::runtime_error("forkpty");
   if (pid == 0) {
     ::setenv("TERM", "dumb", 1);

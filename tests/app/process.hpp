@@ -31,10 +31,12 @@ struct run_settings {
 process_result run_program(const std::vector<std::string>& args, const std::string& dir,
                            const run_settings& settings = {});
 
-// Runs the program in `dir` on a pseudo-terminal (TERM=dumb, colours allowed). Each answer is
-// typed once the prompt has shown one more time than before it.
+// Runs the program in `dir` on a pseudo-terminal (TERM=dumb, colours allowed) `columns` wide
+// (of no width known when 0). Each answer is typed once the prompt has shown one more time than
+// before it.
 process_result run_on_terminal(const std::vector<std::string>& args, const std::string& dir,
-                               const std::vector<std::string>& answers, const std::string& prompt);
+                               const std::vector<std::string>& answers, const std::string& prompt,
+                               unsigned short columns = 0);
 
 // The whole content of a file a run wrote; empty when there is none.
 std::string read_file(const std::string& path);

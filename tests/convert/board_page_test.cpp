@@ -1,5 +1,6 @@
 #include "convert/board_page.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -139,6 +140,12 @@ TEST(BoardPage, ContoursRunEitherWayRound) {
                                  mm(40), mm(25), mm(35), mm(25), 1, mm(40), 0, 1,      0,      0}));
   EXPECT_EQ(data["cutouts"],
             json({{0, mm(5), mm(20), 1, mm(5), mm(23), 1, mm(8), mm(23), 1, mm(8), mm(20)}}));
+  // Begun at its arc, end first too.
+  CadTypes::GencadType g = sample::clockwise_board();
+  std::rotate(g.board.outline.begin(), g.board.outline.begin() + 2, g.board.outline.end());
+  EXPECT_EQ(data_of(page_of(g, {}))["board"],
+            json({0, mm(35), mm(30), 5, mm(40), mm(25), mm(35), mm(25), 1,      mm(40),
+                  0, 1,      0,      0, 1,      0,      mm(30), 1,      mm(35), mm(30)}));
 }
 
 TEST(BoardPage, AreasAreTheClosedRunsOfTheAreaTrack) {
@@ -160,6 +167,8 @@ TEST(BoardPage, AreasAreTheClosedRunsOfTheAreaTrack) {
        true},
       {"closed by an arc", run({line(0, 0, 2, 0), arc(2, 0, 0, 0, 1, 0)}), true},
       {"closed by an arc run the other way", run({line(0, 0, 2, 0), arc(0, 0, 2, 0, 1, 0)}), true},
+      {"begun by an arc run the other way",
+       run({arc(0, 0, 2, 0, 1, 0), line(0, 0, 1, 5), line(1, 5, 2, 0)}), true},
       {"open", run({line(0, 0, 1, 0), line(1, 0, 1, 1)}), false},
       {"a hole left open", run({line(0, 0, 9, 0), line(9, 0, 0, 0), line(2, 2, 3, 2)}), false},
       {"a track of another width", run({line(0, 0, 1, 0), line(1, 0, 0, 0)}, 254000), false},

@@ -159,6 +159,11 @@ TEST(BoardSvg, OutlineIsOnePathOfClosedContours) {
                               "M5 -20L5 -23L8 -23L8 -20M5 -20L5 -23L8 -23L8 -20\"/>"),
             std::string::npos)
       << board_svg(g);
+  // Begun at its arc, end first too.
+  std::rotate(g.board.outline.begin(), g.board.outline.begin() + 2, g.board.outline.end());
+  EXPECT_NE(board_svg(g).find("<path d=\"M35 -30A5 5 0 0 1 40 -25L40 0L0 0L0 -30L35 -30Z"),
+            std::string::npos)
+      << board_svg(g);
 }
 
 // A copper area is filled, translucent, under the runs and pads of its side; a run of the same
