@@ -7,6 +7,7 @@
 #include "app/check_report_file.hpp"
 #include "app/command_line.hpp"
 #include "app/console.hpp"
+#include "app/design_run.hpp"
 #include "app/front_end.hpp"
 #include "app/paths.hpp"
 #include "app/report_file.hpp"
@@ -105,6 +106,12 @@ int run_check(const check_request& request, std::ostream& out, std::ostream& err
   } catch (...) {
     con.flush();
     errors.alert("marvane: checking " + path + ": " + error_text(std::current_exception()));
+    return exit_status::failed;
+  }
+  // Findings that could not be printed are no check passed.
+  con.flush();
+  if (con.failure() != 0) {
+    errors.alert("marvane: " + write_error_text(con.failure()));
     return exit_status::failed;
   }
   return error_found ? exit_status::findings : exit_status::done;

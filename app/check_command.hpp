@@ -22,8 +22,8 @@ struct check_request {
 // Reads the file, prints every finding compiler style ("FILE:LINE: error: ..."), in the order of
 // their lines, then the counts of its records and findings, and writes the report when asked.
 // Returns the exit status: 0 no error found, 3 errors found (or findings of `fail_on`), 2 no such
-// file, 1 the file cannot be read or the report cannot be written or would replace the file or
-// its design (said on `err`).
+// file, 1 the file cannot be read, the report cannot be written or would replace the file or
+// its design, or the findings cannot be printed (said on `err`).
 int run_check(const check_request& request, std::ostream& out, std::ostream& err,
               gencad_IO::temporary_files* temporaries);
 

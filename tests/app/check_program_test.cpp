@@ -93,6 +93,15 @@ TEST(CheckProgram, Runs) {
     testing_support::expect_run(run_program(c.args, dir.path()), c.status, c.out, c.err);
   }
   EXPECT_TRUE(read_file(dir.path() + "/plain.CAD").starts_with("$HEADER"));
+  // Findings that cannot be printed fail the check, whatever it found.
+  for (const char* file : {"strict.CAD", "broken.CAD"}) {
+    SCOPED_TRACE(file);
+    testing_support::expect_run(
+        run_program(
+            {"--check", file}, dir.path(),
+            {.file_size_limit = -1, .signal = 0, .signal_on_file = "", .out_file = "/dev/full"}),
+        1, {}, {"marvane: cannot write standard output: No space left on device\n"});
+  }
   const std::string quiet = run_program({"--check", "--quiet", "broken.CAD"}, dir.path()).out;
   EXPECT_FALSE(contains(quiet, "1 error")) << quiet;
 }

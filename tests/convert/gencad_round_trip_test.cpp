@@ -27,8 +27,9 @@ std::string contents(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The key records of a design, one line each: names as they stand, lengths as the file holds
-// them (thousandths of a mil). Routes the writer leaves out (no runs, no vias) are left out.
+// The key records of a design, one line each: names as they stand (a component's as a reader
+// reads it), lengths as the file holds them (thousandths of a mil). Routes the writer leaves out
+// (no runs, no vias) are left out.
 std::string key_records(const GencadType& g) {
   gencad_IO::length_scale thou;
   gencad_IO::select_units(thou, "THOU");
@@ -66,14 +67,14 @@ std::string key_records(const GencadType& g) {
     (out += d.package) += "\n";
   }
   for (const COMPONENTtype& c : g.components) {
-    out += "component " + c.name.str() + " " + c.device.str() + " " + c.shape.str() + " " +
+    out += "component " + field(c.name.str()) + " " + c.device.str() + " " + c.shape.str() + " " +
            at(c.x, c.y) + " " + std::to_string(c.layer) + " " + std::to_string(c.rotation) + " " +
            std::to_string(c.mirror) + " " + std::to_string(c.flip) + "\n";
   }
   for (const SIGNALtype& s : g.signals) {
     out += "signal " + s.name + "\n";
     for (const nodetype& n : s.nodes)
-      out += "  node " + n.component.str() + " " + n.pin.str() + "\n";
+      out += "  node " + field(n.component.str()) + " " + n.pin.str() + "\n";
   }
   for (const routnettype& r : g.routes) {
     if (r.routs.empty() && r.vias.empty()) continue;
@@ -216,6 +217,13 @@ TEST(GencadRoundTrip, EveryDesignOfTheTests) {
         "pos: 0 0 0 0 0\r\n\r\npart: U\xe9\r\nshape: \"X Y\"\r\npos: 0 0 0 0 0\r\n\r\n"
         "part: U\xe8\r\nshape: \"X Y\"\r\npos: 0 0 0 0 0\r\n\r\n[nets]\r\n"
         "net: \"N\" 2 0 0 0 0 0 1\r\npin: 1 U\xe8.1\r\npin: 2 U\xe9.1\r\n\r\n[texts]\r\n[end]\r\n");
+  // A part named between double quotes before one of the name without: the first is written
+  // as it stands, a quoted field a reader reads as U1; the later is suffixed.
+  prove("quoted_part_first.fpc",
+        "[options]\r\n[footprints]\r\nname: \"F\"\r\n  n_pins: 1\r\n    pin: \"1\" 28 0 0 0\r\n"
+        "      top_pad: 1 60 0 0 0\r\n\r\n[board]\r\n[parts]\r\npart: \"U1\"\r\nshape: \"F\"\r\n"
+        "pos: 0 0 0 0 0\r\n\r\npart: U1\r\nshape: \"F\"\r\npos: 0 0 0 0 0\r\n\r\n[nets]\r\n"
+        "net: \"N1\" 2 0 0 0 0 0 1\r\npin: 1 \"U1\".1\r\npin: 2 U1.1\r\n\r\n[texts]\r\n[end]\r\n");
   // Two pins of one name, which the conversion warns of and the check too.
   prove(
       "pins_of_one_name.fpc",
