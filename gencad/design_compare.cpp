@@ -526,7 +526,7 @@ class comparison {
   std::size_t uncompared_ = 0;  // components whose pins were not compared
   std::string first_uncompared_;
   std::uint32_t first_uncompared_line_ = 0;
-  static constexpr std::uint64_t kPinsCompared = std::uint64_t{1} << 26, kPinsPerLine = 64;
+  static constexpr std::uint64_t kPinsCompared = std::uint64_t{1} << 24, kPinsPerLine = 64;
 };
 
 }  // namespace

@@ -206,7 +206,7 @@ TEST(CheckProgram, ComparedWithTheDesign) {
 // shape's pins moved back, each within the tolerance, but not both: the pins are compared one by
 // one, as many as a check of a file of this size compares, and the rest are named.
 TEST(CheckProgram, PinsComparedWithinABound) {
-  constexpr int kPins = 9000, kParts = 9000;
+  constexpr int kPins = 5000, kParts = 5000;
   std::string design = "[options]\r\n[footprints]\r\nname: \"F\"\r\n  units: MIL\r\n  n_pins: " +
                        std::to_string(kPins) + "\r\n";
   for (int p = 1; p <= kPins; ++p) {
@@ -243,7 +243,7 @@ TEST(CheckProgram, PinsComparedWithinABound) {
   dir.write("many.CAD", edited);
   testing_support::expect_run(
       run_program({"--check", "many.CAD", "--design", "many.fpc"}, dir.path()), 0,
-      {": warning: the pins of 905 components, from component U8095 on, are not compared with "
+      {": warning: the pins of 1005 components, from component U3995 on, are not compared with "
        "the design's: more pins than a check of a file of this size compares\n",
        " 0 errors, 1 warning, 0 notes\n"},
       {});
