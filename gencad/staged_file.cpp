@@ -56,6 +56,11 @@ staged_file::staged_file(const std::string& output_path, temporary_files* tempor
   struct stat existing {};
   if (::stat(output_path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) &&
       !S_ISDIR(existing.st_mode)) {
+    // Never over a disk's data: no output is meant to go there.
+    if (S_ISBLK(existing.st_mode)) {
+      throw std::system_error(EINVAL, std::generic_category(),
+                              "cannot write " + output_ + " (a block device)");
+    }
     fd_ = ::open(output_path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) fail(errno, output_);
     const int flags = ::fcntl(fd_, F_GETFL);

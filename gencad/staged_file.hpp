@@ -4,7 +4,7 @@
 // the rename. Until then the output path is not touched, and a file that is not committed is
 // removed. A replaced output keeps its permission bits; a new one gets those of any new file.
 // An output that is no plain file or folder (a device such as /dev/null, a pipe) is written
-// into directly instead; one that is a link, where the link leads.
+// into directly instead (a block device is refused); one that is a link, where the link leads.
 #pragma once
 
 #include <cstdint>
