@@ -181,6 +181,11 @@ command_line parse_command_line(const std::vector<std::string>& args,
     if (!taken_as_option) {
       if (cl.files.size() == 1 && arg.empty()) {
         cl.error = "empty OUTPUT: name the GenCAD file, or leave OUTPUT out for FILE.CAD";
+      } else if (cl.files.size() == 1 && arg == kStandardOutput && !options_ended) {
+        // Not "-.CAD": the GenCAD file is read back once written, so it goes to a file.
+        cl.error =
+            "OUTPUT '-': the GenCAD file goes to a file, not to standard output; name it, or "
+            "leave OUTPUT out for FILE.CAD";
       } else {
         cl.files.push_back(arg);
       }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <random>
 #include <system_error>
+#include <utility>
 
 namespace gencad_IO {
 
@@ -62,7 +63,14 @@ staged_file::staged_file(const std::string& output_path, temporary_files* tempor
     direct_ = true;
     return;
   }
-  const std::filesystem::path output(output_path);
+  // An output that is a link is written where the link leads: the link stays as it is.
+  std::filesystem::path output(output_path);
+  std::error_code ec;
+  if (std::filesystem::is_symlink(output, ec)) {
+    std::filesystem::path target = std::filesystem::canonical(output, ec);
+    if (!ec) output = std::move(target);
+  }
+  target_ = output.string();
   folder_ = output.parent_path().string();
   // A long output name keeps the temporary name within the file system's limit.
   const std::string stem = (folder_.empty() ? std::string() : folder_ + "/") + "." +
@@ -128,7 +136,7 @@ void staged_file::commit() {
   if (::fstat(fd_, &written) != 0) fail(errno, output_);
   if ((written.st_mode & 0777) == (0600 & ~mask)) {
     struct stat replaced {};
-    const mode_t mode = ::stat(output_.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode)
+    const mode_t mode = ::stat(target_.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode)
                             ? replaced.st_mode & 0777
                             : 0666 & ~mask;
     if (mode != (written.st_mode & 0777) && ::fchmod(fd_, mode) != 0) fail(errno, output_);
@@ -138,7 +146,7 @@ void staged_file::commit() {
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) fail(errno, output_);
-  if (std::rename(temporary_.c_str(), output_.c_str()) != 0) fail(errno, output_);
+  if (std::rename(temporary_.c_str(), target_.c_str()) != 0) fail(errno, output_);
   committed_ = true;
   sync_folder(folder_, output_);
 }

@@ -4,7 +4,7 @@
 // the rename. Until then the output path is not touched, and a file that is not committed is
 // removed. A replaced output keeps its permission bits; a new one gets those of any new file.
 // An output that is no plain file or folder (a device such as /dev/null, a pipe) is written
-// into directly instead.
+// into directly instead; one that is a link, where the link leads.
 #pragma once
 
 #include <cstdint>
@@ -49,7 +49,8 @@ class staged_file {
 
  private:
   std::string output_;
-  std::string folder_;  // the output's folder; empty for the current one
+  std::string target_;  // the file renamed over: the output, or the file its link leads to
+  std::string folder_;  // the target's folder; empty for the current one
   std::string temporary_;
   int fd_ = -1;
   bool committed_ = false;

@@ -98,6 +98,10 @@ TEST(ParseCommandLine, Table) {
       {{"board.fpc", ""},
        "[board.fpc] error: empty OUTPUT: name the GenCAD file, or leave OUTPUT out for "
        "FILE.CAD"},
+      {{"board.fpc", "-"},
+       "[board.fpc] error: OUTPUT '-': the GenCAD file goes to a file, not to standard output; "
+       "name it, or leave OUTPUT out for FILE.CAD"},
+      {{"board.fpc", "--", "-"}, "[board.fpc][-]"},
       // More than two file names make a batch, which takes designs and folders only.
       {{"board.fpc", "out.cad", "third"},
        "batch [board.fpc][out.cad][third] error: file not found: out.cad"},

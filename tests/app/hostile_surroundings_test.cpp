@@ -244,6 +244,24 @@ TEST(HostileSurroundings, TheProgramHoldsUp) {
        [](const scratch_dir& dir) {
          EXPECT_TRUE(read_file(dir.path() + "/board.CAD").ends_with("$ENDMECH\r\n\r\n"));
        }},
+      // An output that is a link is written where it leads, and stays a link.
+      {"output that is a link",
+       [](const scratch_dir& dir) {
+         dir.write("board.fpc", kSmall);
+         dir.write("keep/real.CAD", "old");
+         std::filesystem::create_symlink("keep/real.CAD", dir.path() + "/board.CAD");
+       },
+       {"board.fpc"},
+       {},
+       0,
+       {">Written: board.CAD\n"},
+       {},
+       [&no_leftovers](const scratch_dir& dir) {
+         no_leftovers(dir);
+         EXPECT_EQ(leftovers(dir.path() + "/keep"), std::vector<std::string>{});
+         EXPECT_TRUE(std::filesystem::is_symlink(dir.path() + "/board.CAD"));
+         EXPECT_TRUE(read_file(dir.path() + "/keep/real.CAD").ends_with("$ENDMECH\r\n\r\n"));
+       }},
       // An output that is no plain file is written into, not replaced by one.
       {"report into a pipe",
        [reader](const scratch_dir& dir) {
