@@ -152,6 +152,13 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       errors.alert("marvane: option '--check' takes one GenCAD file (and its design)");
       return exit_status::unusable;
     }
+    if (has_design_extension(files[0])) {
+      // A design read as GenCAD is all errors: most likely the two were swapped, or the design
+      // was to be checked, which its conversion does.
+      errors.alert("marvane: option '--check' takes a GenCAD file, not the FreePCB design '" +
+                   files[0] + "' (converting it checks it)");
+      return exit_status::unusable;
+    }
     return run_check({files[0], cl.report_path, design, cl.quiet, cl.fail_on}, out, err,
                      env.temporaries);
   }

@@ -73,6 +73,16 @@ TEST(CheckProgram, Runs) {
       {{"--check", "plain.CAD"}, 0, {" 0 errors, 10 warnings"}, {}},
       {{"--check", "--fail-on", "warning", "plain.CAD"}, 3, {" 0 errors, 10 warnings"}, {}},
       {{"--check", "--fail-on", "warning", "strict.CAD"}, 0, {}, {}},
+      // A design is not read as a GenCAD file.
+      {{"--check", "demo_board.fpc"},
+       2,
+       {},
+       {"marvane: option '--check' takes a GenCAD file, not the FreePCB design 'demo_board.fpc' "
+        "(converting it checks it)\n"}},
+      {{"--check", "--design", "plain.CAD", "demo_board.fpc"},
+       2,
+       {},
+       {"marvane: option '--check' takes a GenCAD file, not the FreePCB design 'demo_board.fpc'"}},
       // The report replaces neither the file checked nor its design.
       {{"--check", "--report", "plain.CAD", "plain.CAD"},
        1,
