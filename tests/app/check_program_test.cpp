@@ -274,6 +274,27 @@ TEST(CheckProgram, Report) {
       "message": "signal N1 has a node on pin 2 of component U1, whose shape SH1 has no such pin"
       })"));
   EXPECT_EQ(report["not_listed"], nlohmann::json::object());
+  // The names of the messages, on the console and in the report, read in the code page given
+  // (Windows-1252 by default): here a component named in Windows-1251.
+  std::string cyrillic = kBroken;
+  for (std::size_t at; (at = cyrillic.find(" U1")) != std::string::npos;) {
+    cyrillic.replace(at, 3, " \xd0\x31");
+  }
+  dir.write("cyrillic.CAD", cyrillic);
+  for (const auto& [page, name] :
+       {std::pair<std::string, std::string>{"", "\u00d01"}, {"windows-1251", "\u04201"}}) {
+    SCOPED_TRACE(page);
+    std::vector<std::string> args = {"--check", "--report", "-", "cyrillic.CAD"};
+    if (!page.empty()) args.insert(args.begin(), {"--code-page", page});
+    const auto read = run_program(args, dir.path());
+    const std::string message =
+        "signal N1 has a node on pin 2 of component " + name + ", whose shape SH1 has no such pin";
+    EXPECT_TRUE(contains(read.err, "cyrillic.CAD:39: error: " + message + "\n")) << read.err;
+    const nlohmann::json found = nlohmann::json::parse(read.out)["findings"];
+    EXPECT_TRUE(std::any_of(found.begin(), found.end(), [&](const nlohmann::json& f) {
+      return f["message"] == message;
+    })) << read.out;
+  }
   // On standard output the report is alone there; the findings go to standard error.
   const auto piped = run_program({"--check", "--report", "-", "broken.CAD"}, dir.path());
   EXPECT_EQ(piped.status, 3);
