@@ -33,12 +33,27 @@ span find_line(std::string_view text, std::string_view line, std::size_t from) {
   return {std::string_view::npos, std::string_view::npos};
 }
 
-// The first $ROUTES section, from its first line to the end of its last; empty when there is
-// none.
+// The last line `line` at or after index `from`, as find_line finds one.
+span find_last_line(std::string_view text, std::string_view line, std::size_t from) {
+  for (std::size_t at = text.rfind(line); at != std::string_view::npos && at >= from;
+       at = at == 0 ? std::string_view::npos : text.rfind(line, at - 1)) {
+    if (at != 0 && text[at - 1] != '\n') continue;
+    const std::size_t after = at + line.size();
+    if (text.compare(after, 2, "\r\n") == 0) return {at, after + 2};
+    if (text.compare(after, 1, "\n") == 0) return {at, after + 1};
+  }
+  return {std::string_view::npos, std::string_view::npos};
+}
+
+// From the first $ROUTES line to the end of the last $ENDROUTES line after it; empty when there
+// is none. Most often that is the first $ROUTES section, which ends near the end of the text:
+// its end is searched for from there. Any other section line in it (a second $ENDROUTES among
+// them) has the pieces' threads find it not of that section alone, and the routes are then read
+// in turn.
 span routes_span(std::string_view text) {
   const span first = find_line(text, "$ROUTES", 0);
   if (first.begin == std::string_view::npos) return {};
-  const span last = find_line(text, "$ENDROUTES", first.end);
+  const span last = find_last_line(text, "$ENDROUTES", first.end);
   if (last.begin == std::string_view::npos) return {};
   return {first.begin, last.end};
 }

@@ -307,6 +307,14 @@ TEST(CheckGencad, RoutesInPieces) {
   EXPECT_EQ(widths(in_pieces), widths(in_turn));
   ASSERT_EQ(widths(in_pieces).size(), 2u);
   EXPECT_NE(widths(in_pieces)[0], 0);
+  // A second $ROUTES section, or a section between two: read as in turn.
+  for (const std::string_view more :
+       {"\r\n$ROUTES\r\nROUTE N1\r\n$ENDROUTES\r\n", "\r\n$MECH\r\n$ENDMECH\r\n$ENDROUTES\r\n"}) {
+    const std::string two = text + std::string(more);
+    EXPECT_EQ(shown(check_gencad(two, 0)), shown(check_gencad(two, SIZE_MAX))) << more;
+    EXPECT_EQ(gencad_text(check_gencad(two, 0).design),
+              gencad_text(check_gencad(two, SIZE_MAX).design));
+  }
 }
 
 // Many components of a shape of many pins, and few nodes: the pins on two signals are found
