@@ -24,14 +24,14 @@ namespace {
 using textstr::counted;
 
 void print_findings(console::Console& con, const std::string& path,
-                    const gencad_IO::check_findings& found) {
+                    const gencad_IO::check_findings& found, const textstr::code_page& names) {
   for (const gencad_IO::check_finding& f : found.kept()) {
     const std::string_view severity =
         diagnostics::severity_name(gencad_IO::row_of(f.kind).severity);
     // A difference from the design may be about a record the file lacks: it has no line.
     const std::string at =
         f.line == 0 ? std::string() : textstr::joined({":", std::to_string(f.line)});
-    con.alert(path + at + ": " + std::string(severity) + ": " + gencad_IO::check_text(f));
+    con.alert(path + at + ": " + std::string(severity) + ": " + gencad_IO::check_text(f, &names));
   }
   for (const gencad_IO::check_kind_row& row : gencad_IO::kCheckKinds) {
     const std::size_t n = found.count(row.kind);
@@ -65,6 +65,8 @@ int run_check(const check_request& request, std::ostream& out, std::ostream& err
                  " is the file checked or its design; not checking");
     return exit_status::failed;
   }
+  const textstr::code_page default_names;
+  const textstr::code_page& names = request.names != nullptr ? *request.names : default_names;
   bool error_found = false;
   try {
     // Read whole: a Ctrl-Z in a GenCAD file is a control byte like any other.
@@ -81,7 +83,7 @@ int run_check(const check_request& request, std::ostream& out, std::ostream& err
     }
     const gencad_IO::check_findings& found = reading.findings;
     const gencad_IO::check_counts counts = gencad_IO::count_records(reading.design);
-    print_findings(con, path, found);
+    print_findings(con, path, found, names);
     using diagnostics::severity;
     con.line(path + ": " + counted(counts.shapes, "shape") + ", " +
              counted(counts.components, "component") + ", " + counted(counts.signals, "signal") +
@@ -96,11 +98,11 @@ int run_check(const check_request& request, std::ostream& out, std::ostream& err
       if (s <= level && found.count(s) > 0) error_found = true;
     }
     if (data_out) {
-      write_standard_output(out, check_report_json(path, reading, counts));
+      write_standard_output(out, check_report_json(path, reading, counts, names));
       if (!out.flush()) throw std::runtime_error("cannot write standard output");
     } else if (!request.report_path.empty()) {
       gencad_IO::staged_file report(request.report_path, temporaries);
-      report.write(check_report_json(path, reading, counts));
+      report.write(check_report_json(path, reading, counts, names));
       report.commit();
     }
   } catch (...) {

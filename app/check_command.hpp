@@ -6,6 +6,7 @@
 #include <string>
 
 #include "gencad/staged_file.hpp"
+#include "text/code_page.hpp"
 #include "text/severity.hpp"
 
 namespace front_end {
@@ -17,6 +18,9 @@ struct check_request {
   bool quiet = false;       // the findings only, without the counts
   // Exit status 3 for a finding of this severity or worse; without it, for an error.
   std::optional<diagnostics::severity> fail_on;
+  // The code page the file's names are read in for the console and the report; Windows-1252
+  // when null.
+  const textstr::code_page* names = nullptr;
 };
 
 // Reads the file, prints every finding compiler style ("FILE:LINE: error: ..."), in the order of

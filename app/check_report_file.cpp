@@ -23,11 +23,12 @@ void append_count(std::string& out, std::string_view key, std::size_t n) {
 }  // namespace
 
 std::string check_report_json(const std::string& path, const gencad_IO::gencad_reading& reading,
-                              const gencad_IO::check_counts& counts) {
+                              const gencad_IO::check_counts& counts,
+                              const textstr::code_page& names) {
   using diagnostics::severity;
   const gencad_IO::check_findings& found = reading.findings;
   std::string out = "{\n  \"gencad\": ";
-  textstr::append_json_string(out, path);
+  textstr::append_json_string(out, path, names);
   out += ",\n  \"checked\": {\n";
   const std::pair<std::string_view, std::size_t> checked[] = {
       {"shapes", counts.shapes},
@@ -54,7 +55,7 @@ std::string check_report_json(const std::string& path, const gencad_IO::gencad_r
     out += ",\n      \"kind\": ";
     textstr::append_json_string(out, row.json_name);
     out += ",\n      \"message\": ";
-    textstr::append_json_string(out, gencad_IO::check_text(f));
+    textstr::append_json_string(out, gencad_IO::check_text(f, &names));
     out += "\n    }";
     first = false;
   }

@@ -64,9 +64,8 @@ int jobs_value(const std::vector<std::string>& args, std::size_t& i, std::string
 // The name of `arg`, an option with `option` before any '=', when only a conversion takes it;
 // empty for an option that --check takes too.
 std::string conversion_option_name(const std::string& arg, std::string_view option) {
-  constexpr std::string_view kConversionOnly[] = {"--strict",    "--svg",      "--svg-theme",
-                                                  "--html",      "--jobs",     "--output-dir",
-                                                  "--no-verify", "--code-page"};
+  constexpr std::string_view kConversionOnly[] = {
+      "--strict", "--svg", "--svg-theme", "--html", "--jobs", "--output-dir", "--no-verify"};
   if (arg == "-o" || arg.starts_with("-j")) return arg.substr(0, 2);
   for (const std::string_view name : kConversionOnly) {
     if (option == name) return std::string(name);

@@ -137,6 +137,15 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
     return exit_status::done;
   }
+  // The code page names are shown in: one iconv knows, or the arguments are unusable.
+  std::unique_ptr<const textstr::code_page> names;
+  try {
+    names = std::make_unique<const textstr::code_page>(cl.code_page);
+  } catch (const std::invalid_argument& e) {
+    errors.alert("marvane: " + std::string(e.what()));
+    return exit_status::unusable;
+  }
+
   if (cl.check) {
     // The design may be named beside the GenCAD file, in either order, in place of --design.
     std::vector<std::string> files = cl.files;
@@ -152,17 +161,15 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       errors.alert("marvane: option '--check' takes one GenCAD file (and its design)");
       return exit_status::unusable;
     }
-    return run_check({files[0], cl.report_path, design, cl.quiet, cl.fail_on}, out, err,
-                     env.temporaries);
-  }
-
-  // The code page names are shown in: one iconv knows, or the arguments are unusable.
-  std::unique_ptr<const textstr::code_page> names;
-  try {
-    names = std::make_unique<const textstr::code_page>(cl.code_page);
-  } catch (const std::invalid_argument& e) {
-    errors.alert("marvane: " + std::string(e.what()));
-    return exit_status::unusable;
+    if (has_design_extension(files[0])) {
+      // A design read as GenCAD is all errors: most likely the two were swapped, or the design
+      // was to be checked, which its conversion does.
+      errors.alert("marvane: option '--check' takes a GenCAD file, not the FreePCB design '" +
+                   files[0] + "' (converting it checks it)");
+      return exit_status::unusable;
+    }
+    return run_check({files[0], cl.report_path, design, cl.quiet, cl.fail_on, names.get()}, out,
+                     err, env.temporaries);
   }
 
   // A picture or report on standard output leaves it to that alone: the dialogue goes to

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "text/code_page.hpp"
 #include "text/control_bytes.hpp"
 
 namespace gencad_IO {
@@ -42,7 +43,7 @@ void check_findings::absorb(const check_findings& other, std::uint32_t line_offs
   for (std::size_t k = 0; k < kCheckKindCount; ++k) counts_[k] += other.counts_[k];
 }
 
-std::string check_text(const check_finding& f) {
+std::string check_text(const check_finding& f, const textstr::code_page* names) {
   const std::string_view text = row_of(f.kind).text;
   std::string out;
   std::size_t next_arg = 0;
@@ -53,8 +54,10 @@ std::string check_text(const check_finding& f) {
       out += text[i];
       continue;
     }
-    const std::string_view arg =
+    std::string_view arg =
         next_arg < f.args.size() ? std::string_view(f.args[next_arg]) : std::string_view();
+    std::string read;
+    if (names != nullptr && !textstr::is_utf8(arg)) arg = read = names->to_utf8(arg);
     ++next_arg;
     if (name) {
       textstr::append_name_shown(out, arg);

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "text/code_page.hpp"
 #include "text/severity.hpp"
 
 namespace gencad_IO {
@@ -401,7 +402,8 @@ class check_findings {
   std::array<std::size_t, kCheckKindCount> counts_{};
 };
 
-// The finding as one line of text (without its position or severity).
-std::string check_text(const check_finding& f);
+// The finding as one line of text (without its position or severity). With a code page, the
+// names are read in it and the text is UTF-8; without one, names keep their bytes.
+std::string check_text(const check_finding& f, const textstr::code_page* names = nullptr);
 
 }  // namespace gencad_IO

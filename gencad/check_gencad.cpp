@@ -1,6 +1,7 @@
 #include "gencad/check_gencad.hpp"
 
 #include <algorithm>
+#include <future>
 #include <optional>
 #include <string>
 #include <utility>
@@ -234,7 +235,7 @@ class reference_check {
       first_node[s + 1] = first_node[s] + design_.signals[s].nodes.size();
     }
     std::vector<std::uint64_t> slots(first_node[signals]);
-    look_up_nodes(slots);
+    look_up_nodes(first_node, slots);
     // The signal each pin of each component is in, kept for every pin while their number stays
     // within a bound of the nodes' (a file of many components of a shape of many pins, and few
     // nodes, has far more); else the nodes of each pin found by sorting them.
@@ -281,6 +282,9 @@ class reference_check {
   static constexpr std::uint64_t kNoComponent = UINT64_MAX, kShapeless = UINT64_MAX - 1,
                                  kNoPin = UINT64_MAX - 2;
   static constexpr std::size_t kMostSlotsPerNode = 16, kFewSlots = std::size_t{1} << 20;
+  // Nodes are looked up in parts of this many at least, in three parts at most (the threads
+  // that read the routes have most often ended by then).
+  static constexpr std::size_t kNodesPerPart = std::size_t{1} << 16, kMostLookUpParts = 3;
 
   // Of each node whose pin was found, the signal of the node before it on that pin (kNone when
   // it is the first); by sorting the nodes by pin.
@@ -307,15 +311,38 @@ class reference_check {
     return before;
   }
 
-  // The look-ups of every node, in order, into `slots`.
-  void look_up_nodes(std::vector<std::uint64_t>& slots) const {
+  // The look-ups of every node, in order, into `slots` (as many as the nodes; `first_node` of
+  // each signal, and one past the last). Many nodes are looked up in parts of about as many
+  // nodes each, all but the last on threads of their own: the look-ups only read.
+  void look_up_nodes(const std::vector<std::size_t>& first_node,
+                     std::vector<std::uint64_t>& slots) const {
+    const std::size_t signals = design_.signals.size();
+    const std::size_t parts =
+        std::clamp<std::size_t>(slots.size() / kNodesPerPart, 1, kMostLookUpParts);
+    std::vector<std::future<void>> done;
+    std::size_t from = 0;
+    for (std::size_t k = 1; k < parts; ++k) {
+      const auto at =
+          std::lower_bound(first_node.begin(), first_node.end(), slots.size() / parts * k);
+      const auto to = static_cast<std::size_t>(at - first_node.begin());
+      if (to <= from || to >= signals) continue;
+      done.push_back(std::async(std::launch::async, [this, from, to, &first_node, &slots] {
+        look_up_signals(from, to, slots.data() + first_node[from]);
+      }));
+      from = to;
+    }
+    look_up_signals(from, signals, slots.data() + first_node[from]);
+    for (std::future<void>& d : done) d.get();
+  }
+
+  // The look-ups of the nodes of signals [from, to), in order, from `slot` on.
+  void look_up_signals(std::size_t from, std::size_t to, std::uint64_t* slot) const {
     // The component of the node a few nodes ahead is brought to the cache meanwhile: the
     // lookups wait for memory, not for work.
-    node_walk ahead{design_.signals};
+    node_walk ahead{design_.signals, from, 0, to};
     for (int k = 0; k < 8; ++k) prefetch_next(ahead);
-    std::uint64_t* slot = slots.data();
-    for (const SIGNALtype& signal : design_.signals) {
-      for (const nodetype& n : signal.nodes) {
+    for (std::size_t s = from; s < to; ++s) {
+      for (const nodetype& n : design_.signals[s].nodes) {
         prefetch_next(ahead);
         *slot++ = look_up(n);
       }
@@ -332,17 +359,17 @@ class reference_check {
     return first_slot_[component] + pin;
   }
 
-  // A walk over the nodes of every signal, in order.
+  // A walk over the nodes of the signals before `end`, in order.
   struct node_walk {
     const SIGNALStype& signals;
-    std::size_t signal = 0, node = 0;
+    std::size_t signal = 0, node = 0, end = 0;
   };
   void prefetch_next(node_walk& w) const {
-    while (w.signal < w.signals.size() && w.node == w.signals[w.signal].nodes.size()) {
+    while (w.signal < w.end && w.node == w.signals[w.signal].nodes.size()) {
       ++w.signal;
       w.node = 0;
     }
-    if (w.signal == w.signals.size()) return;
+    if (w.signal == w.end) return;
     components_.prefetch(w.signals[w.signal].nodes[w.node++].component);
   }
 

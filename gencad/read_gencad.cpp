@@ -5,6 +5,7 @@
 #include <deque>
 #include <future>
 #include <iterator>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -32,12 +33,27 @@ span find_line(std::string_view text, std::string_view line, std::size_t from) {
   return {std::string_view::npos, std::string_view::npos};
 }
 
-// The first $ROUTES section, from its first line to the end of its last; empty when there is
-// none.
+// The last line `line` at or after index `from`, as find_line finds one.
+span find_last_line(std::string_view text, std::string_view line, std::size_t from) {
+  for (std::size_t at = text.rfind(line); at != std::string_view::npos && at >= from;
+       at = at == 0 ? std::string_view::npos : text.rfind(line, at - 1)) {
+    if (at != 0 && text[at - 1] != '\n') continue;
+    const std::size_t after = at + line.size();
+    if (text.compare(after, 2, "\r\n") == 0) return {at, after + 2};
+    if (text.compare(after, 1, "\n") == 0) return {at, after + 1};
+  }
+  return {std::string_view::npos, std::string_view::npos};
+}
+
+// From the first $ROUTES line to the end of the last $ENDROUTES line after it; empty when there
+// is none. Most often that is the first $ROUTES section, which ends near the end of the text:
+// its end is searched for from there. Any other section line in it (a second $ENDROUTES among
+// them) has the pieces' threads find it not of that section alone, and the routes are then read
+// in turn.
 span routes_span(std::string_view text) {
   const span first = find_line(text, "$ROUTES", 0);
   if (first.begin == std::string_view::npos) return {};
-  const span last = find_line(text, "$ENDROUTES", first.end);
+  const span last = find_last_line(text, "$ENDROUTES", first.end);
   if (last.begin == std::string_view::npos) return {};
   return {first.begin, last.end};
 }
@@ -87,6 +103,33 @@ std::uint32_t plain_line_count(std::string_view part) {
   return cr == cr_lf ? static_cast<std::uint32_t>(lf) : 0;
 }
 
+// The tracks by name: the first of each name.
+using track_index = std::unordered_map<std::string_view, std::size_t>;
+
+track_index index_tracks(const CadTypes::track_array& tracks) {
+  track_index index;
+  for (std::size_t k = 0; k < tracks.size(); ++k) index.try_emplace(tracks[k].name, k);
+  return index;
+}
+
+// A run holds the width of its track: found once every section is read, as $TRACKS may stand
+// anywhere.
+void link_runs(const track_index& index, const CadTypes::track_array& tracks,
+               std::span<CadTypes::routnettype> routes) {
+  for (CadTypes::routnettype& route : routes) {
+    for (CadTypes::rout& run : route.routs) {
+      const auto at = index.find(run.track);
+      if (at != index.end()) run.width = tracks[at->second].width;
+    }
+  }
+}
+
+// What the pieces' threads are given once the first thread has read every other section.
+struct first_reading {
+  const CadTypes::track_array* tracks = nullptr;
+  const track_index* track_names = nullptr;
+};
+
 // A piece of the $ROUTES section read on a thread of its own: its lines counted from 1, its
 // design and findings its own. Its lines are counted first, for the first thread to number the
 // lines after it.
@@ -100,8 +143,10 @@ struct side_reading {
     line_end_marks marks;
   };
   std::promise<count> counted;
-  // Whether the first thread has made what `beside` needs; false when it failed.
+  // Whether the first thread has read the rest and made what `beside` needs; false when it
+  // failed. Once true, `first_read` holds what it read.
   std::shared_future<bool> first_ready;
+  first_reading first_read;
 };
 
 // Whether the piece is of the section alone, and how many lines it has: the first thread waits
@@ -146,7 +191,9 @@ void read_side(std::string_view text, const reading_steps& steps, side_reading& 
   line_splitter lines(part_text);
   walker.walk(lines);
   if (!side.last) walker.pause();
-  if (side.first_ready.get() && steps.beside) steps.beside(side.reading);
+  if (!side.first_ready.get()) return;
+  link_runs(*side.first_read.track_names, *side.first_read.tracks, side.reading.design.routes);
+  if (steps.beside) steps.beside(side.reading);
 }
 
 // Tells the pieces' threads that the first is ready, or, when it is left before, that it failed.
@@ -230,22 +277,19 @@ void note_line_ends(check_findings& findings, const line_end_marks& marks) {
 }
 
 // An artwork holds its track as an index into the tracks (-1: none), a run the width of its
-// track: both are found once every section is read, as $TRACKS may stand anywhere.
-void link_tracks(CadTypes::GencadType& design, const source_lines& lines) {
-  std::unordered_map<std::string_view, std::size_t> index;
-  for (std::size_t k = 0; k < design.tracks.size(); ++k) {
-    index.try_emplace(design.tracks[k].name, k);
-  }
+// track (but those of the routes from `side.first` on for `side.count`, which were read and
+// linked on threads of their own): both are found once every section is read, as $TRACKS may
+// stand anywhere.
+void link_tracks(CadTypes::GencadType& design, const source_lines& lines,
+                 decltype(gencad_reading::side_routes) side) {
+  const track_index index = index_tracks(design.tracks);
   for (std::size_t k = 0; k < design.artworks.size(); ++k) {
     const auto at = index.find(lines.artwork_tracks[k]);
     design.artworks[k].track = at == index.end() ? -1 : static_cast<std::int32_t>(at->second);
   }
-  for (CadTypes::routnettype& route : design.routes) {
-    for (CadTypes::rout& run : route.routs) {
-      const auto at = index.find(run.track);
-      if (at != index.end()) run.width = design.tracks[at->second].width;
-    }
-  }
+  const std::span<CadTypes::routnettype> routes(design.routes);
+  link_runs(index, design.tracks, routes.first(side.first));
+  link_runs(index, design.tracks, routes.subspan(side.first + side.count));
 }
 
 }  // namespace
@@ -284,7 +328,9 @@ void read_gencad_into(gencad_reading& out, std::string_view text, std::size_t si
       sides[k].first_ready = ready_future;
     }
     // Leaving the scope, the pieces' threads are told that the first has failed unless it was
-    // ready, and then waited for (`done` goes after `ready`, `sides` after both).
+    // ready, and then waited for (`done` goes after `ready`, `sides` and `track_names` after
+    // both).
+    track_index track_names;
     std::vector<std::future<void>> done;
     ready_signal ready(first_ready);
     for (side_reading& side : sides) {
@@ -312,6 +358,8 @@ void read_gencad_into(gencad_reading& out, std::string_view text, std::size_t si
         lines.jump(side.part.end, count.lines, count.marks);
       }
       walker.walk(lines);
+      track_names = index_tracks(out.design.tracks);
+      for (side_reading& side : sides) side.first_read = {&out.design.tracks, &track_names};
       first_steps();
       ready.give();
       if (steps.afterwards) steps.afterwards();
@@ -322,7 +370,7 @@ void read_gencad_into(gencad_reading& out, std::string_view text, std::size_t si
   note_line_ends(out.findings, lines.marks());
   out.line_count = lines.lines_read();
   walker.finish(out.line_count);
-  link_tracks(out.design, out.lines);
+  link_tracks(out.design, out.lines, out.side_routes);
 }
 
 }  // namespace gencad_IO

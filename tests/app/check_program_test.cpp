@@ -73,6 +73,16 @@ TEST(CheckProgram, Runs) {
       {{"--check", "plain.CAD"}, 0, {" 0 errors, 10 warnings"}, {}},
       {{"--check", "--fail-on", "warning", "plain.CAD"}, 3, {" 0 errors, 10 warnings"}, {}},
       {{"--check", "--fail-on", "warning", "strict.CAD"}, 0, {}, {}},
+      // A design is not read as a GenCAD file.
+      {{"--check", "demo_board.fpc"},
+       2,
+       {},
+       {"marvane: option '--check' takes a GenCAD file, not the FreePCB design 'demo_board.fpc' "
+        "(converting it checks it)\n"}},
+      {{"--check", "--design", "plain.CAD", "demo_board.fpc"},
+       2,
+       {},
+       {"marvane: option '--check' takes a GenCAD file, not the FreePCB design 'demo_board.fpc'"}},
       // The report replaces neither the file checked nor its design.
       {{"--check", "--report", "plain.CAD", "plain.CAD"},
        1,
@@ -264,6 +274,27 @@ TEST(CheckProgram, Report) {
       "message": "signal N1 has a node on pin 2 of component U1, whose shape SH1 has no such pin"
       })"));
   EXPECT_EQ(report["not_listed"], nlohmann::json::object());
+  // The names of the messages, on the console and in the report, read in the code page given
+  // (Windows-1252 by default): here a component named in Windows-1251.
+  std::string cyrillic = kBroken;
+  for (std::size_t at; (at = cyrillic.find(" U1")) != std::string::npos;) {
+    cyrillic.replace(at, 3, " \xd0\x31");
+  }
+  dir.write("cyrillic.CAD", cyrillic);
+  for (const auto& [page, name] :
+       {std::pair<std::string, std::string>{"", "\u00d01"}, {"windows-1251", "\u04201"}}) {
+    SCOPED_TRACE(page);
+    std::vector<std::string> args = {"--check", "--report", "-", "cyrillic.CAD"};
+    if (!page.empty()) args.insert(args.begin(), {"--code-page", page});
+    const auto read = run_program(args, dir.path());
+    const std::string message =
+        "signal N1 has a node on pin 2 of component " + name + ", whose shape SH1 has no such pin";
+    EXPECT_TRUE(contains(read.err, "cyrillic.CAD:39: error: " + message + "\n")) << read.err;
+    const nlohmann::json found = nlohmann::json::parse(read.out)["findings"];
+    EXPECT_TRUE(std::any_of(found.begin(), found.end(), [&](const nlohmann::json& f) {
+      return f["message"] == message;
+    })) << read.out;
+  }
   // On standard output the report is alone there; the findings go to standard error.
   const auto piped = run_program({"--check", "--report", "-", "broken.CAD"}, dir.path());
   EXPECT_EQ(piped.status, 3);

@@ -296,6 +296,25 @@ TEST(CheckGencad, RoutesInPieces) {
   }
   EXPECT_EQ(in_pieces.kept.size(), 1u);
   EXPECT_EQ(in_pieces.design.routes.size(), 4u);
+  // Each run has its track's width (none for a missing track), as when read in turn.
+  const auto widths = [](const gencad_reading& r) {
+    std::vector<std::int32_t> found;
+    for (const CadTypes::routnettype& route : r.design.routes) {
+      for (const CadTypes::rout& run : route.routs) found.push_back(run.width);
+    }
+    return found;
+  };
+  EXPECT_EQ(widths(in_pieces), widths(in_turn));
+  ASSERT_EQ(widths(in_pieces).size(), 2u);
+  EXPECT_NE(widths(in_pieces)[0], 0);
+  // A second $ROUTES section, or a section between two: read as in turn.
+  for (const std::string_view more :
+       {"\r\n$ROUTES\r\nROUTE N1\r\n$ENDROUTES\r\n", "\r\n$MECH\r\n$ENDMECH\r\n$ENDROUTES\r\n"}) {
+    const std::string two = text + std::string(more);
+    EXPECT_EQ(shown(check_gencad(two, 0)), shown(check_gencad(two, SIZE_MAX))) << more;
+    EXPECT_EQ(gencad_text(check_gencad(two, 0).design),
+              gencad_text(check_gencad(two, SIZE_MAX).design));
+  }
 }
 
 // Many components of a shape of many pins, and few nodes: the pins on two signals are found
@@ -317,6 +336,36 @@ TEST(CheckGencad, ManyPinsFewNodes) {
   EXPECT_TRUE(has(r, static_cast<std::uint32_t>(lines.size() - 2), node_twice)) << shown(r);
   EXPECT_EQ(r.findings.count(node_twice), 1u) << shown(r);
   EXPECT_EQ(r.findings.count(diagnostics::severity::error), 0u) << shown(r);
+}
+
+// Enough nodes to be looked up in parts on threads of their own: each finding at its node's
+// line, in whichever part it falls.
+TEST(CheckGencad, ManyNodesInParts) {
+  using enum check_kind;
+  std::vector<std::string> lines(kBase.begin(), kBase.begin() + 23);  // up to SHAPE SH1
+  for (int p = 3; p <= 1000; ++p) lines.push_back("PIN " + std::to_string(p) + " S1 0 0 TOP 0 0");
+  lines.insert(lines.end(), kBase.begin() + 23, kBase.begin() + 38);  // PIN 1 to U1's SHAPE
+  for (int c = 2; c <= 200; ++c) {
+    lines.insert(lines.end(), {"COMPONENT U" + std::to_string(c), "DEVICE D1", "LAYER TOP",
+                               "ROTATION 0", "PLACE 0 0", "SHAPE SH1 0 0"});
+  }
+  lines.insert(lines.end(), {"$ENDCOMPONENTS", "$SIGNALS"});
+  // 200 signals of 1,000 nodes, each pin of each component once; then the faults.
+  for (int c = 1; c <= 200; ++c) {
+    lines.push_back("SIGNAL N" + std::to_string(c));
+    for (int p = 1; p <= 1000; ++p) {
+      lines.push_back("NODE U" + std::to_string(c) + " " + std::to_string(p));
+    }
+  }
+  const std::size_t middle = lines.size() - 100'000, late = lines.size() - 10;
+  lines[middle] = "NODE U999 1";
+  lines[late] = "NODE U1 1";
+  lines.insert(lines.end(), {"NODE U7 1001", "$ENDSIGNALS"});
+  const gencad_reading r = check_gencad(join(lines, "\r\n"));
+  EXPECT_TRUE(has(r, static_cast<std::uint32_t>(middle + 1), missing_component)) << shown(r);
+  EXPECT_TRUE(has(r, static_cast<std::uint32_t>(late + 1), node_twice)) << shown(r);
+  EXPECT_TRUE(has(r, static_cast<std::uint32_t>(lines.size() - 1), missing_pin)) << shown(r);
+  EXPECT_EQ(r.findings.kept().size(), 3u) << shown(r);
 }
 
 // What is known only of the whole text, and a line end of its own.
