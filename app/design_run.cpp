@@ -1,6 +1,7 @@
 #include "app/design_run.hpp"
 
 #include <cerrno>
+#include <cstdint>
 #include <new>
 #include <ostream>
 #include <string_view>
@@ -9,6 +10,7 @@
 
 #include "app/paths.hpp"
 #include "app/report_file.hpp"
+#include "convert/finding_text.hpp"
 
 namespace front_end {
 
@@ -22,21 +24,20 @@ std::string failure_message(std::string_view what, const std::string& input,
   return "converting " + input + " to " + output + ": " + std::string(what);
 }
 
-// Writes the report the facts tell of to the report's file, or to `out` for "-".
-void write_report_file(const design_files& files, const report_facts& facts, const environment& env,
-                       std::ostream& out) {
-  if (files.report == kStandardOutput) {
-    write_report(out, facts);
-  } else {
-    write_report(files.report, facts, env.temporaries);
-  }
+// Writes the report the facts tell of to the report's file, or to `out` for "-". Returns how
+// many findings it left out.
+std::size_t write_report_file(const design_files& files, const report_facts& facts,
+                              const environment& env, std::ostream& out) {
+  if (files.report == kStandardOutput) return write_report(out, facts);
+  return write_report(files.report, facts, env.temporaries);
 }
 
 // What failed once the GenCAD file was written, each part after "; "; empty when nothing did.
 // Notes in `run` which of the picture, report and board view were written.
 std::string failures_after_writing(const design_files& files, design_run& run,
-                                   const environment& env, std::ostream& out, report_facts& facts) {
-  const Marvane::conversion_result& result = run.result;
+                                   const environment& env, std::ostream& out, report_facts& facts,
+                                   progress::sink& sink) {
+  Marvane::conversion_result& result = run.result;
   std::string failed;
   bool drawn = !files.picture.empty(), viewed = !files.view.empty();
   for (const auto& f : result.failures) {
@@ -58,8 +59,17 @@ std::string failures_after_writing(const design_files& files, design_run& run,
     try {
       facts.written = true;
       facts.report = &result.report;
-      write_report_file(files, facts, env, out);
+      facts.findings_bound = Marvane::findings_text_bound(result.design_bytes);
+      const std::size_t unlisted = write_report_file(files, facts, env, out);
       run.report_written = true;
+      // What the report leaves out is said on the console, and counted with the findings.
+      if (unlisted > 0) {
+        result.report.add(Marvane::finding_kind::unreported_findings,
+                          static_cast<std::int64_t>(unlisted), {});
+        sink.alert(
+            Marvane::finding_line(result.report, result.report.findings.back(), facts.names));
+        sink.flush();
+      }
     } catch (...) {
       failed += "; the report failed: " + error_text(std::current_exception());
     }
@@ -154,7 +164,7 @@ design_run convert_design_files(const design_files& files, const command_line& c
   }
   run.written = true;
   try {
-    const std::string failed = failures_after_writing(files, run, env, out, facts);
+    const std::string failed = failures_after_writing(files, run, env, out, facts, sink);
     if (!failed.empty()) {
       run.status = exit_status::failed;
       run.failure = "GenCAD file written" + failed;

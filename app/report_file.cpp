@@ -43,6 +43,9 @@ class json_out {
     textstr::append_json_string(out_, text, names_);
     return *this;
   }
+  // The bytes held, and what is held cut back to the first `size` of them.
+  std::size_t held() const { return out_.size(); }
+  void cut(std::size_t size) { out_.resize(size); }
   // Writes what is held once it is a piece's worth.
   void pass_on() {
     if (out_.size() >= kPiece) finish();
@@ -103,7 +106,8 @@ std::string_view read_back_name(const Marvane::consistency_report& report) {
   return "skipped";
 }
 
-void write_json(json_out& out, const report_facts& facts, const textstr::code_page& names) {
+// Returns how many findings were left out, the last of the report, for want of room.
+std::size_t write_json(json_out& out, const report_facts& facts, const textstr::code_page& names) {
   out << "{\n  \"format\": ";
   out.number(kReportFormat) << ",\n  \"design\": ";
   out.string(facts.design) << ",\n  \"gencad\": ";
@@ -116,7 +120,7 @@ void write_json(json_out& out, const report_facts& facts, const textstr::code_pa
   if (report == nullptr) {
     out << ",\n  \"checked\": null,\n  \"findings\": []\n}\n";
     out.finish();
-    return;
+    return 0;
   }
   std::array<std::int64_t, 3> by_level{};
   for (const Marvane::finding& f : report->findings)
@@ -132,8 +136,11 @@ void write_json(json_out& out, const report_facts& facts, const textstr::code_pa
   out.number(by_level[1]) << ",\n    \"notes\": ";
   out.number(by_level[2]) << "\n  },\n  \"findings\": [";
   bool first = true;
+  std::uint64_t room = facts.findings_bound;  // for the findings' text
+  std::size_t listed = 0;
   for (const Marvane::finding& f : report->findings) {
     const Marvane::finding_kind_row& row = Marvane::row_of(f.kind());
+    const std::size_t start = out.held();
     out << (first ? "\n" : ",\n") << "    {\n      \"kind\": ";
     out.string(row.json_name) << ",\n      \"severity\": ";
     out.string(diagnostics::severity_name(row.level)) << ",\n      \"count\": ";
@@ -146,29 +153,46 @@ void write_json(json_out& out, const report_facts& facts, const textstr::code_pa
     out.string(Marvane::finding_text(*report, f, &names)) << ",\n      \"names\": ";
     write_names(out, *report, f);
     out << "\n    }";
+    const std::size_t size = out.held() - start;
+    if (size > room) {
+      out.cut(start);
+      break;
+    }
+    room -= size;
+    ++listed;
     first = false;
     out.pass_on();
   }
-  out << (first ? "]\n}\n" : "\n  ]\n}\n");
+  const std::size_t unlisted = report->findings.size() - listed;
+  out << (first ? "]" : "\n  ]");
+  if (unlisted > 0) {
+    out << ",\n  \"unlisted_findings\": ";
+    out.number(unlisted);
+  }
+  out << "\n}\n";
   out.finish();
+  return unlisted;
 }
 
 // Writes the report through `put` in the code page of the facts, or Windows-1252.
-void write_json(const std::function<void(std::string_view)>& put, const report_facts& facts) {
+std::size_t write_json(const std::function<void(std::string_view)>& put,
+                       const report_facts& facts) {
   const std::unique_ptr<const textstr::code_page> default_page =
       facts.names == nullptr ? std::make_unique<const textstr::code_page>() : nullptr;
   const textstr::code_page& names = facts.names != nullptr ? *facts.names : *default_page;
   json_out out(put, names);
-  write_json(out, facts, names);
+  return write_json(out, facts, names);
 }
 
 }  // namespace
 
-void write_report(const std::string& path, const report_facts& facts,
-                  gencad_IO::temporary_files* temporaries) {
+std::size_t write_report(const std::string& path, const report_facts& facts,
+                         gencad_IO::temporary_files* temporaries) {
   gencad_IO::staged_file file(path, temporaries);
-  write_json([&file](std::string_view piece) { file.write(piece); }, facts);
+  const std::size_t unlisted =
+      write_json([&file](std::string_view piece) { file.write(piece); }, facts);
   file.commit();
+  return unlisted;
 }
 
 void write_standard_output(std::ostream& to, std::string_view piece) {
@@ -177,10 +201,12 @@ void write_standard_output(std::ostream& to, std::string_view piece) {
   }
 }
 
-void write_report(std::ostream& to, const report_facts& facts) {
-  write_json([&to](std::string_view piece) { write_standard_output(to, piece); }, facts);
+std::size_t write_report(std::ostream& to, const report_facts& facts) {
+  const std::size_t unlisted =
+      write_json([&to](std::string_view piece) { write_standard_output(to, piece); }, facts);
   to.flush();
   if (!to) throw_standard_output_error();
+  return unlisted;
 }
 
 }  // namespace front_end

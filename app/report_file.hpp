@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,9 @@ struct report_facts {
   const Marvane::consistency_report* report = nullptr;
   // The code page the design's names are in; Windows-1252 when none.
   const textstr::code_page* names = nullptr;
+  // The most bytes of the findings' text the report holds (Marvane::findings_text_bound of the
+  // design's size, say): the findings from the first that does not fit on are left out.
+  std::uint64_t findings_bound = std::numeric_limits<std::uint64_t>::max();
 };
 
 // Writes the report to `path` as JSON, complete or not at all: its "format" (kReportFormat), the
@@ -35,16 +39,19 @@ struct report_facts {
 // finding, each with its "kind", its "severity", its "count" (of the things it is about: 1 for
 // a kind that counts nothing; with a "total" for a kind that counts out of one), its "message"
 // and its "names" (an object from the role a name plays to the name, or to a list of names for
-// a kind that names several in one role). Texts are UTF-8: those that are not UTF-8 already,
-// the design's names, are read in the facts' code page. The file is written as it is made, a
-// few findings at a time: its text is never held whole. Failures throw std::system_error
-// reading "cannot write " and the path.
-void write_report(const std::string& path, const report_facts& facts,
-                  gencad_IO::temporary_files* temporaries);
+// a kind that names several in one role), as many as fit in the facts' findings_bound, in order;
+// when some do not, "unlisted_findings" ends the report with how many were left out. Texts are
+// UTF-8: those that are not UTF-8 already, the design's names, are read in the facts' code page.
+// The file is written as it is made, a few findings at a time: its text is never held whole.
+// Returns how many findings were left out. Failures throw std::system_error reading "cannot write "
+// and the path.
+std::size_t write_report(const std::string& path, const report_facts& facts,
+                         gencad_IO::temporary_files* temporaries);
 
 // The same report written to `to`, standard output, as it is made. Failures throw
-// std::system_error reading "cannot write standard output".
-void write_report(std::ostream& to, const report_facts& facts);
+// std::system_error reading "cannot write standard output". Returns how many findings were left
+// out.
+std::size_t write_report(std::ostream& to, const report_facts& facts);
 
 // Writes `piece` to `to`, standard output; throws std::system_error reading "cannot write
 // standard output" when the stream fails.

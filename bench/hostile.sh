@@ -2,7 +2,8 @@
 # The hostile-input benchmark: each hostile shape (bench/hostile_shapes.hpp) generated at about N
 # and 2N MB, converted with the measuring of bench/run.sh, and a table of peak memory against
 # the bound of 20 times the input plus 64 MB, and of how time grows from N to 2N. The shapes made
-# for the findings also write the JSON report (--report), marked "+report" in the table; the
+# for the findings also write the JSON report (--report), marked "+report" in the table, whose
+# size is held to the same bound; the
 # shapes made for the picture are converted with --svg too, those made for the board view with
 # --html; with --svg or --html, every shape is.
 #
@@ -37,7 +38,9 @@ double=$(awk -v s="$size" 'BEGIN { print 2 * s }')
 echo "marvane hostile-input benchmark: ${size} and ${double} MB per shape; timer: $timer"
 printf '\n%-34s %8s %8s %8s %8s %8s %8s %7s %7s  %s\n' shape "in MB" "peak MB" "wall s" \
   "in MB" "peak MB" "wall s" "mem/in" "t scal" "bound"
-declare -A options=([findings_on_long_net_name]="--report $out/report.json")
+declare -A options=([findings_on_long_net_name]="--report $out/report.json"
+  [long_net_missing_parts]="--report $out/report.json"
+  [long_footprint_padless_pins]="--report $out/report.json")
 failed=0
 for shape in $shapes; do
   row=()
@@ -50,14 +53,16 @@ for shape in $shapes; do
     rm -f "$out/out.CAD" "$out/out.svg" "$out/out.html" "$out/report.json"
     # shellcheck disable=SC2086 # the options are words
     run_measured "$bin/marvane" --quiet "${picture[@]}" ${options[$shape]:-} "$design" "$out/out.CAD"
-    row+=("$(file_size "$design") $rss_kb $wall")
+    row+=("$(file_size "$design") $rss_kb $wall $(file_size "$out/report.json")")
     rm -f "$design" "$out/report.json"
   done
   [ -z "${options[$shape]:-}" ] || shape="$shape+report"
-  read -r in1 kb1 wall1 <<<"${row[0]}"
-  read -r in2 kb2 wall2 <<<"${row[1]}"
-  verdict=$(awk -v i1="$in1" -v k1="$kb1" -v i2="$in2" -v k2="$kb2" 'BEGIN {
-    ok = k1 * 1024 <= 20 * i1 + 64 * 1048576 && k2 * 1024 <= 20 * i2 + 64 * 1048576
+  read -r in1 kb1 wall1 out1 <<<"${row[0]}"
+  read -r in2 kb2 wall2 out2 <<<"${row[1]}"
+  verdict=$(awk -v i1="$in1" -v k1="$kb1" -v i2="$in2" -v k2="$kb2" -v o1="$out1" -v o2="$out2" \
+    'BEGIN {
+    b1 = 20 * i1 + 64 * 1048576; b2 = 20 * i2 + 64 * 1048576
+    ok = k1 * 1024 <= b1 && k2 * 1024 <= b2 && o1 <= b1 && o2 <= b2
     print ok ? "ok" : "OVER" }')
   [ "$verdict" = ok ] || failed=1
   [[ " ${picture[*]} " != *" --svg "* ]] || shape="$shape --svg"
@@ -73,7 +78,7 @@ cat <<'NOTE'
 
 +report: run with --report, the JSON report written too. mem/in: peak memory over input size at
 2N. t scal: wall time at 2N over that at N, divided by the ratio of the input sizes (1.00 is
-linear; small files are dominated by start-up). bound: peak memory at most 20 times the input
-plus 64 MB at both sizes.
+linear; small files are dominated by start-up). bound: peak memory, and the size of the report
+written, at most 20 times the input plus 64 MB at both sizes.
 NOTE
 exit "$failed"

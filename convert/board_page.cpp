@@ -1,7 +1,6 @@
 #include "convert/board_page.hpp"
 
 #include <algorithm>
-#include <limits>
 #include <string>
 #include <utility>
 
@@ -143,11 +142,7 @@ std::size_t board_page_writer::unpinned() {
 }
 
 page_bounds page_bounds_of(std::uint64_t design_bytes) {
-  constexpr std::uint64_t kPerByte = 4, kAllowance = std::uint64_t{16} << 20;
-  const std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
-  return {gencad_IO::view_bound(design_bytes), design_bytes > (most - kAllowance) / kPerByte
-                                                   ? most
-                                                   : kPerByte * design_bytes + kAllowance};
+  return {gencad_IO::view_bound(design_bytes), findings_text_bound(design_bytes)};
 }
 
 std::string_view board_page_writer::first_unpinned() {

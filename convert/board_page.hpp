@@ -38,7 +38,7 @@ struct page_bounds {
 };
 
 // The bounds of the page of a design read from `design_bytes` bytes: view_bound for the parts,
-// four bytes a byte of the design and 16 MB more for the findings.
+// findings_text_bound for the findings.
 page_bounds page_bounds_of(std::uint64_t design_bytes);
 
 class board_page_writer {

@@ -61,10 +61,11 @@ enum class finding_kind : std::uint8_t {
   undrawn_components,
   undrawn_shapeless,
   unpinned_components,
-  unlisted_findings,  // the last kind
+  unlisted_findings,
+  unreported_findings,  // the last kind
 };
 inline constexpr std::size_t kFindingKindCount =
-    static_cast<std::size_t>(finding_kind::unlisted_findings) + 1;
+    static_cast<std::size_t>(finding_kind::unreported_findings) + 1;
 
 // How much a finding matters to a tool that reads the GenCAD file: an error where the file
 // misleads it (something it refers to, or a part of it, is missing), a warning where something
@@ -254,6 +255,11 @@ inline constexpr auto kFindingKinds = std::to_array<finding_kind_row>({
     {finding_kind::unlisted_findings, "unlisted_findings", severity::note, {}, 0,
      "the board view leaves out the last {count finding} before this one: more text than a "
      "board view of a design of this size holds"},
+    // The findings the report file does not list, from the first whose text goes beyond its
+    // bound to the last before this one (the report gives their number, "unlisted_findings").
+    {finding_kind::unreported_findings, "unreported_findings", severity::note, {}, 0,
+     "the report leaves out the last {count finding} before this one: more text than a report "
+     "of a design of this size holds"},
 });
 // clang-format on
 

@@ -2,12 +2,20 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <utility>
 
 #include "text/control_bytes.hpp"
 #include "text/numbers.hpp"
 
 namespace Marvane {
+
+std::uint64_t findings_text_bound(std::uint64_t design_bytes) {
+  constexpr std::uint64_t kPerByte = 4, kAllowance = std::uint64_t{16} << 20;
+  const std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
+  return design_bytes > (most - kAllowance) / kPerByte ? most
+                                                       : kPerByte * design_bytes + kAllowance;
+}
 
 namespace {
 

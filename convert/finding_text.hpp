@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,11 @@ namespace Marvane {
 
 // At most this many findings are printed; the rest are counted.
 inline constexpr std::size_t kFindingsShown = 20;
+
+// The most bytes of findings' text a board view or report of a design read from `design_bytes`
+// bytes holds: four a byte of the design, and 16 MB more. A finding repeats the names it is
+// about, and a small file can give many findings on one long name.
+std::uint64_t findings_text_bound(std::uint64_t design_bytes);
 
 // `f`, a finding of `report`, as one line of text: names that are empty or hold a blank between
 // double quotes, the control bytes of names shown as \xNN. With a code page, the names are read

@@ -150,6 +150,7 @@ conversion_result run_conversion(const std::string& input_path, const std::strin
   // The GenCAD file is complete from here on: what fails now is returned with the step it
   // failed in, and the steps that do not depend on it still run.
   conversion_result result;
+  result.design_bytes = design_bytes;
   try {
     checked.get();
     add_replaced_names(report, replaced);

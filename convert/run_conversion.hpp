@@ -1,6 +1,7 @@
 // The conversion: one FreePCB design in, one GenCAD design out, stage by stage.
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <string>
@@ -50,6 +51,7 @@ struct step_failure {
 struct conversion_result {
   bool checked = false;  // the check ran to its end: `report` holds what it found
   consistency_report report;
+  std::uint64_t design_bytes = 0;  // the size of the design read
   // The steps that failed once the GenCAD file was complete, in order; none when all went well.
   std::vector<step_failure> failures;
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "process.hpp"
 
@@ -349,6 +350,27 @@ TEST(FrontEnd, AfterTheFileIsWritten) {
     EXPECT_EQ(r.out.find(">Finished") != std::string::npos, c.status != 1) << r.out;
     EXPECT_EQ(std::filesystem::exists(report), c.reported);
   }
+}
+
+// A report that leaves findings out for want of room says how many, and so does the console.
+TEST(FrontEnd, WhatTheReportLeavesOutIsSaid) {
+  scratch_dir dir;
+  const std::string board = dir.write("board.fpc");
+  const std::string report = dir.path() + "/report.json";
+  fake f;  // a design of no bytes: its report holds 16 MB of findings' text
+  f.result.checked = true;
+  f.result.report.add(Marvane::finding_kind::missing_component, 0, {"GND", "U1", "1"});
+  f.result.report.add(Marvane::finding_kind::missing_component, 0,
+                      {std::string(std::size_t{9} << 20, 'N'), "U2", "1"});
+  const run_result r = run_with(f, {"--report", report, board});
+  EXPECT_EQ(r.status, 0);
+  const nlohmann::json json = nlohmann::json::parse(testing_support::read_file(report));
+  ASSERT_EQ(json["findings"].size(), 1U);
+  EXPECT_EQ(json["findings"][0]["names"]["component"], "U1");
+  EXPECT_EQ(json["unlisted_findings"], 1);
+  EXPECT_NE(r.out.find(board + ": note: the report leaves out the last 1 finding before this "
+                               "one: more text than a report of a design of this size holds\n"),
+            std::string::npos);
 }
 
 TEST(FrontEnd, AFailedConversionIsReportedWithItsPath) {

@@ -1,5 +1,7 @@
 #include "app/report_file.hpp"
 
+#include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -146,6 +148,50 @@ TEST(ReportFile, LargeAndEmptyReportsAreWhole) {
     ASSERT_EQ(json["findings"].size(), count);
     for (std::size_t i = 0; i < count; ++i) {
       ASSERT_EQ(json["findings"][i]["names"]["component"], "U" + std::to_string(i));
+    }
+  }
+}
+
+// The findings' text stays within the facts' bound: those that fit are written, in order, up to
+// the first that does not, and the report ends saying how many it left out. Without a bound,
+// nothing is left out and the report has no such field.
+TEST(ReportFile, FindingsBeyondTheBoundAreCounted) {
+  Marvane::consistency_report report;
+  const std::string net(1000, 'N');
+  for (int i = 0; i < 100; ++i) {
+    report.add(finding_kind::missing_component, 0, {net, "U" + std::to_string(1000 + i), "1"});
+  }
+  auto write = [&report](std::uint64_t bound, std::size_t& unlisted) {
+    front_end::report_facts facts;
+    facts.design = "board.fpc";
+    facts.gencad = "board.CAD";
+    facts.written = true;
+    facts.report = &report;
+    facts.findings_bound = bound;
+    std::ostringstream out;
+    unlisted = front_end::write_report(out, facts);
+    return out.str();
+  };
+  std::size_t unlisted = 0;
+  const std::string whole = write(std::numeric_limits<std::uint64_t>::max(), unlisted);
+  EXPECT_EQ(unlisted, 0U);
+  EXPECT_EQ(whole.find("unlisted_findings"), std::string::npos);
+  const std::uint64_t each = whole.size() / report.findings.size();  // a little more than one's
+  const std::size_t bare = write(0, unlisted).size();                // no finding listed
+  for (const std::uint64_t bound : {std::uint64_t{0}, each / 2, 10 * each, 99 * each}) {
+    SCOPED_TRACE(bound);
+    const std::string text = write(bound, unlisted);
+    const nlohmann::json json = nlohmann::json::parse(text);
+    EXPECT_EQ(json["format"], front_end::kReportFormat);
+    EXPECT_EQ(json["checked"]["findings"], report.findings.size());
+    const std::size_t listed = json["findings"].size();
+    EXPECT_GT(unlisted, 0U);
+    EXPECT_EQ(json["unlisted_findings"], unlisted);
+    EXPECT_EQ(listed + unlisted, report.findings.size());
+    EXPECT_GE(listed, bound / each);  // each finding is under `each` bytes
+    EXPECT_LE(text.size(), bare + bound);
+    for (std::size_t i = 0; i < listed; ++i) {
+      ASSERT_EQ(json["findings"][i]["names"]["component"], "U" + std::to_string(1000 + i));
     }
   }
 }
