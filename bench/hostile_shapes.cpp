@@ -239,6 +239,24 @@ std::string layered_via_sizes(std::size_t bytes) {
   return s + "\r\n" + std::string(kTail);
 }
 
+// One footprint whose pins, each with a pad, take half the file, and as many parts on it as the
+// other half holds: the parts' pins are the square of the file's size (some 5,000 million at
+// 8 MB), which a view that places every pin of every part cannot hold.
+std::string many_pinned_parts(std::size_t bytes) {
+  std::string s(kHead);
+  s += "name: \"MANY\"\r\n  units: MIL\r\n  n_pins: 2000000000\r\n";
+  repeat(s, bytes / 2, [](std::string& t, std::size_t i) {
+    t += "    pin: \"" + number(i + 1) + "\" 30 " + number(i % 1000 * 100) + " " +
+         number(i / 1000 * 100) + " 0\r\n      top_pad: 1 60 0 0 0\r\n";
+  });
+  s += "\r\n[board]\r\n[parts]\r\n";
+  repeat(s, bytes, [](std::string& t, std::size_t i) {
+    t += "part: U" + number(i) + "\r\nshape: \"MANY\"\r\npos: " + number(i % 100 * 200000000) +
+         " " + number(i / 100 % 1000 * 200000000) + " 0 0 0\r\n\r\n";
+  });
+  return s + "[nets]\r\n" + std::string(kTail);
+}
+
 using maker = std::string (*)(std::size_t);
 
 const std::vector<std::pair<std::string_view, maker>>& shapes() {
@@ -262,6 +280,7 @@ const std::vector<std::pair<std::string_view, maker>>& shapes() {
       {"missing_clashing_footprints", missing_clashing_footprints},
       {"layered_pad_sizes", layered_pad_sizes},
       {"layered_via_sizes", layered_via_sizes},
+      {"many_pinned_parts", many_pinned_parts},
   };
   return all;
 }

@@ -1,5 +1,8 @@
 #include "convert/board_page.hpp"
 
+#include <algorithm>
+#include <limits>
+#include <string>
 #include <utility>
 
 #include "convert/board_view_files.hpp"
@@ -15,38 +18,45 @@ namespace {
 
 // Findings from the `from`th of `report` on as items of the data's list "findings", each
 // after a comma but for the list's first (`first`): its kind, severity, text and the names it
-// is about under their roles. Handed to `put` a piece at a time.
-void write_findings(const consistency_report& report, std::size_t from, bool first,
-                    const std::function<void(std::string_view)>& put,
-                    const textstr::code_page& names) {
-  std::string out;
-  for (std::size_t i = from; i < report.findings.size(); ++i) {
+// is about under their roles. Handed to `put` a piece at a time, while their text stays within
+// `left` (less what it takes). Gives the place of the first left out (the report's size when
+// none is).
+std::size_t write_findings(const consistency_report& report, std::size_t from, bool first,
+                           const std::function<void(std::string_view)>& put,
+                           const textstr::code_page& names, std::uint64_t& left) {
+  std::string out, item;
+  std::size_t i = from;
+  for (; i < report.findings.size(); ++i) {
     const finding& f = report.findings[i];
     const finding_kind_row& row = row_of(f.kind());
-    out += first ? "\n{\"kind\":" : ",\n{\"kind\":";
-    first = false;
-    textstr::append_json_string(out, row.json_name, true);
-    out += ",\"severity\":";
-    textstr::append_json_string(out, diagnostics::severity_name(row.level), true);
-    out += ",\"message\":";
-    textstr::append_json_string(out, finding_text(report, f, &names), names, true);
-    out += ",\"names\":{";
+    item.assign(first ? "\n{\"kind\":" : ",\n{\"kind\":");
+    textstr::append_json_string(item, row.json_name, true);
+    item += ",\"severity\":";
+    textstr::append_json_string(item, diagnostics::severity_name(row.level), true);
+    item += ",\"message\":";
+    textstr::append_json_string(item, finding_text(report, f, &names), names, true);
+    item += ",\"names\":{";
     bool named = false;
     for (std::size_t k = 0; k < f.name_count(); ++k) {
       if (row.roles[k].empty()) continue;
-      if (named) out += ',';
-      textstr::append_json_string(out, row.roles[k], true);
-      out += ':';
-      textstr::append_json_string(out, report.name(f, k), names, true);
+      if (named) item += ',';
+      textstr::append_json_string(item, row.roles[k], true);
+      item += ':';
+      textstr::append_json_string(item, report.name(f, k), names, true);
       named = true;
     }
-    out += "}}";
+    item += "}}";
+    if (item.size() > left) break;
+    left -= item.size();
+    first = false;
+    out += item;
     if (out.size() >= std::size_t{1} << 16) {
       put(out);
       out.clear();
     }
   }
   put(out);
+  return i;
 }
 
 // Hands out the page's frame up to the marker `{{upto}}`, filling the markers before it: the
@@ -84,13 +94,14 @@ std::string_view frame_until(std::string_view page, std::string_view upto,
 board_page_writer::board_page_writer(const CadTypes::GencadType& gencad, std::string path,
                                      gencad_IO::temporary_files* temporaries,
                                      std::function<void(std::string_view)> put,
-                                     const textstr::code_page* names)
+                                     const textstr::code_page* names, page_bounds bounds)
     : gencad_(gencad),
       path_(std::move(path)),
       temporaries_(temporaries),
       put_(std::move(put)),
       names_(names),
-      default_names_(names == nullptr ? std::make_unique<const textstr::code_page>() : nullptr) {
+      default_names_(names == nullptr ? std::make_unique<const textstr::code_page>() : nullptr),
+      bounds_(bounds) {
   if (names_ == nullptr) names_ = default_names_.get();
 }
 
@@ -118,23 +129,48 @@ void board_page_writer::start() noexcept {
 
 void board_page_writer::link_pins() noexcept {
   try {
-    pin_nets_ = gencad_IO::pin_nets(gencad_);
+    pinned_ = gencad_IO::pinned_components(gencad_, bounds_.parts);
+    pin_nets_ = gencad_IO::pin_nets(gencad_, pinned_);
   } catch (...) {
     link_failed_ = std::current_exception();
   }
   linked_ = true;
 }
 
+std::size_t board_page_writer::unpinned() {
+  if (!linked_) link_pins();
+  return link_failed_ ? 0 : gencad_.components.size() - pinned_;
+}
+
+page_bounds page_bounds_of(std::uint64_t design_bytes) {
+  constexpr std::uint64_t kPerByte = 4, kAllowance = std::uint64_t{16} << 20;
+  const std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
+  return {gencad_IO::view_bound(design_bytes), design_bytes > (most - kAllowance) / kPerByte
+                                                   ? most
+                                                   : kPerByte * design_bytes + kAllowance};
+}
+
+std::string_view board_page_writer::first_unpinned() {
+  return unpinned() > 0 ? std::string_view(gencad_.components[pinned_].name) : std::string_view{};
+}
+
 void board_page_writer::take_findings(const consistency_report& report) noexcept {
   try {
+    // Held until finish(): no more than kHeldFindings, nor a sixteenth of the bound (some
+    // of what a small design may take), the rest made there as it is written.
+    constexpr std::uint64_t kHeldFindings = std::uint64_t{16} << 20;
+    const std::uint64_t most = std::min(bounds_.findings / 16, kHeldFindings);
+    std::uint64_t left = most;
     std::string text;
-    write_findings(
-        report, 0, true, [&text](std::string_view piece) { text += piece; }, *names_);
+    const std::size_t taken = write_findings(
+        report, 0, true, [&text](std::string_view piece) { text += piece; }, *names_, left);
     findings_ = std::move(text);
-    findings_taken_ = report.findings.size();
+    findings_taken_ = taken;
+    findings_bytes_ = most - left;
   } catch (...) {
     findings_.clear();
     findings_taken_ = 0;
+    findings_bytes_ = 0;
   }
 }
 
@@ -144,22 +180,31 @@ void board_page_writer::finish(const consistency_report& report, bool checked) {
   if (link_failed_) std::rethrow_exception(link_failed_);
   const auto out = [this](std::string_view text) { put(text); };
   gencad_IO::write_pin_nets(pin_nets_, out);
+  // Written only when some are left out: the page of a board placed whole stays as it was.
+  if (pinned_ < gencad_.components.size()) {
+    put(",\n\"pinnedParts\":" + std::to_string(pinned_));
+  }
   put(checked ? ",\n\"checked\":true" : ",\n\"checked\":false");
   // The findings taken before, then those made since (a report that is not the one they were
   // taken from, having fewer, is written whole).
   const std::size_t taken = findings_taken_ <= report.findings.size() ? findings_taken_ : 0;
+  std::uint64_t left = bounds_.findings - (taken > 0 ? findings_bytes_ : 0);
   put(",\n\"findings\":[");
   if (taken > 0) put(findings_);
-  write_findings(report, taken, taken == 0, out, *names_);
-  put("]}");
+  unlisted_ =
+      report.findings.size() - write_findings(report, taken, taken == 0, out, *names_, left);
+  put("]");
+  // Written only when some are left out, as "pinnedParts".
+  if (unlisted_ > 0) put(",\n\"unlistedFindings\":" + std::to_string(unlisted_));
+  put("}");
   frame_until(rest_, {}, gencad_, *names_, out);
   if (file_) file_->commit();
 }
 
 void draw_board_page(const CadTypes::GencadType& gencad, const consistency_report& report,
                      bool checked, const std::function<void(std::string_view)>& put,
-                     const textstr::code_page* names) {
-  board_page_writer page(gencad, {}, nullptr, put, names);
+                     const textstr::code_page* names, page_bounds bounds) {
+  board_page_writer page(gencad, {}, nullptr, put, names, bounds);
   page.start();
   page.finish(report, checked);
 }

@@ -59,10 +59,12 @@ enum class finding_kind : std::uint8_t {
   read_back_differs,
   undrawn_signals,
   undrawn_components,
-  undrawn_shapeless,  // the last kind
+  undrawn_shapeless,
+  unpinned_components,
+  unlisted_findings,  // the last kind
 };
 inline constexpr std::size_t kFindingKindCount =
-    static_cast<std::size_t>(finding_kind::undrawn_shapeless) + 1;
+    static_cast<std::size_t>(finding_kind::unlisted_findings) + 1;
 
 // How much a finding matters to a tool that reads the GenCAD file: an error where the file
 // misleads it (something it refers to, or a part of it, is missing), a warning where something
@@ -242,6 +244,16 @@ inline constexpr auto kFindingKinds = std::to_array<finding_kind_row>({
     // missing_shape): the first of them, and how many.
     {finding_kind::undrawn_shapeless, "undrawn_shapeless", severity::note, {"component"}, 1,
      "the picture leaves out {count component} without a shape, the first {0}"},
+    // What the board view leaves out beyond its bound: the first component it shows without its
+    // outline, pins and pads (at its place, as one without a shape), and how many from it on.
+    {finding_kind::unpinned_components, "unpinned_components", severity::note, {"component"}, 1,
+     "the board view shows {count component}, from {0} on, without their pins and pads: more "
+     "than a board view of a design of this size holds"},
+    // The findings the board view does not list, from the first whose text goes beyond its
+    // bound (their texts repeat the names they are about) to the last before this one.
+    {finding_kind::unlisted_findings, "unlisted_findings", severity::note, {}, 0,
+     "the board view leaves out the last {count finding} before this one: more text than a "
+     "board view of a design of this size holds"},
 });
 // clang-format on
 

@@ -106,7 +106,8 @@ conversion_result run_conversion(const std::string& input_path, const std::strin
   std::unique_ptr<board_page_writer> view;
   if (!options.html_path.empty()) {
     view = std::make_unique<board_page_writer>(*gencad, options.html_path, options.temporaries,
-                                               options.html_output, options.names);
+                                               options.html_output, options.names,
+                                               page_bounds_of(design_bytes));
   }
   // A page handed to `html_output` (standard output) is written on this thread alone: the
   // console's streams are not for two threads (standard error flushes standard output first).
@@ -183,8 +184,24 @@ conversion_result run_conversion(const std::string& input_path, const std::strin
       sink.flush();
       page_board.wait();
       if (page_here) view->start();
+      // What the page leaves out is among the findings it lists.
+      const std::size_t unpinned = view->unpinned();
+      if (unpinned > 0) {
+        result.report.add(finding_kind::unpinned_components, static_cast<std::int64_t>(unpinned),
+                          {view->first_unpinned()});
+      }
       view->finish(result.report, result.checked);
       sink.line("done.");
+      if (view->unlisted() > 0) {
+        result.report.add(finding_kind::unlisted_findings,
+                          static_cast<std::int64_t>(view->unlisted()), {});
+      }
+      const std::size_t added = (unpinned > 0 ? 1 : 0) + (view->unlisted() > 0 ? 1 : 0);
+      for (std::size_t k = result.report.findings.size() - added; k < result.report.findings.size();
+           ++k) {
+        sink.alert(finding_line(result.report, result.report.findings[k], options.names));
+      }
+      sink.flush();
     } catch (...) {
       result.failures.push_back({"the board view", std::current_exception()});
     }

@@ -62,6 +62,8 @@ void write_board_data(const CadTypes::GencadType& gencad,
                       const textstr::code_page* names = nullptr);
 
 // The member "pinNets": (ints) the nets of the pins, as pin_nets (board_index.hpp) finds them.
+// The page follows it with "pinnedParts", the count of components whose pins those are, when
+// that is not all of them (pinned_components).
 void write_pin_nets(const std::vector<std::int32_t>& nets,
                     const std::function<void(std::string_view)>& put);
 

@@ -1,5 +1,6 @@
 #include "gencad/board_index.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <system_error>
 
@@ -23,11 +24,41 @@ std::int64_t numbered_pin(const pinarraytype& pins, std::string_view name) {
 
 }  // namespace
 
-std::vector<std::int32_t> pin_nets(const CadTypes::GencadType& gencad) {
+std::uint64_t view_bound(std::uint64_t design_bytes) {
+  constexpr std::uint64_t kAllowance = std::uint64_t{1} << 20;
+  return design_bytes / 2 + kAllowance;
+}
+
+std::size_t pinned_components(const CadTypes::GencadType& gencad, std::uint64_t most) {
+  const name_index shapes(gencad.shapes), stacks(gencad.padstacks);
+  std::vector<std::uint64_t> weight;  // of each shape
+  weight.reserve(gencad.shapes.size());
+  for (const auto& shape : gencad.shapes) {
+    std::uint64_t w = shape.geometry.size();
+    for (const auto& pin : shape.pins) {
+      const std::int64_t stack = stacks.find(pin.padstack);
+      w += 1 + (stack < 0 ? 0 : gencad.padstacks[static_cast<std::size_t>(stack)].pads.size());
+    }
+    weight.push_back(w);
+  }
+  std::uint64_t placed = 0;
+  for (std::size_t k = 0; k < gencad.components.size(); ++k) {
+    const std::int64_t shape = shapes.find(gencad.components[k].shape);
+    const std::uint64_t w = 1 + (shape < 0 ? 0 : weight[static_cast<std::size_t>(shape)]);
+    if (w > most - placed) return k;
+    placed += w;
+  }
+  return gencad.components.size();
+}
+
+std::vector<std::int32_t> pin_nets(const CadTypes::GencadType& gencad, std::size_t pinned) {
   const name_index shapes(gencad.shapes);
   std::vector<std::int64_t> shape_of;
+  const std::size_t count = std::min(pinned, gencad.components.size());
   shape_of.reserve(gencad.components.size());
-  for (const auto& c : gencad.components) shape_of.push_back(shapes.find(c.shape));
+  for (std::size_t k = 0; k < gencad.components.size(); ++k) {
+    shape_of.push_back(k < count ? shapes.find(gencad.components[k].shape) : -1);
+  }
   const name_index components(gencad.components);
   std::vector<name_index> shape_pins;
   shape_pins.reserve(gencad.shapes.size());

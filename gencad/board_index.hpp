@@ -84,10 +84,23 @@ class last_found {
   std::int64_t place_ = -2;  // none looked up yet
 };
 
-// The net of each pin of each component, in order, the pins of its shape in the shape's order
-// (none for a component whose shape is missing): the signal of the first node naming it, by its
-// place among the signals, or -1. Found through the components and their shapes' pins by name,
-// the first record of a name; a linear walk of the nodes.
-std::vector<std::int32_t> pin_nets(const CadTypes::GencadType& gencad);
+// The most a board view of a design read from `design_bytes` bytes may place of its
+// components (see pinned_components). A component places every pin and pad of its shape, so a
+// small design can ask for a view many times its size; an ordinary board asks for a small share
+// of its bound (half a unit a byte, and a million more).
+std::uint64_t view_bound(std::uint64_t design_bytes);
+
+// How many components, from the first, a board view places the outlines, pins and pads of
+// while what it places stays within `most`: a component weighs 1, and its shape the items of its
+// outline and, for each pin, 1 and the pads of its padstack.
+std::size_t pinned_components(const CadTypes::GencadType& gencad, std::uint64_t most);
+
+// The net of each pin of each of the first `pinned` components (all when more), in order, the
+// pins of its shape in the shape's order (none for a component whose shape is missing): the
+// signal of the first node naming it, by its place among the signals, or -1. Found through the
+// components and their shapes' pins by name, the first record of a name; a linear walk of the
+// nodes.
+std::vector<std::int32_t> pin_nets(const CadTypes::GencadType& gencad,
+                                   std::size_t pinned = static_cast<std::size_t>(-1));
 
 }  // namespace gencad_IO

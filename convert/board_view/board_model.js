@@ -290,13 +290,16 @@ const BoardModel = (() => {
     trace(m.board, D.board, 0, D.board.length, [1, 0, 0, 1, 0, 0], m.box);
     for (const cutout of D.cutouts) trace(m.board, cutout, 0, cutout.length, [1, 0, 0, 1, 0, 0], m.box);
 
-    // Components: where each is, its box, and its pins.
+    // Components: where each is, its box, and its pins. The page holds the pins of the first
+    // `pinned` only (more would take more than a page of the design's size holds): the rest are
+    // shown at their places, as a part without a shape is.
+    m.pinned = Math.min(D.pinnedParts ?? nParts, nParts);
     m.partT = new Array(nParts);
     m.partBox = new Float64Array(4 * nParts);
     m.partSide = new Uint8Array(nParts);  // 1 top, 2 bottom
     m.pinStart = new Int32Array(nParts + 1);
     for (let k = 0; k < nParts; ++k) {
-      const shape = D.shapes[parts.shapes[k]];
+      const shape = k < m.pinned && D.shapes[parts.shapes[k]];
       m.pinStart[k + 1] = m.pinStart[k] + (shape ? shape[2].length : 0);
     }
     const nPins = m.pinStart[nParts];
@@ -313,7 +316,7 @@ const BoardModel = (() => {
       m.partT[k] = t;
       m.partSide[k] = flip ? 2 : 1;
       const box = newBox();
-      const shape = D.shapes[parts.shapes[k]];
+      const shape = k < m.pinned && D.shapes[parts.shapes[k]];
       if (shape) {
         const outlines = m.layers.silk(flip ? 'bottom' : 'top');
         trace(outlines.outlines, shape[1], 0, shape[1].length, t, box);

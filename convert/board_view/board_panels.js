@@ -34,6 +34,7 @@ const BoardPanels = (() => {
     const list = $('findings');
     if (!D.checked) list.append(element('li', { class: 'hint' }, 'The check did not run to its end: findings may be missing.'));
     if (!findings.length) list.append(element('li', { class: 'hint' }, 'No findings.'));
+    if (D.unlistedFindings) list.append(element('li', { class: 'hint' }, `${D.unlistedFindings} more findings are left out of this page: more text than a page of a design of this size holds.`));
     // A few hundred at a time: a damaged design can have tens of thousands.
     const more = element('li', { class: 'hint' });
     const listFrom = (from) => {
@@ -113,6 +114,7 @@ const BoardPanels = (() => {
         pins.append(element('tr', {}, element('td', {}, P.show(shape[2][id - M.pinStart[k]])), element('td', {}, netLink(M.pinNet[id]))));
       }
       if (!shape) pins.append(element('tr', {}, element('td', { class: 'hint', colspan: 2 }, 'Without its shape its pins are not known.')));
+      else if (k >= M.pinned) pins.append(element('tr', {}, element('td', { class: 'hint', colspan: 2 }, 'Its outline, pins and pads are left out of this page: more than a page of a design of this size holds.')));
       info.append(element('h2', { id: 'info-title' }, 'Part ', P.show(D.parts.names[k])), table, pins);
     } else {
       const n = s.net;

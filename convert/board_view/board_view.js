@@ -164,7 +164,7 @@
     if (what && 'part' in what) {
       const k = what.part, shape = D.shapes[D.parts.shapes[k]];
       h.part = k;
-      if (shape) BoardModel.trace(h.outlines, shape[1], 0, shape[1].length, M.partT[k]);
+      if (shape && k < M.pinned) BoardModel.trace(h.outlines, shape[1], 0, shape[1].length, M.partT[k]);
       for (let id = M.pinStart[k]; id < M.pinStart[k + 1]; ++id) pin(id);
     } else if (what && 'net' in what) {
       const n = what.net, I = [1, 0, 0, 1, 0, 0];
@@ -478,8 +478,10 @@
   present();
   mark('drawing', t);
   const loaded = performance.now() - started;
-  $('status').textContent = `${D.parts.names.length} parts, ${D.nets.names.length} nets, ` +
-    `${D.findings.length} findings; shown in ${Math.round(loaded)} ms`;
+  const unpinned = D.parts.names.length - M.pinned;
+  $('status').textContent = `${D.parts.names.length} parts` +
+    (unpinned ? ` (${unpinned} without their pins: more than this page holds)` : '') +
+    `, ${D.nets.names.length} nets, ${D.findings.length} findings; shown in ${Math.round(loaded)} ms`;
 
   // For scripts that drive the page (the tests, the benchmark).
   window.boardView = {
@@ -514,13 +516,13 @@
     pinOnScreen(ref, pin) {
       const k = M.partByName.get(ref);
       if (k === undefined) return null;
-      const p = D.shapes[D.parts.shapes[k]][2].indexOf(pin);
+      const p = k >= M.pinned ? -1 : D.shapes[D.parts.shapes[k]][2].indexOf(pin);
       return p < 0 ? null : toScreen(M.pinX[M.pinStart[k] + p], M.pinY[M.pinStart[k] + p]);
     },
     // The extent of a pin's pads on the board, in nanometres: [minX, minY, maxX, maxY].
     pinBox(ref, pin) {
       const k = M.partByName.get(ref);
-      const p = k === undefined ? -1 : D.shapes[D.parts.shapes[k]][2].indexOf(pin);
+      const p = k === undefined || k >= M.pinned ? -1 : D.shapes[D.parts.shapes[k]][2].indexOf(pin);
       if (p < 0) return null;
       const { t, flip, stack } = BoardModel.pinPlace(M, M.pinStart[k] + p);
       const box = BoardModel.newBox(), nowhere = new BoardModel.Sheet();

@@ -6,7 +6,8 @@
 // exactly its pads, a pad, a track or a via clicked on the board selects its net, a layer turned
 // off is not drawn, a reference or a net searched is selected and centred, the bottom seen
 // mirrored and the top alone, a finding clicked shows its part; a board run clockwise through an
-// arc, with a cut-out, filled whole but for the cut-out from both sides.
+// arc, with a cut-out, filled whole but for the cut-out from both sides; a page of more pins
+// than its bound holds, its parts beyond it shown without them.
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -307,6 +308,29 @@ try {
     check(`its cut-out is a hole, seen from the ${side}`, near(cutout, BACKGROUND), `${cutout}`);
   }
   check('no console error in the third page', third.problems.length === 0, third.problems.join('; '));
+
+  // A small file of many parts of a footprint of many pins: the page places the first parts'
+  // pins within its bound and shows the rest at their places, saying so.
+  let many = '[options]\r\nproject_name: "many"\r\n[footprints]\r\nname: "MANY"\r\n  units: MIL\r\n  n_pins: 1000\r\n';
+  for (let i = 0; i < 1000; ++i) many += `    pin: "${i + 1}" 30 ${(i % 50) * 100} ${Math.floor(i / 50) * 100} 0\r\n      top_pad: 1 60 0 0 0\r\n`;
+  many += '\r\n[board]\r\n[parts]\r\n';
+  for (let i = 0; i < 1000; ++i) many += `part: U${i}\r\nshape: "MANY"\r\npos: ${(i % 40) * 6000000} ${Math.floor(i / 40) * 3000000} 0 0 0\r\n\r\n`;
+  many += '[nets]\r\nnet: "N1" 2 0 0 0 0 0 1\r\npin: 1 U0.1\r\npin: 2 U999.1\r\n\r\n[texts]\r\n[end]\r\n';
+  writeFileSync(join(dir, 'many.fpc'), many, 'latin1');
+  const fourth = await open(browser, convert(join(dir, 'many.fpc'), 'many').page);
+  const status = await fourth.page.$eval('#status', (e) => e.textContent);
+  check('a page over its bound says how many parts it shows without their pins', /^1000 parts \(\d+ without their pins/.test(status), status);
+  const noted = await fourth.page.$$eval('#findings li', (l) => l.map((e) => e.textContent));
+  check('and lists the note', noted.some((t) => t.includes('without their pins and pads') && t.includes('from U')), noted.join(' | '));
+  await fourth.page.evaluate(() => window.boardView.selectPart('U0'));
+  check('a part within the bound has its pins', (await fourth.page.evaluate(() => window.boardView.highlightedPins())).length === 1000);
+  await fourth.page.evaluate(() => window.boardView.selectPart('U999'));
+  const beyond = await fourth.page.$eval('#info', (e) => e.textContent);
+  check('a part beyond it has none, and says so', (await fourth.page.evaluate(() => window.boardView.highlightedPins())).length === 0 &&
+    beyond.includes('left out of this page'), beyond);
+  await fourth.page.evaluate(() => window.boardView.selectNet('N1'));
+  check('its net lights the pin shown', same(await fourth.page.evaluate(() => window.boardView.highlightedPins()), ['U0.1']));
+  check('no console error in the fourth page', fourth.problems.length === 0, fourth.problems.join('; '));
 } finally {
   await browser.close();
   rmSync(dir, { recursive: true, force: true });

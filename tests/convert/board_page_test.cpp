@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "gencad/board_data.hpp"
+#include "gencad/board_index.hpp"
 #include "tests/gencad/sample_board.hpp"
 
 namespace Marvane {
@@ -180,6 +182,92 @@ TEST(BoardPage, AreasAreTheClosedRunsOfTheAreaTrack) {
   EXPECT_EQ(data["areas"].size(), 18u);
   EXPECT_EQ(data["areas"][0], 1);
   EXPECT_EQ(data["areas"][2], 15);
+}
+
+// The page places the parts, from the first, while their weight stays within its bound: a part
+// 1, its shape's outline items, and each pin 1 and its pads. The sample's SMD2 parts weigh 1 + 6
+// + 2 * (1 + 1) = 11 each, J1 (TH2) 1 + 1 + 2 * (1 + 2) = 8, X1 (no shape) 1.
+TEST(BoardPage, PlacesThePartsWithinItsBound) {
+  CadTypes::GencadType g = sample::board();
+  g.components.push_back(sample::component("X1", "no such shape", 1, 1, 0, 0, 0));
+  g.signals.emplace_back().name = "N1";
+  g.signals.back().nodes = {{"U1", "2"}, {"U3", "1"}};
+  const struct {
+    std::uint64_t most;
+    std::size_t pinned;  // parts placed
+    const char* first;   // the first shown without its pins
+  } cases[] = {{0, 0, "U1"},  {10, 0, "U1"}, {11, 1, "U2"}, {32, 2, "U3"},
+               {44, 4, "J1"}, {52, 5, "X1"}, {53, 6, ""}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(gencad_IO::pinned_components(g, c.most), c.pinned) << c.most;
+    std::string page;
+    board_page_writer writer(
+        g, {}, nullptr, [&page](std::string_view piece) { page += piece; }, nullptr,
+        page_bounds{c.most});
+    writer.start();
+    EXPECT_EQ(writer.unpinned(), 6 - c.pinned) << c.most;
+    EXPECT_EQ(writer.first_unpinned(), c.first) << c.most;
+    writer.finish({}, true);
+    const json data = data_of_decoded(page);
+    // Two pins a part placed; U1.2 and U3.1 of N1 where their parts are.
+    const std::size_t pins = 2 * std::min<std::size_t>(c.pinned, 5);
+    ASSERT_EQ(data["pinNets"].size(), pins) << c.most;
+    if (pins >= 2) {
+      EXPECT_EQ(data["pinNets"][1], 0) << c.most;
+    }
+    if (pins >= 6) {
+      EXPECT_EQ(data["pinNets"][4], 0) << c.most;
+    }
+    // Said only when some are left out: a page placed whole is as it was.
+    EXPECT_EQ(data.contains("pinnedParts"), c.pinned < 6) << c.most;
+    if (c.pinned < 6) {
+      EXPECT_EQ(data["pinnedParts"], c.pinned) << c.most;
+    }
+  }
+  // The bound of a design of its size: an ordinary one is placed whole.
+  EXPECT_EQ(gencad_IO::pinned_components(g, gencad_IO::view_bound(0)), 6u);
+}
+
+// The findings' text stays within its bound: those from the first that does not fit on are left
+// out, the page saying how many; the same page whether some of their text was taken beforehand
+// (a sixteenth of the bound at most) or not.
+TEST(BoardPage, ListsTheFindingsWithinItsBound) {
+  const CadTypes::GencadType g = sample::board();
+  consistency_report report;
+  const std::string name(1000, 'N');  // some 2,100 bytes a finding
+  for (int k = 0; k < 40; ++k) {
+    report.add(finding_kind::missing_component, 1, {name, "U" + std::to_string(k), "1"});
+  }
+  const auto page_of_findings = [&](std::uint64_t most, bool taken, std::size_t& unlisted) {
+    std::string page;
+    board_page_writer writer(
+        g, {}, nullptr, [&page](std::string_view piece) { page += piece; }, nullptr,
+        page_bounds{{}, most});
+    writer.start();
+    if (taken) writer.take_findings(report);
+    writer.finish(report, true);
+    unlisted = writer.unlisted();
+    return page;
+  };
+  for (const auto& [most, listed] : {std::pair<std::uint64_t, std::size_t>{0, 0},
+                                     {3000, 1},
+                                     {60000, 27},
+                                     {std::numeric_limits<std::uint64_t>::max(), 40}}) {
+    std::size_t unlisted = 0, unlisted_taken = 0;
+    const std::string page = page_of_findings(most, false, unlisted);
+    EXPECT_EQ(page_of_findings(most, true, unlisted_taken), page) << most;
+    EXPECT_EQ(unlisted_taken, unlisted) << most;
+    const json data = data_of(page);
+    ASSERT_EQ(data["findings"].size(), listed) << most;
+    if (listed > 0) {
+      EXPECT_EQ(data["findings"][0]["names"]["component"], "U0") << most;
+    }
+    EXPECT_EQ(unlisted, 40 - listed) << most;
+    EXPECT_EQ(data.contains("unlistedFindings"), listed < 40) << most;
+    if (listed < 40) {
+      EXPECT_EQ(data["unlistedFindings"], 40 - listed) << most;
+    }
+  }
 }
 
 }  // namespace
