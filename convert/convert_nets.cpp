@@ -165,7 +165,8 @@ void add_vias(const FPCBTypes::connectarray& connects, std::int32_t& via_count,
       via.drill = v.via_hole;
       if (via_count < std::numeric_limits<std::int32_t>::max()) ++via_count;
       char name[16] = "via";
-      via.via_name.assign(name, std::to_chars(name + 3, name + sizeof name, via_count).ptr);
+      const char* const end = std::to_chars(name + 3, name + sizeof name, via_count).ptr;
+      via.via_name = std::string_view(name, static_cast<std::size_t>(end - name));
       via.padstack = via_padstack(v.via_width, v.via_hole, context);
     }
   }

@@ -198,7 +198,7 @@ struct nodetype {
 using node_array = storage::vector<nodetype>;
 
 struct SIGNALtype {
-  std::string name;
+  textstr::short_text name;
   node_array nodes;
   auto arrays() { return std::tie(nodes); }
 };
@@ -206,7 +206,7 @@ using signal_array = storage::vector<SIGNALtype>;
 using SIGNALStype = signal_array;
 
 struct rout {
-  std::string track;
+  textstr::short_text track;
   std::int32_t width = 0;  // carried, not written
   std::int32_t layer = 0;
   Geoarray geometry;
@@ -216,17 +216,17 @@ struct rout {
 using rout_array = storage::vector<rout>;
 
 struct via {
-  std::string padstack;
+  textstr::short_text padstack;
   std::int32_t x = 0, y = 0;
   std::int32_t layer = 0;
   std::int32_t drill = 0;
-  std::string via_name;
+  textstr::short_text via_name;
 };
 using via_array = storage::vector<via>;
 
 // The routing of one net: its runs and its vias.
 struct routed_net {
-  std::string name;
+  textstr::short_text name;
   rout_array routs;
   via_array vias;
   auto arrays() { return std::tie(routs, vias); }

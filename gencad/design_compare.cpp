@@ -4,9 +4,9 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <numbers>
 #include <optional>
 
+#include "gencad/pin_placement.hpp"
 #include "text/numbers.hpp"
 #include "text/textstr.hpp"
 
@@ -57,53 +57,7 @@ std::string_view names_read_back::operator()(std::string_view name) const {
 namespace {
 
 using namespace CadTypes;
-
-// A turn of the plane, mirrors included: a point p goes to (xx px + xy py, yx px + yy py).
-struct turn {
-  double xx = 1, xy = 0, yx = 0, yy = 1;
-};
-
-// The cosine and sine of `degrees`, exact for the quarter turns.
-std::array<double, 2> cos_sin(std::int64_t degrees) {
-  const std::int64_t a = ((degrees % 360) + 360) % 360;
-  if (a % 90 == 0) {
-    constexpr std::array<std::array<double, 2>, 4> kQuarters = {{{1, 0}, {0, 1}, {-1, 0}, {0, -1}}};
-    return kQuarters[static_cast<std::size_t>(a / 90)];
-  }
-  const double r = static_cast<double>(a) * std::numbers::pi / 180.0;
-  return {std::cos(r), std::sin(r)};
-}
-
-// As a GenCAD reader places a shape: mirrored in the shape's frame, then turned
-// counter-clockwise by the ROTATION.
-turn gencad_turn(std::int32_t rotation, std::int32_t mirror) {
-  const auto [c, s] = cos_sin(rotation);
-  const double mx = mirror == mirror::mirrory ? -1 : 1;
-  const double my = mirror == mirror::mirrorx ? -1 : 1;
-  return {c * mx, -s * my, s * mx, c * my};
-}
-
-// As the board editor places a footprint: mirrored about the y axis on the bottom, then turned
-// clockwise by the part's angle.
-turn design_turn(std::int32_t angle, bool bottom) {
-  const auto [c, s] = cos_sin(angle);
-  const double sx = bottom ? -1 : 1;
-  return {c * sx, s, -s * sx, c};
-}
-
-bool same_turn(const turn& a, const turn& b) {
-  constexpr double kEps = 1e-9;
-  return std::abs(a.xx - b.xx) < kEps && std::abs(a.xy - b.xy) < kEps &&
-         std::abs(a.yx - b.yx) < kEps && std::abs(a.yy - b.yy) < kEps;
-}
-
-struct spot {
-  double x, y;
-};
-
-spot placed(std::int32_t x, std::int32_t y, const turn& t, std::int32_t px, std::int32_t py) {
-  return {x + t.xx * px + t.xy * py, y + t.yx * px + t.yy * py};
-}
+using namespace pin_placement;
 
 bool near(double a, double b) {
   return std::abs(a - b) <= kPlaceTolerance;

@@ -25,7 +25,7 @@ std::string point(std::int32_t x, std::int32_t y) {
 std::string dump_runs(const CadTypes::routnettype& route) {
   std::string out;
   for (const CadTypes::rout& r : route.routs) {
-    out += r.track + " " + std::to_string(r.width) + " " + std::to_string(r.layer) + ":";
+    out += r.track.str() + " " + std::to_string(r.width) + " " + std::to_string(r.layer) + ":";
     for (const CadTypes::Geotype& g : r.geometry) {
       out += " " + point(g.p1, g.p2) + ">" + point(g.p3, g.p4);
       if (g.kind != CadTypes::kLine || g.p5 != 0 || g.p6 != 0) out += "(not a plain LINE)";
@@ -151,8 +151,8 @@ FPCBTypes::vertextype via_vertex(std::int32_t x, std::int32_t via_width, std::in
 std::string dump_vias(const CadTypes::routnettype& route) {
   std::string out;
   for (const CadTypes::via& v : route.vias) {
-    out += v.via_name + " " + v.padstack + " " + point(v.x, v.y) + " L" + std::to_string(v.layer) +
-           " D" + std::to_string(v.drill) + "\n";
+    out += v.via_name.str() + " " + v.padstack.str() + " " + point(v.x, v.y) + " L" +
+           std::to_string(v.layer) + " D" + std::to_string(v.drill) + "\n";
   }
   return out;
 }

@@ -72,20 +72,20 @@ std::string key_records(const GencadType& g) {
            std::to_string(c.mirror) + " " + std::to_string(c.flip) + "\n";
   }
   for (const SIGNALtype& s : g.signals) {
-    out += "signal " + s.name + "\n";
+    out += "signal " + s.name.str() + "\n";
     for (const nodetype& n : s.nodes)
       out += "  node " + field(n.component.str()) + " " + n.pin.str() + "\n";
   }
   for (const routnettype& r : g.routes) {
     if (r.routs.empty() && r.vias.empty()) continue;
-    out += "route " + r.name + "\n";
+    out += "route " + r.name.str() + "\n";
     for (const rout& run : r.routs) {
-      out += "  run " + run.track + " " + std::to_string(run.layer) + " " +
+      out += "  run " + run.track.str() + " " + std::to_string(run.layer) + " " +
              std::to_string(run.geometry.size()) + "\n";
     }
     for (const via& v : r.vias) {
-      out += "  via " + v.padstack + " " + at(v.x, v.y) + " " + std::to_string(v.layer) + " " +
-             v.via_name + "\n";
+      out += "  via " + v.padstack.str() + " " + at(v.x, v.y) + " " + std::to_string(v.layer) +
+             " " + v.via_name.str() + "\n";
     }
   }
   return out;
