@@ -35,9 +35,8 @@ void print_findings(console::Console& con, const std::string& path,
   }
   for (const gencad_IO::check_kind_row& row : gencad_IO::kCheckKinds) {
     const std::size_t n = found.count(row.kind);
-    if (n <= gencad_IO::check_findings::kMostKept) continue;
-    con.alert(path +
-              ": note: " + counted(n - gencad_IO::check_findings::kMostKept, "more finding") +
+    if (n <= found.listed(row.kind)) continue;
+    con.alert(path + ": note: " + counted(n - found.listed(row.kind), "more finding") +
               " of the kind " + std::string(row.json_name) + " not listed");
   }
 }

@@ -63,9 +63,9 @@ std::string check_report_json(const std::string& path, const gencad_IO::gencad_r
   first = true;
   for (const gencad_IO::check_kind_row& row : gencad_IO::kCheckKinds) {
     const std::size_t n = found.count(row.kind);
-    if (n <= gencad_IO::check_findings::kMostKept) continue;
+    if (n <= found.listed(row.kind)) continue;
     out += first ? "\n" : ",\n";
-    append_count(out, row.json_name, n - gencad_IO::check_findings::kMostKept);
+    append_count(out, row.json_name, n - found.listed(row.kind));
     first = false;
   }
   out += first ? "}\n}\n" : "\n  }\n}\n";

@@ -7,14 +7,39 @@
 
 namespace gencad_IO {
 
+namespace {
+
+std::size_t text_bytes(const check_finding& f) {
+  std::size_t n = 0;
+  for (const std::string& a : f.args) n += a.size();
+  return n;
+}
+
+}  // namespace
+
+bool check_findings::keep(check_kind kind, std::size_t text) {
+  const std::size_t k = static_cast<std::size_t>(kind);
+  if (listed_[k] >= kMostKept) return false;
+  if (!kept_.empty() && text > kMostKeptText - std::min(kept_text_, kMostKeptText)) return false;
+  ++listed_[k];
+  kept_text_ += text;
+  return true;
+}
+
 void check_findings::add(check_kind kind, std::uint32_t line,
                          std::initializer_list<std::string_view> args) {
   const std::size_t k = static_cast<std::size_t>(kind);
   if (counts_[k]++ >= kMostKept) return;
+  std::size_t text = 0;
+  std::size_t n = 0;
+  for (const std::string_view a : args) {
+    if (n++ < kMostArgs) text += a.size();
+  }
+  if (!keep(kind, text)) return;
   check_finding& f = kept_.emplace_back();
   f.kind = kind;
   f.line = line;
-  std::size_t n = 0;
+  n = 0;
   for (const std::string_view a : args) {
     if (n < f.args.size()) f.args[n++] = a;
   }
@@ -34,9 +59,8 @@ void check_findings::sort_by_line() {
 }
 
 void check_findings::absorb(const check_findings& other, std::uint32_t line_offset) {
-  std::array<std::size_t, kCheckKindCount> kept = counts_;
   for (const check_finding& f : other.kept_) {
-    if (kept[static_cast<std::size_t>(f.kind)]++ >= kMostKept) continue;
+    if (!keep(f.kind, text_bytes(f))) continue;
     kept_.push_back(f);
     kept_.back().line += line_offset;
   }

@@ -376,20 +376,28 @@ struct check_finding {
   std::array<std::string, kMostArgs> args;
 };
 
-// The findings of one check. At most kMostKept findings of each kind are kept; the rest are
-// counted. Not safe to share between threads.
+// The findings of one check. At most kMostKept findings of each kind are kept, and no more of
+// their texts than kMostKeptText bytes in all (though always the first finding, so that findings
+// were found exactly when some are kept); the rest are counted. Not safe to share between threads.
 class check_findings {
  public:
   static constexpr std::size_t kMostKept = 1000;
+  // A name can be as long as the file: a signal's name shown with each of its nodes would
+  // otherwise hold the file's size a thousand times.
+  static constexpr std::size_t kMostKeptText = std::size_t{16} << 20;
 
   void add(check_kind kind, std::uint32_t line, std::initializer_list<std::string_view> args = {});
   // Whether a finding of `kind` would still be kept: the caller may skip making its arguments
   // (and still adds it, to be counted).
-  bool wanted(check_kind kind) const { return counts_[static_cast<std::size_t>(kind)] < kMostKept; }
+  bool wanted(check_kind kind) const {
+    return counts_[static_cast<std::size_t>(kind)] < kMostKept && kept_text_ < kMostKeptText;
+  }
 
   const std::vector<check_finding>& kept() const { return kept_; }
   // Every finding of the kind, kept or not.
   std::size_t count(check_kind kind) const { return counts_[static_cast<std::size_t>(kind)]; }
+  // The findings of the kind that are kept.
+  std::size_t listed(check_kind kind) const { return listed_[static_cast<std::size_t>(kind)]; }
   std::size_t count(diagnostics::severity severity) const;
   // Sorts the kept findings by line, those of one line in the order they were made.
   void sort_by_line();
@@ -398,8 +406,14 @@ class check_findings {
   void absorb(const check_findings& other, std::uint32_t line_offset);
 
  private:
+  // Whether a finding of `kind` whose arguments hold `text_bytes` bytes is kept: true when its
+  // kind and the texts kept leave room for it, which it then takes.
+  bool keep(check_kind kind, std::size_t text_bytes);
+
   std::vector<check_finding> kept_;
   std::array<std::size_t, kCheckKindCount> counts_{};
+  std::array<std::size_t, kCheckKindCount> listed_{};
+  std::size_t kept_text_ = 0;  // bytes of the kept findings' arguments
 };
 
 // The finding as one line of text (without its position or severity). With a code page, the

@@ -394,5 +394,25 @@ TEST(CheckGencad, TheWholeText) {
   }
 }
 
+// A signal's name as long as the file, shown with each of its nodes: the findings kept hold at
+// most their bound of text, the first always, and the rest are counted.
+TEST(CheckGencad, LongNamesKeptWithinTheirBound) {
+  using enum check_kind;
+  const std::string name(std::size_t{3} << 20, 'N');
+  std::vector<std::string> lines(kBase.begin(), kBase.begin() + 9);  // the header
+  lines.insert(lines.end(), {"$SIGNALS", "SIGNAL " + name});
+  for (int c = 1; c <= 200; ++c) lines.push_back("NODE U" + std::to_string(c) + " 1");
+  lines.push_back("$ENDSIGNALS");
+  const gencad_reading r = check_gencad(join(lines, "\n"));
+  EXPECT_EQ(r.findings.count(missing_component), 200u);
+  const std::size_t listed = r.findings.listed(missing_component);
+  EXPECT_GE(listed, 1u);
+  EXPECT_LE(listed * name.size(), check_findings::kMostKeptText);
+
+  check_findings one;
+  one.add(missing_component, 7, {std::string(check_findings::kMostKeptText + 1, 'x')});
+  EXPECT_EQ(one.kept().size(), 1u) << "a finding was found: it is shown";
+}
+
 }  // namespace
 }  // namespace gencad_IO
