@@ -123,7 +123,8 @@ TEST(EndToEnd, DevelopmentLineDesignKeepsItsNets) {
   ASSERT_FALSE(r.timed_out);
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(r.out.find("FreePCB 2"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find(" 1 signal with 2 nodes: 0 findings, verified\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" 1 signal with 2 nodes: 0 findings, verified\n"), std::string::npos)
+      << r.out;
   const std::string cad = read_file(dir.path() + "/dev.CAD");
   EXPECT_NE(cad.find("\r\nSIGNAL VBUS\r\nNODE J1 1\r\nNODE J2 1\r\n"), std::string::npos);
   EXPECT_NE(cad.find("\r\nROUTE VBUS\r\nLAYER TOP\r\nTRACK LD254\r\n"
