@@ -54,8 +54,11 @@ std::size_t check_findings::count(diagnostics::severity severity) const {
 }
 
 void check_findings::sort_by_line() {
-  std::stable_sort(kept_.begin(), kept_.end(),
-                   [](const check_finding& a, const check_finding& b) { return a.line < b.line; });
+  // Within a line, by kind: the routes read on threads of their own find a line's faults in
+  // another order than a reading in turn.
+  std::stable_sort(kept_.begin(), kept_.end(), [](const check_finding& a, const check_finding& b) {
+    return a.line != b.line ? a.line < b.line : a.kind < b.kind;
+  });
 }
 
 void check_findings::absorb(const check_findings& other, std::uint32_t line_offset) {

@@ -399,7 +399,7 @@ class check_findings {
   // The findings of the kind that are kept.
   std::size_t listed(check_kind kind) const { return listed_[static_cast<std::size_t>(kind)]; }
   std::size_t count(diagnostics::severity severity) const;
-  // Sorts the kept findings by line, those of one line in the order they were made.
+  // Sorts the kept findings by line, those of one line by kind, then in the order they were made.
   void sort_by_line();
 
   // Takes the findings of `other`, made in a text that begins after line `line_offset` of this.
