@@ -1,11 +1,14 @@
 #include "convert/report.hpp"
 
 #include <algorithm>
+#include <future>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "convert/geometry.hpp"
 #include "convert/report_names.hpp"
@@ -280,6 +283,16 @@ void find_elliptical_corners(const FPCBTypes::designtype& design, consistency_re
 
 using pin_set = std::unordered_set<std::string_view>;
 
+// A node whose component is missing, or whose pin its component's shape lacks: the number of its
+// signal, its number there, and the first component of its name (kNoComponent for none).
+struct faulty_node {
+  std::size_t signal, node, component;
+};
+constexpr std::size_t kNoComponent = std::numeric_limits<std::size_t>::max();
+// Nodes are looked up in parts of this many at least, in three parts at most.
+constexpr std::size_t kNodesAPart = std::size_t{1} << 16;
+constexpr std::size_t kMostParts = 3;
+
 // The pin names of each shape, for the first shape of each name (the one a reader of the
 // GenCAD file finds first). Reports pin names that a shape gives more than once.
 std::unordered_map<std::string_view, pin_set> index_shapes(const CadTypes::GencadType& gencad,
@@ -377,9 +390,6 @@ consistency_report check_consistency(const FPCBTypes::designtype& design,
     const std::size_t first = first_of_name.try_emplace(component.name, i).first->second;
     first_placed.push_back(first == i ? placed{i, pins} : first_placed[first]);
   }
-  // The shape of each first component that nodes name with a pin it lacks, by the component.
-  std::unordered_map<std::size_t, std::uint32_t> shape_names;
-
   // The part a net pin names is known from reading, as an index that is also the index of its
   // component when the components were made from the parts in order. It is taken only as a
   // hint: a component of another name there sends the node to the lookup by name.
@@ -394,28 +404,68 @@ consistency_report check_consistency(const FPCBTypes::designtype& design,
     const auto found = first_of_name.find(node.component);
     return found == first_of_name.end() ? nullptr : &first_placed[found->second];
   };
+  // The nodes of signals [from, to) whose component or pin is missing, in order.
+  const auto faulty_nodes = [&](std::size_t from, std::size_t to) {
+    std::vector<faulty_node> faulty;
+    for (std::size_t i = from; i < to; ++i) {
+      const auto& signal = gencad.signals[i];
+      // Signals made from the nets have the nets' pins in the same order.
+      const FPCBTypes::pin_array* pins = i < design.nets.size() ? &design.nets[i].pins : nullptr;
+      for (std::size_t k = 0; k < signal.nodes.size(); ++k) {
+        const auto& node = signal.nodes[k];
+        const placed* component =
+            component_of(node, pins != nullptr && k < pins->size() ? &(*pins)[k] : nullptr);
+        if (component == nullptr) {
+          faulty.push_back({i, k, kNoComponent});
+        } else if (component->pins != nullptr && !component->pins->contains(node.pin)) {
+          faulty.push_back({i, k, component->first});
+        }
+      }
+    }
+    return faulty;
+  };
+  // The look-ups only read: the signals are looked up in parts of about as many nodes, all but
+  // the first on threads of their own, and their findings are made in order afterwards.
+  std::vector<std::size_t> cuts{0};
+  std::size_t nodes = 0;
+  for (const auto& signal : gencad.signals) nodes += signal.nodes.size();
+  report.nodes = nodes;
+  const std::size_t parts = std::clamp<std::size_t>(nodes / kNodesAPart, 1, kMostParts);
+  for (std::size_t i = 0, seen = 0; i < gencad.signals.size() && cuts.size() < parts; ++i) {
+    seen += gencad.signals[i].nodes.size();
+    if (seen * parts >= nodes * cuts.size()) cuts.push_back(i + 1);
+  }
+  cuts.push_back(gencad.signals.size());
+  std::vector<std::future<std::vector<faulty_node>>> others;
+  for (std::size_t p = 1; p + 1 < cuts.size(); ++p) {
+    others.push_back(std::async(std::launch::async, faulty_nodes, cuts[p], cuts[p + 1]));
+  }
+  std::vector<std::vector<faulty_node>> faulty;
+  faulty.push_back(faulty_nodes(cuts[0], cuts[1]));
+  for (auto& other : others) faulty.push_back(other.get());
 
-  for (std::size_t i = 0; i < gencad.signals.size(); ++i) {
-    const auto& signal = gencad.signals[i];
-    named_once signal_name(signal.name);
-    report.nodes += signal.nodes.size();
-    // Signals made from the nets have the nets' pins in the same order.
-    const FPCBTypes::pin_array* pins = i < design.nets.size() ? &design.nets[i].pins : nullptr;
-    for (std::size_t k = 0; k < signal.nodes.size(); ++k) {
-      const auto& node = signal.nodes[k];
-      const placed* component =
-          component_of(node, pins != nullptr && k < pins->size() ? &(*pins)[k] : nullptr);
-      if (component == nullptr) {
+  // The shape of each first component that nodes name with a pin it lacks, by the component.
+  std::unordered_map<std::size_t, std::uint32_t> shape_names;
+  for (const auto& part : faulty) {
+    std::optional<named_once> signal_name;
+    std::size_t named_signal = gencad.signals.size();
+    for (const faulty_node& f : part) {
+      const auto& node = gencad.signals[f.signal].nodes[f.node];
+      if (f.signal != named_signal) {
+        named_signal = f.signal;
+        signal_name.emplace(gencad.signals[f.signal].name);
+      }
+      if (f.component == kNoComponent) {
         findings.emplace_back(finding_kind::missing_component, 0,
-                              std::initializer_list<std::uint32_t>{signal_name(report.names),
+                              std::initializer_list<std::uint32_t>{(*signal_name)(report.names),
                                                                    report.names.add(node.component),
                                                                    report.names.add(node.pin)});
-      } else if (component->pins != nullptr && !component->pins->contains(node.pin)) {
-        auto [shape, added] = shape_names.try_emplace(component->first);
-        if (added) shape->second = report.names.add(placements[component->first].shape);
+      } else {
+        auto [shape, added] = shape_names.try_emplace(f.component);
+        if (added) shape->second = report.names.add(placements[f.component].shape);
         findings.emplace_back(finding_kind::missing_pin, 0,
                               std::initializer_list<std::uint32_t>{
-                                  signal_name(report.names), report.names.add(node.component),
+                                  (*signal_name)(report.names), report.names.add(node.component),
                                   report.names.add(node.pin), shape->second});
       }
     }
