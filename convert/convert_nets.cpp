@@ -188,10 +188,6 @@ void add_area_routs(const std::string& name, std::int32_t nareas,
   }
 }
 
-namespace {
-
-// Has the nodes of each part whose component was renamed name the component as it is written.
-// A net pin's part is known from reading; components are made from the parts in order.
 void name_renamed_components(const FPCBTypes::designtype& design, CadTypes::GencadType& gencad) {
   const auto& components = gencad.components;
   bool renamed = false;
@@ -212,10 +208,8 @@ void name_renamed_components(const FPCBTypes::designtype& design, CadTypes::Genc
   }
 }
 
-}  // namespace
-
-void convert_nets(const FPCBTypes::designtype& design, CadTypes::GencadType& gencad,
-                  progress::sink& sink) {
+void convert_net_records(const FPCBTypes::designtype& design, CadTypes::GencadType& gencad,
+                         progress::sink& sink) {
   sink.text(">converting nets...");
   sink.flush();
   std::int32_t via_count = 0;
@@ -235,7 +229,6 @@ void convert_nets(const FPCBTypes::designtype& design, CadTypes::GencadType& gen
     add_vias(net.connects, via_count, vias, route);
     add_area_routs(net.name, net.nareas, net.areas, tracks, route);
   }
-  name_renamed_components(design, gencad);
   // Two signals of one name would be one to a reader of the file: the later is renamed, with
   // its route.
   auto& signals = gencad.signals;
@@ -246,6 +239,12 @@ void convert_nets(const FPCBTypes::designtype& design, CadTypes::GencadType& gen
         if (!gencad.routes[i].name.empty()) gencad.routes[i].name = name;
       });
   sink.line(" done.");
+}
+
+void convert_nets(const FPCBTypes::designtype& design, CadTypes::GencadType& gencad,
+                  progress::sink& sink) {
+  convert_net_records(design, gencad, sink);
+  name_renamed_components(design, gencad);
 }
 
 }  // namespace Marvane

@@ -13,9 +13,17 @@
 
 namespace Marvane {
 
-// Every net becomes a signal with its nodes and a route with its runs, vias and copper areas.
+// Every net becomes a signal with its nodes and a route with its runs, vias and copper areas;
+// the nodes name the components as they are named (the components made first).
 void convert_nets(const FPCBTypes::designtype& design, CadTypes::GencadType& gencad,
                   progress::sink& sink);
+// The same in two steps, so that the components can be made between them: the signals and
+// routes, which need nothing of the components, then the nodes of each part whose component was
+// renamed named as the component is written (a net pin's part is known from reading, and the
+// components are made from the parts in order).
+void convert_net_records(const FPCBTypes::designtype& design, CadTypes::GencadType& gencad,
+                         progress::sink& sink);
+void name_renamed_components(const FPCBTypes::designtype& design, CadTypes::GencadType& gencad);
 
 // The design's track table with an index of its names beside it.
 class track_table {
