@@ -229,21 +229,29 @@ void convert_net_records(const FPCBTypes::designtype& design, CadTypes::GencadTy
     add_vias(net.connects, via_count, vias, route);
     add_area_routs(net.name, net.nareas, net.areas, tracks, route);
   }
-  // Two signals of one name would be one to a reader of the file: the later is renamed, with
-  // its route.
-  auto& signals = gencad.signals;
-  make_read_names_distinct(
-      signals.size(), [&](std::size_t i) -> std::string_view { return signals[i].name; },
-      [&](std::size_t i, std::string_view name) {
-        signals[i].name = name;
-        if (!gencad.routes[i].name.empty()) gencad.routes[i].name = name;
-      });
   sink.line(" done.");
+}
+
+std::vector<std::pair<std::size_t, std::string>> renamed_nets(const FPCBTypes::designtype& design) {
+  std::vector<std::pair<std::size_t, std::string>> renamed;
+  make_read_names_distinct(
+      design.nets.size(), [&](std::size_t i) -> std::string_view { return design.nets[i].name; },
+      [&](std::size_t i, std::string_view name) { renamed.emplace_back(i, name); });
+  return renamed;
+}
+
+void rename_signals(const std::vector<std::pair<std::size_t, std::string>>& renamed,
+                    CadTypes::GencadType& gencad) {
+  for (const auto& [i, name] : renamed) {
+    gencad.signals[i].name = name;
+    if (!gencad.routes[i].name.empty()) gencad.routes[i].name = name;
+  }
 }
 
 void convert_nets(const FPCBTypes::designtype& design, CadTypes::GencadType& gencad,
                   progress::sink& sink) {
   convert_net_records(design, gencad, sink);
+  rename_signals(renamed_nets(design), gencad);
   name_renamed_components(design, gencad);
 }
 

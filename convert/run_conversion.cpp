@@ -33,15 +33,18 @@ CadTypes::GencadType convert_design(const header_facts& facts, const FPCBTypes::
   convert_header(facts, design, gencad, sink);
   convert_board(design, gencad, sink);
   convert_footprints(design, gencad, sink);
-  // What the parts become is worked out on a thread of its own while the nets' signals and
-  // routes are made (which need nothing of it), and the devices and components are made from it
-  // after them; the stages' lines are said in order. Should the nets' conversion throw, leaving
-  // the scope waits for the thread, which reads the design and the shapes.
+  // What the parts become, and which signals are renamed, is worked out on threads of their own
+  // while the nets' signals and routes are made (which need nothing of it), and the devices and
+  // components are made from it after them; the stages' lines are said in order. Should the nets'
+  // conversion throw, leaving the scope waits for the threads, which read the design and the
+  // shapes.
   auto planned = std::async(std::launch::async, [&design, &gencad] {
     return std::make_unique<const parts_plan>(design, gencad.shapes);
   });
+  auto signals_named = std::async(std::launch::async, [&design] { return renamed_nets(design); });
   progress::text_sink nets_said;
   convert_net_records(design, gencad, nets_said);
+  rename_signals(signals_named.get(), gencad);
   const auto plan = planned.get();
   sink.text(">converting devices...");
   sink.flush();
