@@ -10,6 +10,7 @@
 
 #include "gencad/gencad_values.hpp"
 #include "gencad/line_writer.hpp"
+#include "gencad/piece_writer.hpp"
 #include "gencad/staged_file.hpp"
 
 namespace gencad_IO {
@@ -185,38 +186,52 @@ void write_components(line_writer& w, const COMPONENTStype& components) {
   w.section_end("$ENDCOMPONENTS");
 }
 
-void write_signals(line_writer& w, const SIGNALStype& signals) {
+// Records a piece of the signals and of the routes: a few hundred lines, some 100 KB of text.
+constexpr std::size_t kSignalsAPiece = 1024, kRoutesAPiece = 256;
+
+void write_signals(line_writer& w, const GencadType& gencad) {
+  const SIGNALStype& signals = gencad.signals;
   w.line("$SIGNALS");
-  for (const SIGNALtype& s : signals) {
-    (w << "SIGNAL ").line_name(s.name).end();
-    for (const nodetype& n : s.nodes) {
-      (w << "NODE ").name(n.component) << " ";
-      w.name(n.pin).end();
-    }
-  }
+  write_in_pieces(w, gencad, signals.size(), kSignalsAPiece,
+                  [&signals](line_writer& w, std::size_t from, std::size_t to) {
+                    for (std::size_t i = from; i < to; ++i) {
+                      const SIGNALtype& s = signals[i];
+                      (w << "SIGNAL ").line_name(s.name).end();
+                      for (const nodetype& n : s.nodes) {
+                        (w << "NODE ").name(n.component) << " ";
+                        w.name(n.pin).end();
+                      }
+                    }
+                  });
   w.section_end("$ENDSIGNALS");
 }
 
-void write_routes(line_writer& w, const ROUTESNETStype& routes) {
-  w.line("$ROUTES");
-  for (const routnettype& r : routes) {
-    // Vias are holes in the board: a net with vias but no runs still gets its ROUTE.
-    if (r.routs.empty() && r.vias.empty()) continue;
-    (w << "ROUTE ").line_name(r.name).end();
-    for (const rout& run : r.routs) {
-      (w << "LAYER ").layer(run.layer).end();
-      (w << "TRACK ").name(run.track).end();
-      w.geometry(run.geometry);
-    }
-    for (const via& v : r.vias) {
-      (w << "VIA ").name(v.padstack) << " ";
-      w.length(v.x) << " ";
-      w.length(v.y) << " ";
-      w.layer(v.layer) << " ";
-      w.via_drill(v.drill);
-      (w << " ").name(v.via_name).end();
-    }
+void write_route(line_writer& w, const routnettype& r) {
+  // Vias are holes in the board: a net with vias but no runs still gets its ROUTE.
+  if (r.routs.empty() && r.vias.empty()) return;
+  (w << "ROUTE ").line_name(r.name).end();
+  for (const rout& run : r.routs) {
+    (w << "LAYER ").layer(run.layer).end();
+    (w << "TRACK ").name(run.track).end();
+    w.geometry(run.geometry);
   }
+  for (const via& v : r.vias) {
+    (w << "VIA ").name(v.padstack) << " ";
+    w.length(v.x) << " ";
+    w.length(v.y) << " ";
+    w.layer(v.layer) << " ";
+    w.via_drill(v.drill);
+    (w << " ").name(v.via_name).end();
+  }
+}
+
+void write_routes(line_writer& w, const GencadType& gencad) {
+  const ROUTESNETStype& routes = gencad.routes;
+  w.line("$ROUTES");
+  write_in_pieces(w, gencad, routes.size(), kRoutesAPiece,
+                  [&routes](line_writer& w, std::size_t from, std::size_t to) {
+                    for (std::size_t i = from; i < to; ++i) write_route(w, routes[i]);
+                  });
   w.section_end("$ENDROUTES");
 }
 
@@ -232,8 +247,8 @@ void write_sections(line_writer& w, const GencadType& gencad) {
   write_devices(w, gencad.devices);
   write_components(w, gencad.components);
   w.before_signals();
-  write_signals(w, gencad.signals);
-  write_routes(w, gencad.routes);
+  write_signals(w, gencad);
+  write_routes(w, gencad);
   // Test pins and power pins carry no fields: their sections stay empty.
   w.line("$TESTPINS");
   w.section_end("$ENDTESTPINS");

@@ -188,19 +188,28 @@ class line_writer {
 
   // Hands on what the buffer holds.
   void flush() {
-    const std::string_view held(buffer_.get(), static_cast<std::size_t>(pos_ - buffer_.get()));
-    flushed_ += held.size();
-    if (file_ != nullptr) {
-      file_->write(held);
-    } else {
-      text_->append(held);
-    }
+    hand_on(std::string_view(buffer_.get(), static_cast<std::size_t>(pos_ - buffer_.get())));
     pos_ = buffer_.get();
+  }
+  // Hands on what the buffer holds, then `text`: lines made by another writer of the same
+  // design and options.
+  void put_text(std::string_view text) {
+    flush();
+    hand_on(text);
   }
 
  private:
   static constexpr std::size_t kIntRoom = 11;     // "-2147483648"
   static constexpr std::size_t kSuffixRoom = 21;  // "_" and a suffix's digits
+
+  void hand_on(std::string_view text) {
+    flushed_ += text.size();
+    if (file_ != nullptr) {
+      file_->write(text);
+    } else {
+      text_->append(text);
+    }
+  }
 
   // `form` without its strictness, which the options give.
   line_writer& field(std::string_view s, field_form form, bool is_name) {
