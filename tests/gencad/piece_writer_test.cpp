@@ -12,8 +12,8 @@ using gencad_IO::writing::line_writer;
 using gencad_IO::writing::write_in_pieces;
 
 // Records of several pieces, written in pieces and in turn, give the same text and the same
-// names changed: also when a name to change (and one that then comes out as another is written)
-// is in a later piece, from which the writer writes in turn.
+// names changed: also when a name to change is in the first or a later piece, from which the
+// writer writes in turn.
 TEST(PieceWriter, WritesAsInTurn) {
   constexpr std::size_t kRecords = 5000, kAPiece = 64;
   const struct Case {
@@ -26,7 +26,7 @@ TEST(PieceWriter, WritesAsInTurn) {
     const auto write = [&c](line_writer& w, std::size_t from, std::size_t to) {
       for (std::size_t i = from; i < to; ++i) {
         (w << "SIGNAL ").line_name("N" + std::to_string(i)).end();
-        // A control byte, written '?'; the name it then reads as is taken, so it is suffixed.
+        // A control byte, written '?', then the name it came out as.
         if (i == c.changed_at) (w << "NODE ").name("U\x01").end();
         if (i == c.changed_at + 700) (w << "NODE ").name("U?").end();
         (w << "NODE ").name("U" + std::to_string(i % 7)) << " ";
