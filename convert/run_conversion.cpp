@@ -136,10 +136,9 @@ conversion_result run_conversion(const std::string& input_path, const std::strin
   // check's findings once it is done, and the page is finished once all are known.
   // Should the writer throw, leaving the scope waits for those threads first: their futures are
   // destroyed before the models and the view, and the future of std::async waits for its task.
-  // The file is read back while it is written (see verify.hpp): the parts' places are taken
-  // before the FreePCB model goes.
-  const gencad_IO::design_places places =
-      options.verify ? place_parts(*design) : gencad_IO::design_places{};
+  // The file is read back while it is written (see verify.hpp): the parts' places are taken on
+  // the check's thread before the FreePCB model goes, and the reading waits for that thread.
+  gencad_IO::design_places places;
   std::unique_ptr<board_page_writer> view;
   if (!options.html_path.empty()) {
     view = std::make_unique<board_page_writer>(*gencad, options.html_path, options.temporaries,
@@ -158,9 +157,10 @@ conversion_result run_conversion(const std::string& input_path, const std::strin
   }
   consistency_report report;
   const std::shared_future<void> checked =
-      std::async(std::launch::async, [&report, &design, &gencad, &view] {
+      std::async(std::launch::async, [&report, &design, &gencad, &view, &places, &options] {
         std::exception_ptr failed;
         try {
+          if (options.verify) places = place_parts(*design);
           report = check_consistency(*design, *gencad);
         } catch (...) {
           failed = std::current_exception();
