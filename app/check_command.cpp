@@ -13,6 +13,7 @@
 #include "app/report_file.hpp"
 #include "convert/verify.hpp"
 #include "gencad/check_gencad.hpp"
+#include "memory/given_back.hpp"
 #include "text/file_text.hpp"
 #include "text/numbers.hpp"
 #include "text/textstr.hpp"
@@ -71,7 +72,10 @@ int run_check(const check_request& request, std::ostream& out, std::ostream& err
     // Read whole: a Ctrl-Z in a GenCAD file is a control byte like any other.
     const textstr::file_text file(path, textstr::kMostFromPipe, storage::pages::advised,
                                   textstr::ctrl_z::kept);
-    gencad_IO::gencad_reading reading = gencad_IO::check_gencad(file.text());
+    // The text is read once: the memory of what the check has read past goes back meanwhile.
+    gencad_IO::gencad_reading reading = gencad_IO::check_gencad(
+        file.text(), gencad_IO::kSideBySideFrom,
+        [](std::string_view part) { storage::give_back_pages(part.data(), part.size()); });
     if (!request.design_path.empty()) {
       if (!file_exists(request.design_path)) {
         errors.alert("marvane: design not found: " + request.design_path);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string_view>
 
 #include "gencad/read_gencad.hpp"
@@ -23,7 +24,10 @@ check_counts count_records(const CadTypes::GencadType& design);
 // to track, via to padstack, placed artwork to artwork), the names defined twice within a kind,
 // the pins of a shape named twice, and the component pins on two signals are found at the line
 // of the record that refers or is repeated, in time and memory linear in the design. The result
-// refers to `text`, which must outlive it.
-gencad_reading check_gencad(std::string_view text, std::size_t side_by_side_from = kSideBySideFrom);
+// refers to `text`, which must outlive it. `read_past`, when not null, is given the parts of the
+// text that the check reads no more and the result does not refer to (see reading_steps), as
+// the check goes: their memory may be given back.
+gencad_reading check_gencad(std::string_view text, std::size_t side_by_side_from = kSideBySideFrom,
+                            const std::function<void(std::string_view part)>& read_past = {});
 
 }  // namespace gencad_IO

@@ -22,6 +22,8 @@ inline constexpr unsigned device = 1, place = 2, layer = 4, rotation = 8, shape 
 class context {
  public:
   context(gencad_reading& out, std::string_view text);
+  // The same, with the unit `other` read from the same text (and no look at the text).
+  context(gencad_reading& out, const context& other);
 
   gencad_reading& out;
   CadTypes::GencadType& design;
@@ -93,6 +95,8 @@ class context {
   bool layerset_open = false;
 
  private:
+  // Makes the reading's arrays take their memory where its design's do.
+  void attach_arrays();
   // `nm`, of field `f`, as the design holds it: held at the 32-bit limits (noted).
   std::int32_t held(double nm, const field& f, std::uint32_t line);
 

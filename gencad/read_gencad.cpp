@@ -1,6 +1,7 @@
 #include "gencad/read_gencad.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <future>
@@ -137,7 +138,9 @@ struct side_reading {
   span part;
   bool first = false, last = false;  // whether it holds the section's first line, its last
   gencad_reading reading;
-  std::promise<bool> alone;  // whether the piece is of that section alone, which is then read
+  // Whether the piece is of that section alone: the routes are read in pieces when all are.
+  std::promise<bool> alone;
+  std::shared_future<bool> alone_known = alone.get_future().share();
   struct count {
     std::uint32_t lines = 0;
     line_end_marks marks;
@@ -169,7 +172,33 @@ bool count_side(std::string_view part_text, side_reading& side) {
   return true;
 }
 
-void read_side(std::string_view text, const reading_steps& steps, side_reading& side) {
+// Reads the lines of the piece, and hands what it read past to `steps.read_past` a step of
+// `step` bytes at a time as it goes: all but its lines kept and, in the section's first piece,
+// the section's line (the walker holds the section's name from it).
+void walk_piece(reading::section_walker& walker, line_splitter& lines, std::string_view part_text,
+                const side_reading& side, const reading_steps& steps, std::size_t step) {
+  if (!steps.read_past) {
+    walker.walk(lines);
+    return;
+  }
+  std::size_t past = side.first ? part_text.find('\n') + 1 : 0;
+  std::size_t kept = 0;
+  const std::vector<kept_line>& kept_lines = side.reading.kept;
+  while (lines.position() < part_text.size()) {
+    walker.walk(lines, lines.position() + step);
+    if (kept_lines.size() > kept) {
+      kept = kept_lines.size();
+      const std::string_view last = kept_lines.back().text;
+      past = std::max(past, static_cast<std::size_t>(last.data() + last.size() - part_text.data()));
+    }
+    const std::size_t read = lines.position();
+    if (read > past) steps.read_past(part_text.substr(past, read - past));
+    past = std::max(past, read);
+  }
+}
+
+void read_side(std::string_view text, const reading::context& first, const reading_steps& steps,
+               std::size_t step, side_reading& side, const std::deque<side_reading>& sides) {
   const std::string_view part_text = text.substr(side.part.begin, side.part.end - side.part.begin);
   try {
     if (!count_side(part_text, side)) return;
@@ -185,11 +214,16 @@ void read_side(std::string_view text, const reading_steps& steps, side_reading& 
     }
     throw;
   }
-  reading::context c(side.reading, text);
+  // A piece not of the section alone has the routes read in turn: none is read here, and the
+  // first thread reads the text on.
+  for (const side_reading& other : sides) {
+    if (!other.alone_known.get()) return;
+  }
+  reading::context c(side.reading, first);
   reading::section_walker walker(c);
   if (!side.first) walker.resume(section::routes);
   line_splitter lines(part_text);
-  walker.walk(lines);
+  walk_piece(walker, lines, part_text, side, steps, step);
   if (!side.last) walker.pause();
   if (!side.first_ready.get()) return;
   link_runs(*side.first_read.track_names, *side.first_read.tracks, side.reading.design.routes);
@@ -269,6 +303,32 @@ void merge(gencad_reading& r, side_reading& side, passed& at, std::uint32_t offs
   }
 }
 
+// Hands the text before index `end` to `steps.read_past`, but for what the reading `r` refers
+// to: its kept lines and the tracks its artworks name.
+void give_past(std::string_view text, std::size_t end, const gencad_reading& r,
+               const reading_steps& steps) {
+  if (!steps.read_past) return;
+  const auto at = [&text](std::string_view part) {
+    return reinterpret_cast<std::uintptr_t>(part.data()) -
+           reinterpret_cast<std::uintptr_t>(text.data());
+  };
+  std::vector<std::string_view> held;
+  const auto hold = [&](std::string_view part) {
+    // An empty view refers to no byte; one that is not into the text to none of it.
+    if (!part.empty() && at(part) < end) held.push_back(part);
+  };
+  for (const kept_line& k : r.kept) hold(k.text);
+  for (const std::string_view track : r.lines.artwork_tracks) hold(track);
+  std::sort(held.begin(), held.end(),
+            [&at](std::string_view a, std::string_view b) { return at(a) < at(b); });
+  std::size_t from = 0;
+  for (const std::string_view part : held) {
+    if (at(part) > from) steps.read_past(text.substr(from, at(part) - from));
+    from = std::max(from, at(part) + part.size());
+  }
+  if (end > from) steps.read_past(text.substr(from, end - from));
+}
+
 // Notes the line ends of the whole text that some reader refuses, each at its first line.
 void note_line_ends(check_findings& findings, const line_end_marks& marks) {
   if (marks.bare_cr != 0) findings.add(check_kind::bare_cr, marks.bare_cr);
@@ -333,13 +393,15 @@ void read_gencad_into(gencad_reading& out, std::string_view text, std::size_t si
     track_index track_names;
     std::vector<std::future<void>> done;
     ready_signal ready(first_ready);
+    const std::size_t step = 2 * std::max<std::size_t>(side_by_side_from, 1);
     for (side_reading& side : sides) {
-      done.push_back(
-          std::async(std::launch::async, [&text, &steps, &side] { read_side(text, steps, side); }));
+      done.push_back(std::async(std::launch::async, [&text, &c, &steps, step, &side, &sides] {
+        read_side(text, c, steps, step, side, sides);
+      }));
     }
     walker.walk(lines, routes.begin);
     bool alone = true;
-    for (side_reading& side : sides) alone = side.alone.get_future().get() && alone;
+    for (side_reading& side : sides) alone = side.alone_known.get() && alone;
     if (!alone) {
       // The routes are read here, in turn; the pieces read are dropped.
       ready.refuse();
@@ -350,6 +412,7 @@ void read_gencad_into(gencad_reading& out, std::string_view text, std::size_t si
     } else {
       const std::uint32_t before = lines.lines_read();
       walker.read_elsewhere(section::routes, before + 1);
+      give_past(text, routes.begin, out, steps);
       passed at = mark(out);
       std::vector<std::uint32_t> offsets;
       for (side_reading& side : sides) {

@@ -90,10 +90,16 @@ gencad_reading read_gencad(std::string_view text, std::size_t side_by_side_from 
 // (its lines counted from the piece's first line), before it is taken in. `afterwards` and the
 // calls of `beside` may run at the same time. Findings added on the calling thread may stand at
 // any line of the text.
+//
+// `read_past`, when the routes are read in pieces: on any of the reading's threads, with parts
+// of the text that the reading reads no more and that nothing in its result refers to (neither
+// a kept line nor a record): the text's owner may give their memory back meanwhile, or let
+// their bytes change. A part is given once, and not at all when the text is read in turn.
 struct reading_steps {
   std::function<void()> meanwhile;
   std::function<void()> afterwards;
   std::function<void(gencad_reading& side)> beside;
+  std::function<void(std::string_view part)> read_past;
 };
 
 // The same, into `out` (as made), with `steps` taken on the way.
