@@ -1,13 +1,17 @@
 #include "convert/report.hpp"
 
 #include <algorithm>
+#include <future>
 #include <limits>
 #include <stdexcept>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "convert/geometry.hpp"
+#include "convert/node_check.hpp"
 #include "convert/report_names.hpp"
 #include "convert/shape_names.hpp"
 #include "memory/arena.hpp"
@@ -230,29 +234,44 @@ void add_omissions(const FPCBTypes::designtype& design, consistency_report& repo
 // FreePCB 1 layer 6: a segment on it is not routed (a rat line).
 constexpr std::int32_t kUnroutedLayer = 6;
 
+// The nets whose connections are not all routed (wholly or in part): the index of each and the
+// count of those connections. Nets without a body are reported as such already.
+std::vector<std::pair<std::size_t, std::int64_t>> find_unrouted(
+    const FPCBTypes::designtype& design) {
+  std::vector<std::pair<std::size_t, std::int64_t>> unrouted;
+  for (std::size_t i = 0; i < design.nets.size(); ++i) {
+    const auto& net = design.nets[i];
+    if (net.bodyless) continue;
+    const auto count = std::count_if(net.connects.begin(), net.connects.end(), [](const auto& c) {
+      return std::any_of(c.segments.begin(), c.segments.end(),
+                         [](const auto& s) { return s.layer == kUnroutedLayer; });
+    });
+    if (count > 0) unrouted.emplace_back(i, count);
+  }
+  return unrouted;
+}
+
 // Nets that connect no pin, as one finding naming the first; and per net, the connections that
-// are not routed (wholly or in part). Nets without a body are reported as such already.
-void find_unconnected_nets(const FPCBTypes::designtype& design, consistency_report& report) {
+// are not routed, as `find_unrouted` found them.
+void find_unconnected_nets(const FPCBTypes::designtype& design,
+                           const std::vector<std::pair<std::size_t, std::int64_t>>& unrouted,
+                           consistency_report& report) {
   std::int64_t pinless = 0;
   std::array<std::uint32_t, kMaxFindingNames> first{};
-  for (const auto& net : design.nets) {
+  auto next = unrouted.begin();
+  for (std::size_t i = 0; i < design.nets.size(); ++i) {
+    const auto& net = design.nets[i];
     if (net.pins.empty()) {
       if (pinless < static_cast<std::int64_t>(first.size())) {
         first[static_cast<std::size_t>(pinless)] = report.names.add(net.name);
       }
       ++pinless;
     }
-    if (net.bodyless) continue;
-    const auto unrouted =
-        std::count_if(net.connects.begin(), net.connects.end(), [](const auto& c) {
-          return std::any_of(c.segments.begin(), c.segments.end(),
-                             [](const auto& s) { return s.layer == kUnroutedLayer; });
-        });
-    if (unrouted > 0) {
-      report.findings.emplace_back(finding_kind::unrouted_connections, unrouted,
-                                   std::initializer_list<std::uint32_t>{report.names.add(net.name)},
-                                   static_cast<std::int64_t>(net.connects.size()));
-    }
+    if (next == unrouted.end() || next->first != i) continue;
+    report.findings.emplace_back(finding_kind::unrouted_connections, next->second,
+                                 std::initializer_list<std::uint32_t>{report.names.add(net.name)},
+                                 static_cast<std::int64_t>(net.connects.size()));
+    ++next;
   }
   if (pinless > 0) {
     report.findings.emplace_back(
@@ -278,37 +297,6 @@ void find_elliptical_corners(const FPCBTypes::designtype& design, consistency_re
   }
 }
 
-using pin_set = std::unordered_set<std::string_view>;
-
-// The pin names of each shape, for the first shape of each name (the one a reader of the
-// GenCAD file finds first). Reports pin names that a shape gives more than once.
-std::unordered_map<std::string_view, pin_set> index_shapes(const CadTypes::GencadType& gencad,
-                                                           consistency_report& report) {
-  std::unordered_map<std::string_view, pin_set> shapes;
-  pin_set names;
-  std::unordered_map<std::string_view, std::size_t> uses;  // of the names given more than once
-  std::vector<std::string_view> repeated;                  // those names, in order
-  for (const auto& shape : gencad.shapes) {
-    names.clear();
-    names.reserve(shape.pins.size());
-    uses.clear();
-    repeated.clear();
-    for (const auto& pin : shape.pins) {
-      if (names.insert(pin.name).second) continue;
-      if (++uses.try_emplace(pin.name, 1).first->second == 2) repeated.push_back(pin.name);
-    }
-    named_once shape_name(shape.name);
-    for (const auto name : repeated) {
-      report.findings.emplace_back(
-          finding_kind::repeated_pin_name, static_cast<std::int64_t>(uses[name]),
-          std::initializer_list<std::uint32_t>{shape_name(report.names), report.names.add(name)});
-    }
-    const auto [entry, added] = shapes.try_emplace(shape.name);
-    if (added) entry->second.swap(names);
-  }
-  return shapes;
-}
-
 }  // namespace
 
 consistency_report check_consistency(const FPCBTypes::designtype& design,
@@ -331,6 +319,21 @@ consistency_report check_consistency(const FPCBTypes::designtype& design,
   if (design.unread_parts > 0) {
     report.add(finding_kind::unread_parts, static_cast<std::int64_t>(design.unread_parts), {});
   }
+  // The longest walks run beside the rest from the start: the routes' segments, the names
+  // told apart, and the nodes (the shapes indexed first). Their findings are added in order.
+  auto unrouted = std::async(std::launch::async, [&design] { return find_unrouted(design); });
+  auto renamed = std::async(std::launch::async, [&design, &gencad] {
+    return find_renamed_parts_and_nets(design, gencad);
+  });
+  struct checked_nodes {
+    shape_index shapes;
+    node_faults faults;
+  };
+  auto nodes = std::async(std::launch::async, [&design, &gencad] {
+    checked_nodes checked{index_shapes(gencad), {}};
+    checked.faults = check_nodes(design, gencad, checked.shapes);
+    return checked;
+  });
   // Many errors may name one net: each net's name is read once.
   std::unordered_map<std::size_t, std::uint32_t> net_names;
   for (const FPCBTypes::read_error& error : design.error_log) {
@@ -348,78 +351,46 @@ consistency_report check_consistency(const FPCBTypes::designtype& design,
   find_footprint_faults(design, gencad, report);
   find_renamed_pads(gencad, report);
   find_bodyless_nets(design, report);
-  find_unconnected_nets(design, report);
-  const auto shapes = index_shapes(gencad, report);
-  find_renamed_parts_and_nets(design, gencad, report);
+  find_unconnected_nets(design, unrouted.get(), report);
+  const checked_nodes checked = nodes.get();
+  for (const repeated_pin& repeated : checked.shapes.repeated) {
+    report.findings.emplace_back(
+        finding_kind::repeated_pin_name, static_cast<std::int64_t>(repeated.uses),
+        std::initializer_list<std::uint32_t>{report.names.add(gencad.shapes[repeated.shape].name),
+                                             report.names.add(repeated.name)});
+  }
+  add_renamed(renamed.get(), design, gencad, report);
 
-  // Each component leads to the first component of its name; its pins are nullptr when its
-  // shape is missing, so that its nodes are not reported a second time.
-  struct placed {
-    std::size_t first;
-    const pin_set* pins;
-  };
   const auto& placements = gencad.components;
-  // A node and an entry per component: in an arena of the check's own.
-  storage::arena scratch(gencad.memory.advice());
-  using name_entry = std::pair<const std::string_view, std::size_t>;
-  std::unordered_map<std::string_view, std::size_t, std::hash<std::string_view>,
-                     std::equal_to<std::string_view>, storage::allocator<name_entry>>
-      first_of_name{storage::allocator<name_entry>(&scratch)};
-  first_of_name.reserve(placements.size());
-  storage::vector<placed> first_placed{storage::allocator<placed>(&scratch)};  // by component
-  first_placed.reserve(placements.size());
-  for (std::size_t i = 0; i < placements.size(); ++i) {
-    const auto& component = placements[i];
-    const auto shape = shapes.find(component.shape);
-    const pin_set* pins = shape == shapes.end() ? nullptr : &shape->second;
-    if (pins == nullptr)
-      report.add(finding_kind::missing_shape, 0, {component.name, component.shape});
-    const std::size_t first = first_of_name.try_emplace(component.name, i).first->second;
-    first_placed.push_back(first == i ? placed{i, pins} : first_placed[first]);
+  for (const std::size_t i : checked.faults.shapeless) {
+    report.add(finding_kind::missing_shape, 0, {placements[i].name, placements[i].shape});
   }
   // The shape of each first component that nodes name with a pin it lacks, by the component.
   std::unordered_map<std::size_t, std::uint32_t> shape_names;
-
-  // The part a net pin names is known from reading, as an index that is also the index of its
-  // component when the components were made from the parts in order. It is taken only as a
-  // hint: a component of another name there sends the node to the lookup by name.
-  const auto component_of = [&](const CadTypes::nodetype& node,
-                                const FPCBTypes::pintype* pin) -> const placed* {
-    if (pin != nullptr && pin->part_index >= 0) {
-      const auto hint = static_cast<std::size_t>(pin->part_index);
-      if (hint < placements.size() && placements[hint].name == node.component.view()) {
-        return &first_placed[hint];
-      }
+  std::size_t named_signal = static_cast<std::size_t>(-1);
+  std::uint32_t signal_name = 0;
+  for (const node_fault& fault : checked.faults.nodes) {
+    const auto& signal = gencad.signals[fault.signal];
+    const auto& node = signal.nodes[fault.node];
+    if (fault.component == node_fault::kNoComponent) {
+      if (named_signal != fault.signal) signal_name = report.names.add(signal.name);
+      named_signal = fault.signal;
+      findings.emplace_back(
+          finding_kind::missing_component, 0,
+          std::initializer_list<std::uint32_t>{signal_name, report.names.add(node.component),
+                                               report.names.add(node.pin)});
+      continue;
     }
-    const auto found = first_of_name.find(node.component);
-    return found == first_of_name.end() ? nullptr : &first_placed[found->second];
-  };
-
-  for (std::size_t i = 0; i < gencad.signals.size(); ++i) {
-    const auto& signal = gencad.signals[i];
-    named_once signal_name(signal.name);
-    report.nodes += signal.nodes.size();
-    // Signals made from the nets have the nets' pins in the same order.
-    const FPCBTypes::pin_array* pins = i < design.nets.size() ? &design.nets[i].pins : nullptr;
-    for (std::size_t k = 0; k < signal.nodes.size(); ++k) {
-      const auto& node = signal.nodes[k];
-      const placed* component =
-          component_of(node, pins != nullptr && k < pins->size() ? &(*pins)[k] : nullptr);
-      if (component == nullptr) {
-        findings.emplace_back(finding_kind::missing_component, 0,
-                              std::initializer_list<std::uint32_t>{signal_name(report.names),
-                                                                   report.names.add(node.component),
-                                                                   report.names.add(node.pin)});
-      } else if (component->pins != nullptr && !component->pins->contains(node.pin)) {
-        auto [shape, added] = shape_names.try_emplace(component->first);
-        if (added) shape->second = report.names.add(placements[component->first].shape);
-        findings.emplace_back(finding_kind::missing_pin, 0,
-                              std::initializer_list<std::uint32_t>{
-                                  signal_name(report.names), report.names.add(node.component),
-                                  report.names.add(node.pin), shape->second});
-      }
-    }
+    auto [shape, added] = shape_names.try_emplace(fault.component);
+    if (added) shape->second = report.names.add(placements[fault.component].shape);
+    if (named_signal != fault.signal) signal_name = report.names.add(signal.name);
+    named_signal = fault.signal;
+    findings.emplace_back(
+        finding_kind::missing_pin, 0,
+        std::initializer_list<std::uint32_t>{signal_name, report.names.add(node.component),
+                                             report.names.add(node.pin), shape->second});
   }
+  for (const auto& signal : gencad.signals) report.nodes += signal.nodes.size();
   return report;
 }
 

@@ -78,8 +78,9 @@ void find_renamed_pads(const CadTypes::GencadType& gencad, consistency_report& r
   }
 }
 
-void find_renamed_parts_and_nets(const FPCBTypes::designtype& design,
-                                 const CadTypes::GencadType& gencad, consistency_report& report) {
+std::vector<renamed_item> find_renamed_parts_and_nets(const FPCBTypes::designtype& design,
+                                                      const CadTypes::GencadType& gencad) {
+  std::vector<renamed_item> renamed;
   const auto& components = gencad.components;
   std::unordered_set<std::string_view> devices;  // those reported
   read_names refs(design.parts.size(),
@@ -89,22 +90,39 @@ void find_renamed_parts_and_nets(const FPCBTypes::designtype& design,
     const CadTypes::COMPONENTtype* component = i < components.size() ? &components[i] : nullptr;
     if (component != nullptr && !device_named(component->device, part) &&
         devices.insert(component->device).second) {
-      report.add(finding_kind::renamed_device, 0,
-                 {part.ref, device_name(part.ref, part.package, part.value, part.shape),
-                  component->device});
+      renamed.push_back({renamed_item::device, i});
     }
-    if (!refs.hold(i)) {
-      report.add(finding_kind::repeated_part, 0,
-                 {part.ref, component != nullptr ? std::string_view(component->name) : part.ref});
-    }
+    if (!refs.hold(i)) renamed.push_back({renamed_item::part, i});
   }
   read_names nets(design.nets.size(),
                   [&design](std::size_t i) -> std::string_view { return design.nets[i].name; });
   for (std::size_t i = 0; i < design.nets.size(); ++i) {
-    if (nets.hold(i)) continue;
-    const std::string_view net = design.nets[i].name;
-    report.add(finding_kind::repeated_net, 0,
-               {net, i < gencad.signals.size() ? std::string_view(gencad.signals[i].name) : net});
+    if (!nets.hold(i)) renamed.push_back({renamed_item::net, i});
+  }
+  return renamed;
+}
+
+void add_renamed(const std::vector<renamed_item>& renamed, const FPCBTypes::designtype& design,
+                 const CadTypes::GencadType& gencad, consistency_report& report) {
+  const auto& components = gencad.components;
+  for (const renamed_item& item : renamed) {
+    const std::size_t i = item.index;
+    if (item.what == renamed_item::net) {
+      const std::string_view net = design.nets[i].name;
+      report.add(finding_kind::repeated_net, 0,
+                 {net, i < gencad.signals.size() ? std::string_view(gencad.signals[i].name) : net});
+      continue;
+    }
+    const FPCBTypes::parttype& part = design.parts[i];
+    const CadTypes::COMPONENTtype* component = i < components.size() ? &components[i] : nullptr;
+    if (item.what == renamed_item::device) {
+      report.add(finding_kind::renamed_device, 0,
+                 {part.ref, device_name(part.ref, part.package, part.value, part.shape),
+                  component->device});
+    } else {
+      report.add(finding_kind::repeated_part, 0,
+                 {part.ref, component != nullptr ? std::string_view(component->name) : part.ref});
+    }
   }
 }
 

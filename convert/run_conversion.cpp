@@ -5,6 +5,8 @@
 #include <future>
 #include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "convert/board_page.hpp"
 #include "convert/convert_board.hpp"
@@ -61,6 +63,18 @@ void add_differences(consistency_report& report, const gencad_IO::check_findings
       n == 0 ? consistency_report::read_back::verified : consistency_report::read_back::differs;
 }
 
+// The names the writer changed, held apart from the model they are views into.
+struct kept_names {
+  std::vector<std::string> texts;
+  std::vector<gencad_IO::replaced_name> names;
+
+  void keep(const std::vector<gencad_IO::replaced_name>& replaced) {
+    texts.reserve(replaced.size());  // so that the views into them stay valid
+    names = replaced;
+    for (gencad_IO::replaced_name& r : names) r.name = texts.emplace_back(r.name);
+  }
+};
+
 }  // namespace
 
 void add_picture_cut(consistency_report& report, const gencad_IO::picture_cut& cut,
@@ -90,7 +104,7 @@ conversion_result run_conversion(const std::string& input_path, const std::strin
       FpcbIO::read_loaded_file(file, sink, options.pages));
   refuse_non_design(input_path, *design);
   // The text is read: the GenCAD model takes its pages, which need not be provided again.
-  auto gencad = std::make_unique<const CadTypes::GencadType>(
+  auto gencad = std::make_unique<CadTypes::GencadType>(
       convert_design({input_path, options.file_date}, *design, sink, file.release()));
   // The check reads both models and the writer only the GenCAD one, so the two run side by side;
   // the FreePCB model goes as soon as the check is done with it, while the writer goes on. The
@@ -145,7 +159,25 @@ conversion_result run_conversion(const std::string& input_path, const std::strin
       verifying.start(path, size, replaced, checked);
     };
   }
-  const auto replaced = gencad_IO::write_gencad(*gencad, output_path, sink, write);
+  // Without a picture or a board view nothing reads the signals and routes once the writer and
+  // the check are done with them, which are most of the model's records: they go on a thread
+  // of their own while the file is synced. The names the writer changed may be in them.
+  kept_names kept;
+  std::future<void> routing_gone;
+  if (options.svg_path.empty() && !view) {
+    write.written = [&kept, &routing_gone, &gencad,
+                     checked](const std::vector<gencad_IO::replaced_name>& replaced) {
+      kept.keep(replaced);
+      routing_gone = std::async(std::launch::async, [&gencad, checked] {
+        checked.wait();
+        gencad->routes.clear();
+        gencad->signals.clear();
+      });
+    };
+  }
+  const auto written = gencad_IO::write_gencad(*gencad, output_path, sink, write);
+  const std::vector<gencad_IO::replaced_name>& replaced =
+      routing_gone.valid() ? kept.names : written;
 
   // The GenCAD file is complete from here on: what fails now is returned with the step it
   // failed in, and the steps that do not depend on it still run.

@@ -65,13 +65,13 @@ void find_markers(std::string_view text, FPCBTypes::designtype& design) {
   design.missing_end = text.rfind(FPCBTypes::kEndMarker) == std::string_view::npos;
 }
 
-// Reads a text that has had the Ctrl-Z cut.
-FPCBTypes::designtype read_loaded(std::string_view text, progress::sink& sink,
+// Reads a text that has had the Ctrl-Z cut; `paired`: textstr::line_ends_paired(text).
+FPCBTypes::designtype read_loaded(std::string_view text, bool paired, progress::sink& sink,
                                   std::size_t split_from, storage::pages advice) {
   // Files that went through other tools may end their lines with LF or CR alone; read as CR LF
   // they give exactly what their CR LF twin gives.
   std::string normalized;
-  if (!textstr::line_ends_paired(text)) {
+  if (!paired) {
     normalized = textstr::normalize_line_ends(std::string(text));
     text = normalized;
   }
@@ -110,13 +110,15 @@ textstr::file_text load_freepcb_file(const std::string& path, progress::sink& si
 
 FPCBTypes::designtype read_loaded_file(const textstr::file_text& file, progress::sink& sink,
                                        storage::pages advice) {
-  return read_loaded(file.text(), sink, kSplitReadingFrom, advice);
+  return read_loaded(file.text(), file.line_ends_paired(), sink, kSplitReadingFrom, advice);
 }
 
 FPCBTypes::designtype read_freepcb_text(std::string_view text, progress::sink& sink,
                                         std::string_view path, std::size_t split_from) {
   announce(path, sink);
-  return read_loaded(textstr::cut_at_ctrl_z(text), sink, split_from, storage::pages::advised);
+  const std::string_view cut = textstr::cut_at_ctrl_z(text);
+  return read_loaded(cut, textstr::line_ends_paired(cut), sink, split_from,
+                     storage::pages::advised);
 }
 
 }  // namespace FpcbIO

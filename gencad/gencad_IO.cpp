@@ -263,6 +263,7 @@ std::vector<replaced_name> write_gencad(const GencadType& gencad, const std::str
   line_writer w(gencad, options, &file, nullptr);
   write_sections(w, gencad);
   w.flush();
+  if (options.written) options.written(w.replaced());
   file.commit();
   sink.line("done.");
   return w.take_replaced();

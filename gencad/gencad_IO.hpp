@@ -26,6 +26,9 @@ struct write_options {
   std::function<void(const std::string& path, std::uint64_t size,
                      const std::vector<replaced_name>& replaced)>
       before_signals = nullptr;
+  // When set, called once the whole text is handed to the file, before it is synced, with the
+  // names changed (as write_gencad gives them): from then on the writer reads `gencad` no more.
+  std::function<void(const std::vector<replaced_name>& replaced)> written = nullptr;
 };
 
 // Writes the fifteen sections of `gencad` to `output_path`, printing the writer's progress line.

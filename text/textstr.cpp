@@ -31,13 +31,18 @@ void collapse_into(std::string_view text, std::string& out) {
 
 namespace {
 
-// True when every CR is followed by LF and every LF preceded by CR: when, at every pair of
-// neighbours, "this is a CR" and "the next is an LF" agree. That test, folded with a plain OR,
-// lets the compiler check many characters per step.
+// True when every CR is followed by LF and every LF preceded by CR.
 bool paired_throughout(std::string_view text) {
+  if (text.empty()) return true;
+  return text.front() != LF && text.back() != CR && line_ends_paired_within(text);
+}
+
+}  // namespace
+
+// At every pair of neighbours, "this is a CR" and "the next is an LF" agree. That test, folded
+// with a plain OR, lets the compiler check many characters per step.
+bool line_ends_paired_within(std::string_view text) {
   const std::size_t n = text.size();
-  if (n == 0) return true;
-  if (text.front() == LF || text.back() == CR) return false;
   const auto* t = reinterpret_cast<const unsigned char*>(text.data());
   constexpr std::size_t kBlock = 4096;  // stop soon after the first lone line end
   for (std::size_t from = 0; from + 1 < n; from += kBlock) {
@@ -50,8 +55,6 @@ bool paired_throughout(std::string_view text) {
   }
   return true;
 }
-
-}  // namespace
 
 std::string normalize_line_ends(std::string text) {
   if (paired_throughout(text)) return text;

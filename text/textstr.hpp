@@ -22,6 +22,12 @@ std::string normalize_line_ends(std::string text);
 // True when the text has no line ends for normalize_line_ends to change.
 bool line_ends_paired(std::string_view text);
 
+// True when every CR of the text but a last one is followed by LF and every LF but a first one
+// follows a CR: line_ends_paired but for the text's two ends. A text read in pieces that overlap
+// by one character has its line ends paired when every piece's are paired within, it does not
+// start with LF and it does not end with CR.
+bool line_ends_paired_within(std::string_view text);
+
 // TAB, LF and CR become blanks, leading blanks go, and every run of blanks becomes one blank
 // (one trailing blank may stay).
 std::string collapse_blanks(std::string_view text);

@@ -313,6 +313,32 @@ TEST(ConsistencyReport, PartIndicesOfNetPinsDoNotChangeFindings) {
   }
 }
 
+// A design of many nodes is looked up in parts on threads of their own: its findings come in the
+// signals' order, each signal's in its nodes' order, and every node is counted once.
+TEST(ConsistencyReport, NodesOfALargeDesignGiveTheirFindingsInOrder) {
+  fixture f;
+  auto& signals = f.gencad.signals;
+  signals.clear();
+  constexpr int kSignals = 5000, kNodes = 50;  // 250,000 nodes: three parts
+  std::vector<std::string> expected;
+  for (int s = 0; s < kSignals; ++s) {
+    const std::string name = "N" + std::to_string(s);
+    auto& signal = signals.emplace_back();
+    signal.name = name;
+    for (int k = 0; k < kNodes; ++k) signal.nodes.push_back({k % 2 == 0 ? "U1" : "U2", "1"});
+    // Faults at the start, in the middle and at the end, two in one signal.
+    if (s == 0 || s == kSignals / 2 || s == kSignals - 1) {
+      signal.nodes[3] = {"U7", "1"};
+      signal.nodes[kNodes - 1] = {"U2", "5"};
+      expected.push_back("signal " + name + ", node U7.1: no component U7");
+      expected.push_back("signal " + name + ", node U2.5: shape DIP_2 has no pin 5");
+    }
+  }
+  const consistency_report report = check_consistency(f.design, f.gencad);
+  EXPECT_EQ(texts(report), expected);
+  EXPECT_EQ(report.nodes, std::size_t{kSignals} * kNodes);
+}
+
 // The report holds its names itself, each once however many findings carry it: its texts read
 // the same once the designs are gone, and in a copy once the report is gone too.
 TEST(ConsistencyReport, HoldsEachNameOnceBeyondTheDesigns) {

@@ -236,5 +236,40 @@ TEST(Dialect, WhatIsNotCarriedOverIsNamed) {
   }
 }
 
+// The notes of a text of any size, a large one's found beside the settling of the nets, come in
+// the same order around the nets' own: footprints, cut-outs, graphics, nets, board texts.
+TEST(Dialect, NotesOfAnyTextInTheirOrder) {
+  const std::string sections =
+      "[footprints]\nname: \"A\"\n  text: \"+\" 1 0 0 0 1 0 4\n[board]\n"
+      "[solder_mask_cutouts]\nsm_cutout: 3 1 13 540000 0\n[graphics]\nline: 2 0 7 540000 -1\n"
+      "[parts]\n";
+  const std::string rest =
+      "[nets]\n[texts]\ntext: \"rev A\" 1 2 10 0 0 1000000 100000 0 0\n[end]\n";
+  for (const std::size_t filler : {std::size_t{0}, std::size_t{3} << 19}) {
+    SCOPED_TRACE(filler);
+    const std::string text = crlf(sections + std::string(filler, ' ') + "\n" + rest);
+    for (const bool freepcb2 : {false, true}) {
+      designtype design;
+      design.options.format = freepcb2 ? dialect::freepcb2 : dialect::freepcb1;
+      FPCBTypes::nettype& net = design.nets.emplace_back();
+      net.name = "GND";
+      net.connects.emplace_back().segments = {{freepcb2 ? 13 : 3, 254000}};
+      if (freepcb2) {
+        settle_freepcb2(text, design);
+      } else {
+        note_freepcb1(text, design);
+      }
+      const std::string layer = freepcb2 ? "2 layer 13" : "1 layer 3";
+      EXPECT_EQ(findings(design),
+                (std::vector<std::string>{"footprint A: 1 text not carried over",
+                                          "board: 1 solder mask cut-out not carried over",
+                                          "board: 1 graphic line not carried over",
+                                          "net GND: 1 segment on FreePCB " + layer +
+                                              " not carried over (no GenCAD layer)",
+                                          "board: 1 text not carried over"}));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace FpcbIO

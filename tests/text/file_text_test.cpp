@@ -1,5 +1,6 @@
 #include "text/file_text.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,9 +8,12 @@
 #include <fstream>
 #include <future>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "text/textstr.hpp"
 
 namespace textstr {
 namespace {
@@ -57,6 +61,72 @@ TEST(ReadTextFile, FileTextReadsTheSame) {
     }
   }
   EXPECT_EQ(file_text(paths.back()).text().size(), std::size_t{1} << 20);
+  std::filesystem::remove_all(dir);
+}
+
+// A large file is read in pieces of a huge page on several threads, each piece checked for lone
+// line ends and Ctrl-Z as it is read: the text, and whether its line ends are paired, are what a
+// reading from the start gives, wherever a line end or a Ctrl-Z stands relative to the pieces.
+TEST(ReadTextFile, LargeFilesReadInPieces) {
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("marvane_pieces_test_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "big.fpc").string();
+  constexpr std::size_t kPiece = storage::kHugePage;
+  std::string lines;
+  while (lines.size() < 9 * kPiece / 2) lines += "pin: 1 2 3 4 5 6\r\n";
+  lines += "end";  // the last piece is cut short
+  struct Case {
+    std::string what;
+    std::vector<std::pair<std::size_t, char>> bytes;  // set in the lines
+  } cases[] = {
+      {"paired", {}},
+      {"a lone LF starting a piece", {{kPiece, LF}}},
+      {"a lone CR ending a piece", {{kPiece - 1, CR}}},
+      {"CR LF across two pieces", {{2 * kPiece - 1, CR}, {2 * kPiece, LF}}},
+      {"a lone LF within a piece", {{3 * kPiece + 300007, LF}}},
+      {"a lone LF on the last byte", {{lines.size() - 1, LF}}},
+      {"a Ctrl-Z, a lone LF after it", {{3 * kPiece + 5, CtrlZ}, {3 * kPiece + 9, LF}}},
+      {"two Ctrl-Zs in two pieces", {{kPiece + 1, CtrlZ}, {kPiece - 7, CtrlZ}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string content = lines;
+    for (const auto& [at, byte] : c.bytes) content[at] = byte;
+    std::ofstream(path, std::ios::binary) << content;
+    const file_text file(path);
+    EXPECT_TRUE(file.text() == read_text_file(path));
+    EXPECT_EQ(file.line_ends_paired(), line_ends_paired(file.text()));
+    const file_text whole(path, kMostFromPipe, storage::pages::advised, ctrl_z::kept);
+    EXPECT_TRUE(whole.text() == content);
+    EXPECT_EQ(whole.line_ends_paired(), line_ends_paired(content));
+  }
+  // A file that ends before the size asked for (one that shrank since its size was taken) gives
+  // what it holds; a read that fails throws, naming the file.
+  {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    storage::block data(lines.size() + 3 * kPiece, storage::pages::advised);
+    const pieces_read read =
+        read_in_pieces(fd, path, data.data(), lines.size() + 3 * kPiece, ctrl_z::ends_text);
+    ::close(fd);
+    EXPECT_EQ(read.filled, lines.size());
+    EXPECT_EQ(read.first_ctrl_z, kPiece - 7);
+    const file_text on_disk(path, kMostFromPipe, storage::pages::plain, ctrl_z::kept);
+    EXPECT_TRUE(std::string_view(data.data(), read.filled) == on_disk.text());
+  }
+  {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    storage::block data(lines.size(), storage::pages::advised);
+    try {
+      read_in_pieces(fd, path, data.data(), lines.size(), ctrl_z::kept);
+      ADD_FAILURE() << "read";
+    } catch (const std::system_error& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("cannot read " + path, 0), 0u) << e.what();
+    }
+    ::close(fd);
+  }
   std::filesystem::remove_all(dir);
 }
 
