@@ -100,9 +100,14 @@ int run_check(const check_request& request, std::ostream& out, std::ostream& err
     const textstr::file_text file(path, textstr::kMostFromPipe, storage::pages::advised,
                                   textstr::ctrl_z::kept);
     // The text is read once: the memory of what the check has read past goes back meanwhile.
-    gencad_IO::gencad_reading reading = gencad_IO::check_gencad(
-        file.text(), gencad_IO::kSideBySideFrom,
-        [](std::string_view part) { storage::give_back_pages(part.data(), part.size()); });
+    // The runs' drawings are kept for a comparison with the design alone.
+    gencad_IO::check_options options;
+    options.read_past = [](std::string_view part) {
+      storage::give_back_pages(part.data(), part.size());
+    };
+    options.run_drawings = !request.design_path.empty();
+    gencad_IO::gencad_reading reading =
+        gencad_IO::check_gencad(file.text(), gencad_IO::kSideBySideFrom, options);
     if (!request.design_path.empty()) {
       if (!file_exists(request.design_path)) {
         errors.alert("marvane: design not found: " + request.design_path);

@@ -41,6 +41,7 @@ context::context(gencad_reading& reading, const context& other)
       design(reading.design),
       findings(reading.findings),
       lines(reading.lines),
+      run_drawings(other.run_drawings),
       nm_per_unit_(other.nm_per_unit_),
       factor_(other.factor_) {
   attach_arrays();

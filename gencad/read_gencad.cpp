@@ -302,6 +302,7 @@ gencad_reading read_gencad(std::string_view text, std::size_t side_by_side_from)
 void read_gencad_into(gencad_reading& out, std::string_view text, std::size_t side_by_side_from,
                       const reading_steps& steps) {
   reading::context c(out, text);
+  c.run_drawings = steps.run_drawings;
   reading::section_walker walker(c);
   line_splitter lines(text);
   const auto first_steps = [&] {

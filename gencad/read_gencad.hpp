@@ -96,11 +96,15 @@ gencad_reading read_gencad(std::string_view text, std::size_t side_by_side_from 
 // of the text that the reading reads no more and that nothing in its result refers to (neither
 // a kept line nor a record): the text's owner may give their memory back meanwhile, or let
 // their bytes change. A part is given once, and not at all when the text is read in turn.
+//
+// Without `run_drawings`, the runs of the routes keep no drawing: each drawing line is read and
+// checked all the same.
 struct reading_steps {
   std::function<void()> meanwhile;
   std::function<void()> afterwards;
   std::function<void(gencad_reading& side)> beside;
   std::function<void(std::string_view part)> read_past;
+  bool run_drawings = true;
 };
 
 // The same, into `out` (as made), with `steps` taken on the way.

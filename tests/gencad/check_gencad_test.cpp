@@ -142,27 +142,57 @@ struct overwritten_check {
   bool given_once = true;
   gencad_reading reading;
 
-  explicit overwritten_check(const std::string& original)
-      : text(original), reading(check_gencad(text, 0, [this](std::string_view part) {
-          const std::lock_guard held(lock);
-          const auto at = static_cast<std::size_t>(part.data() - text.data());
-          for (std::size_t k = at; k < at + part.size(); ++k) {
-            given_once = given_once && !given[k];
-            given[k] = true;
-            text[k] = '\x01';
-          }
-        })) {}
+  overwritten_check(const std::string& original, bool run_drawings)
+      : text(original), reading(check_gencad(text, 0, options(run_drawings))) {}
+
+  check_options options(bool run_drawings) {
+    check_options o;
+    o.run_drawings = run_drawings;
+    o.read_past = [this](std::string_view part) {
+      const std::lock_guard held(lock);
+      const auto at = static_cast<std::size_t>(part.data() - text.data());
+      for (std::size_t k = at; k < at + part.size(); ++k) {
+        given_once = given_once && !given[k];
+        given[k] = true;
+        text[k] = '\x01';
+      }
+    };
+    return o;
+  }
 };
 
+// The runs of a design, without their drawings.
+std::string runs_of(const CadTypes::GencadType& design) {
+  std::string out;
+  for (const CadTypes::routnettype& route : design.routes) {
+    for (const CadTypes::rout& run : route.routs) {
+      out += std::string(run.track) + " " + std::to_string(run.layer) + " " +
+             std::to_string(run.width) + "\n";
+    }
+  }
+  return out;
+}
+
 // The check in pieces with the parts read past overwritten finds and keeps what a check in
-// pieces does.
+// pieces does, and so it does when the runs keep no drawing.
 void expect_alike_overwritten(const std::string& text) {
   const gencad_reading in_pieces = check_gencad(text, 0);
-  const overwritten_check overwritten(text);
-  EXPECT_TRUE(overwritten.given_once);
-  EXPECT_EQ(shown(overwritten.reading), shown(in_pieces));
-  EXPECT_EQ(kept_texts(overwritten.reading), kept_texts(in_pieces));
-  EXPECT_EQ(gencad_text(overwritten.reading.design), gencad_text(in_pieces.design));
+  for (const bool run_drawings : {true, false}) {
+    SCOPED_TRACE(run_drawings ? "with drawings" : "without drawings");
+    const overwritten_check overwritten(text, run_drawings);
+    const gencad_reading& r = overwritten.reading;
+    EXPECT_TRUE(overwritten.given_once);
+    EXPECT_EQ(shown(r), shown(in_pieces));
+    EXPECT_EQ(kept_texts(r), kept_texts(in_pieces));
+    if (run_drawings) {
+      EXPECT_EQ(gencad_text(r.design), gencad_text(in_pieces.design));
+      continue;
+    }
+    EXPECT_EQ(runs_of(r.design), runs_of(in_pieces.design));
+    for (const CadTypes::routnettype& route : r.design.routes) {
+      for (const CadTypes::rout& run : route.routs) EXPECT_TRUE(run.geometry.empty());
+    }
+  }
 }
 
 bool has(const gencad_reading& r, std::uint32_t line, check_kind kind) {
