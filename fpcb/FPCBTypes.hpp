@@ -281,20 +281,38 @@ inline std::string error_text(const designtype& design, const read_error& error)
 
 // Joins nets read apart to the rest of their design. `nets_side` is a design of which only the
 // net reader wrote (on a thread of its own, into a storage of its own), `design` one of which
-// every other reader wrote. `design` takes the storage of `nets_side`, with it its nets, which
-// stay where they were read, and its read errors and faults, after its own (the other sections come
-// before the nets in the file).
+// every other reader wrote, or which holds the nets read before those of `nets_side`. `design`
+// takes the storage of `nets_side`, with it its nets, after its own: into an empty design the
+// array itself, otherwise the records moved (their arrays stay where they were read). Its read
+// errors and faults follow the design's, their net indices shifted past the design's nets (the
+// other sections come before the nets in the file).
 inline void adopt_nets(designtype& design, designtype&& nets_side) {
   // Every field of the model, named in order: a field added to designtype stops the build here
   // until it is named too, and this function takes it when the net reader writes it.
   [[maybe_unused]] auto& [memory, footprints, parts, nets, board_outlines, options_text, options,
                           error_log, faults, fault_texts, not_carried, unread_footprints,
                           unread_parts, cut_short, missing_markers, missing_end] = nets_side;
+  const std::size_t before = design.nets.size();
   design.memory.adopt(std::move(memory));
-  design.nets = std::move(nets);
-  design.error_log.insert(design.error_log.end(), std::make_move_iterator(error_log.begin()),
-                          std::make_move_iterator(error_log.end()));
-  design.faults.insert(design.faults.end(), faults.begin(), faults.end());
+  if (before == 0) {
+    design.nets = std::move(nets);
+  } else {
+    design.nets.reserve(before + nets.size());
+    for (nettype& net : nets) design.nets.push_back(std::move(net));
+    nets.clear();
+    nets.shrink_to_fit();
+  }
+  for (const read_error& error : error_log) {
+    design.error_log.push_back({error.message, error.net + before, error.times});
+  }
+  for (read_fault fault : faults) {
+    // The design's own faults name no net.
+    if (fault.kind != read_fault::what::unread_net_lines &&
+        fault.kind != read_fault::what::unread_nets) {
+      fault.item += before;
+    }
+    design.faults.push_back(fault);
+  }
   design.fault_texts.insert(design.fault_texts.end(), std::make_move_iterator(fault_texts.begin()),
                             std::make_move_iterator(fault_texts.end()));
   // The net reader writes none of the other fields: the other readers and the driver fill them

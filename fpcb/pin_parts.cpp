@@ -4,7 +4,6 @@
 #include <span>
 
 namespace FpcbIO {
-namespace {
 
 void link_pins(std::span<FPCBTypes::nettype> nets, const part_index& parts) {
   for (FPCBTypes::nettype& net : nets) {
@@ -12,15 +11,15 @@ void link_pins(std::span<FPCBTypes::nettype> nets, const part_index& parts) {
   }
 }
 
-}  // namespace
-
 void link_net_pins(FPCBTypes::designtype& design) {
-  const part_index parts(design.parts, design.memory.advice());
+  link_net_pins(design.nets, part_index(design.parts, design.memory.advice()));
+}
+
+void link_net_pins(std::span<FPCBTypes::nettype> nets, const part_index& parts) {
   // Many pins are linked in two halves side by side; the index is only read.
   constexpr std::size_t kSplitFrom = std::size_t{1} << 16;
   std::size_t pins = 0;
-  for (const FPCBTypes::nettype& net : design.nets) pins += net.pins.size();
-  std::span<FPCBTypes::nettype> nets(design.nets);
+  for (const FPCBTypes::nettype& net : nets) pins += net.pins.size();
   if (pins < kSplitFrom) {
     link_pins(nets, parts);
     return;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -45,5 +46,9 @@ class part_index {
 // two halves on two threads: each writes only the pins of its own nets, and both only read the
 // parts' index; the call returns once both are done.
 void link_net_pins(FPCBTypes::designtype& design);
+// The same for `nets`, by the index `parts` of their design's parts.
+void link_net_pins(std::span<FPCBTypes::nettype> nets, const part_index& parts);
+// The same on the calling thread alone.
+void link_pins(std::span<FPCBTypes::nettype> nets, const part_index& parts);
 
 }  // namespace FpcbIO

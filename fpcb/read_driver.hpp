@@ -32,9 +32,14 @@ FPCBTypes::designtype read_loaded_file(const textstr::file_text& file, progress:
 // share only the text, which both read: each side fills a model of its own and writes its
 // progress into a text of its own, and the calling thread joins them in file order
 // (FPCBTypes::adopt_nets) once both are done. `sink` is written on the calling thread alone.
+//
+// Read so, a nets section of more than `net_piece` characters is read in pieces of at most that
+// many, at most kMostNetPieces of them (read_nets), each on a thread of its own.
 inline constexpr std::size_t kSplitReadingFrom = std::size_t{1} << 20;
+inline constexpr std::size_t kNetPieceSize = std::size_t{32} << 20;
 FPCBTypes::designtype read_freepcb_text(std::string_view text, progress::sink& sink,
                                         std::string_view path = {},
-                                        std::size_t split_from = kSplitReadingFrom);
+                                        std::size_t split_from = kSplitReadingFrom,
+                                        std::size_t net_piece = kNetPieceSize);
 
 }  // namespace FpcbIO

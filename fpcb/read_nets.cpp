@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <future>
 #include <limits>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "fpcb/net_body.hpp"
 #include "fpcb/number_check.hpp"
@@ -177,37 +182,59 @@ bool any_net_line(std::string_view line, std::string& collapsed, field_list& num
   return true;
 }
 
-}  // namespace
+// What one reading of net lines counts for the whole section.
+struct piece_counts {
+  std::int64_t unclosed = 0;  // net lines without the double quote that ends the name
+  std::int64_t unread = 0;    // nets beyond the bound, counted, not read
+  bool over = false;  // the piece met its share of the bound, or stopped as one before it did
+};
 
-void read_nets(std::string_view text, designtype& design, progress::sink& sink) {
-  sink.text(">reading nets...");
-  sink.flush();
+// The net lines whose markers stand in [from, to) of the text (from and to each a marker's
+// index, or npos), read into a design of their own or the whole section's.
+struct net_piece {
+  std::size_t from = std::string_view::npos, to = std::string_view::npos;
+  std::size_t most_nets = 0;  // the design holds no more nets than this
+  // Of a reading in pieces: the piece's number, and the lowest number of a piece that met its
+  // share (as many as there are pieces while none has). A net beyond `most_nets` stops the
+  // piece (`over`) uncounted, as does a piece before it that did.
+  std::size_t number = 0;
+  std::atomic<std::size_t>* first_over = nullptr;
+};
 
-  const part_index parts(design.parts, design.memory.advice());
+// Every net takes its line's room in the text: a whole net line with its line end takes 24
+// characters at least. Lines cut short take less, and are not read beyond that room, which keeps
+// the nets and what is made of them within a bound tied to the text's size.
+constexpr std::size_t kNetLineRoom = 24;
+constexpr std::size_t kFewNets = 16;
+
+// Reads the nets of `piece` into `design`: each net line from the piece's first on, every
+// occurrence of the marker in turn, up to the marker at `to`. A net's region runs from its line
+// to the next net line (which may be the next piece's first) or, for the last net of the text,
+// to "[texts]" or the text's end.
+piece_counts read_piece(std::string_view text, const net_piece& piece, const part_index& parts,
+                        designtype& design) {
   error_recorder errors(design);
   key_finder net_lines(text, kNetMarker), line_ends(text, "\r");
   field_list numbers;
   std::string collapsed;
   textstr::key_numbers values;
-  std::int64_t unclosed = 0;  // net lines without the double quote that ends the name
-  // Every net takes its line's room in the text: a whole net line with its line end takes 24
-  // characters at least. Lines cut short take less, and are not read beyond that room, which
-  // keeps the nets and what is made of them within a bound tied to the text's size.
-  constexpr std::size_t kNetLineRoom = 24;
-  const std::size_t most_nets = text.size() / kNetLineRoom + 16;
-  std::int64_t unread = 0;
+  piece_counts counts;
   number_check check;  // the numbers of the net being read
   const std::string_view lines = whole_lines(text);
   const storage::allocator<std::byte> where = design.memory.get();
 
-  std::int64_t count = 0;
-  const std::size_t texts_marker = find_from(text, "[texts]", 0);
-  for (std::size_t net_line = net_lines.find(section_start(text, "[nets]"));
-       net_line != std::string_view::npos; net_line = net_lines.find(net_line + 1)) {
+  for (std::size_t net_line = piece.from; net_line < piece.to;
+       net_line = net_lines.find(net_line + 1)) {
+    if (piece.first_over != nullptr &&
+        piece.first_over->load(std::memory_order_relaxed) < piece.number) {
+      counts.over = true;
+      return counts;
+    }
     // The region of this net: up to the next net line, or "[texts]" for the last net, or the end
     // of the text when that marker is absent.
     std::size_t net_end = net_lines.find(net_line + 1);
     if (net_end == std::string_view::npos) {
+      const std::size_t texts_marker = find_from(text, "[texts]", 0);
       net_end = texts_marker != std::string_view::npos ? texts_marker : text.size();
     }
 
@@ -225,17 +252,24 @@ void read_nets(std::string_view text, designtype& design, progress::sink& sink) 
       const std::size_t line_end = std::min(net_line_end, net_end);
       if (!any_net_line(text.substr(net_line, line_end - net_line), collapsed, numbers, name,
                         values, check)) {
-        ++unclosed;
+        ++counts.unclosed;
         continue;
       }
     }
     const int held = values.count;
-    if (design.nets.size() >= most_nets) {
-      ++unread;
+    if (design.nets.size() >= piece.most_nets) {
+      if (piece.first_over != nullptr) {
+        std::size_t first = piece.first_over->load();
+        while (piece.number < first &&
+               !piece.first_over->compare_exchange_weak(first, piece.number)) {
+        }
+        counts.over = true;
+        return counts;
+      }
+      ++counts.unread;
       continue;
     }
 
-    ++count;
     const std::size_t net_index = design.nets.size();
     nettype& net = design.nets.emplace_back();
     const auto fault = [&design, net_index](read_fault::what kind, std::int64_t n = 0) {
@@ -298,16 +332,130 @@ void read_nets(std::string_view text, designtype& design, progress::sink& sink) 
     }
     check.record(design, read_fault::in::nets, net_index);
   }
+  return counts;
+}
 
-  if (unclosed > 0) {
-    design.faults.push_back(
-        {read_fault::what::unread_net_lines, 0, unclosed, read_fault::in::nets});
+// The number of net markers in [from, to) of the text.
+std::size_t markers_in(std::string_view text, std::size_t from, std::size_t to) {
+  std::size_t n = 0;
+  for (std::size_t at = from; at < to; at = find_from(text, kNetMarker, at + 1)) ++n;
+  return n;
+}
+
+// Reads the section that starts at index `start` in `pieces` pieces, each on a thread of its own
+// (the first on the calling thread) into a design of its own, and joins them to `design` in
+// order, adding their whole-section counts to `whole`. The section is cut at fractions of its
+// size, each cut moved on to the next net marker. Each piece may hold as many nets as its share
+// of the text holds room for, the shares adding up to the whole text's bound, so that the bound
+// cuts off no net of the pieces that keep to their shares. From the first piece that does not
+// on, the nets before it might have left it room: the rest of the section is read on the calling
+// thread after the nets before it, under the whole text's bound.
+void read_in_pieces(std::string_view text, std::size_t start, std::size_t pieces,
+                    const part_index& parts, const parts_index_later& parts_later,
+                    designtype& design, piece_counts& whole) {
+  std::atomic<std::size_t> first_over{pieces};
+  std::vector<net_piece> cuts(pieces);
+  const std::size_t section = text.size() - start;
+  for (std::size_t k = 0; k < pieces; ++k) {
+    cuts[k].from = find_from(text, kNetMarker, start + section / pieces * k);
+    if (k > 0) cuts[k - 1].to = cuts[k].from;
+    cuts[k].number = k;
+    cuts[k].first_over = &first_over;
   }
-  if (unread > 0) {
-    design.faults.push_back({read_fault::what::unread_nets, 0, unread, read_fault::in::nets});
+  // Piece k answers for the text from its first marker (the first piece: from the text's start)
+  // to the next piece's first marker (the last piece: to the text's end).
+  for (std::size_t k = 0; k < pieces; ++k) {
+    const std::size_t lo = k == 0 ? 0 : std::min(cuts[k].from, text.size());
+    const std::size_t hi = std::min(cuts[k].to, text.size());
+    cuts[k].most_nets = (hi - lo) / kNetLineRoom + (k + 1 == pieces ? kFewNets : 0);
+  }
+
+  // Each piece's nets are counted first, so that each array is made once: the first piece's with
+  // room for all, which then take the others' nets without being moved.
+  std::vector<std::size_t> room(pieces);
+  {
+    std::vector<std::future<void>> counted;
+    for (std::size_t k = 1; k < pieces; ++k) {
+      counted.push_back(std::async(std::launch::async, [&, k] {
+        room[k] = std::min(markers_in(text, cuts[k].from, cuts[k].to), cuts[k].most_nets);
+      }));
+    }
+    room[0] = std::min(markers_in(text, cuts[0].from, cuts[0].to), cuts[0].most_nets);
+    for (std::future<void>& done : counted) done.get();
+  }
+
+  std::vector<designtype> read(pieces);
+  std::vector<piece_counts> counts(pieces);
+  {
+    std::vector<std::future<void>> done;
+    const auto read_one = [&](std::size_t k) {
+      read[k].memory.set_advice(design.memory.advice());
+      std::size_t reserved = room[k];
+      if (k == 0) {
+        for (std::size_t j = 1; j < pieces; ++j) reserved += room[j];
+      }
+      read[k].nets.reserve(reserved);
+      counts[k] = read_piece(text, cuts[k], parts, read[k]);
+      if (parts_later && !counts[k].over) link_pins(read[k].nets, parts_later());
+    };
+    for (std::size_t k = 1; k < pieces; ++k) {
+      done.push_back(std::async(std::launch::async, read_one, k));
+    }
+    read_one(0);
+    for (std::future<void>& piece : done) piece.get();
+  }
+  const std::size_t kept = first_over.load();
+  while (read.size() > kept) read.pop_back();  // their memory goes before the rest is read
+  for (std::size_t k = 0; k < kept; ++k) {
+    whole.unclosed += counts[k].unclosed;
+    adopt_nets(design, std::move(read[k]));
+  }
+  if (kept == pieces) return;
+  const std::size_t read_before = design.nets.size();
+  const net_piece rest{cuts[kept].from, std::string_view::npos,
+                       text.size() / kNetLineRoom + kFewNets};
+  const piece_counts counted = read_piece(text, rest, parts, design);
+  whole.unclosed += counted.unclosed;
+  whole.unread += counted.unread;
+  if (parts_later) link_net_pins(std::span(design.nets).subspan(read_before), parts_later());
+}
+
+}  // namespace
+
+std::size_t net_pieces(std::size_t section, std::size_t piece_size) {
+  if (piece_size == 0) piece_size = 1;
+  const std::size_t pieces = section / piece_size + (section % piece_size != 0 ? 1 : 0);
+  return std::clamp<std::size_t>(pieces, 1, kMostNetPieces);
+}
+
+void read_nets(std::string_view text, designtype& design, progress::sink& sink,
+               std::size_t piece_size, const parts_index_later& parts_later) {
+  sink.text(">reading nets...");
+  sink.flush();
+
+  const part_index parts(design.parts, design.memory.advice());
+  const std::size_t start = section_start(text, "[nets]");
+  const std::size_t before = design.nets.size();
+  const std::size_t pieces = net_pieces(text.size() - start, piece_size);
+  piece_counts whole;
+  if (pieces >= 2 && before == 0) {
+    read_in_pieces(text, start, pieces, parts, parts_later, design, whole);
+  } else {
+    const net_piece all{find_from(text, kNetMarker, start), std::string_view::npos,
+                        text.size() / kNetLineRoom + kFewNets};
+    whole = read_piece(text, all, parts, design);
+    if (parts_later) link_net_pins(std::span(design.nets).subspan(before), parts_later());
+  }
+
+  if (whole.unclosed > 0) {
+    design.faults.push_back(
+        {read_fault::what::unread_net_lines, 0, whole.unclosed, read_fault::in::nets});
+  }
+  if (whole.unread > 0) {
+    design.faults.push_back({read_fault::what::unread_nets, 0, whole.unread, read_fault::in::nets});
   }
   sink.text("done. ");
-  sink.text(textstr::int_to_text(count));
+  sink.text(textstr::int_to_text(static_cast<std::int64_t>(design.nets.size() - before)));
   sink.line(" nets found");
 }
 

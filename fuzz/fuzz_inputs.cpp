@@ -39,16 +39,26 @@ void check(bool condition, const char* what) {
 }
 
 // True when reading `input` with its footprints, board and parts beside its nets (as big files
-// are read) gives the model and progress text of reading its sections one after another.
+// are read), and so with its nets in pieces as well (as big sections are read; up to 4 pieces,
+// as the input's size picks), gives the model and progress text of reading its sections one
+// after another.
 bool read_alike_side_by_side(const std::string& input) {
-  progress::text_sink printed[2];
-  std::string dump[2];
-  for (int side_by_side = 0; side_by_side < 2; ++side_by_side) {
-    progress::sink& console = printed[side_by_side];
-    dump[side_by_side] = FpcbIO::dump_design(FpcbIO::read_freepcb_text(
-        input, console, "fuzz.fpc", side_by_side ? 0 : std::numeric_limits<std::size_t>::max()));
+  constexpr std::size_t kAll = std::numeric_limits<std::size_t>::max();
+  const std::size_t pieces = 2 + input.size() % 3;
+  const std::size_t piece = std::max<std::size_t>(1, (input.size() + pieces - 1) / pieces);
+  const struct {
+    std::size_t split_from, net_piece;
+  } readings[] = {{kAll, kAll}, {0, kAll}, {0, piece}};
+  progress::text_sink printed[3];
+  std::string dump[3];
+  for (int k = 0; k < 3; ++k) {
+    dump[k] = FpcbIO::dump_design(FpcbIO::read_freepcb_text(
+        input, printed[k], "fuzz.fpc", readings[k].split_from, readings[k].net_piece));
   }
-  return dump[0] == dump[1] && printed[0].str() == printed[1].str();
+  for (int k = 1; k < 3; ++k) {
+    if (dump[k] != dump[0] || printed[k].str() != printed[0].str()) return false;
+  }
+  return true;
 }
 
 bool printable(std::string_view text) {

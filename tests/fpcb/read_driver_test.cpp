@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "fpcb/read_driver.hpp"
+#include "fpcb/read_nets.hpp"
 #include "fpcb/read_options.hpp"
 #include "tests/fpcb/fixture.hpp"
 #include "tests/support/dump.hpp"
@@ -59,11 +60,12 @@ struct run_result {
 };
 
 run_result read_text(std::string text, bool quiet = false,
-                     std::size_t split_from = kSplitReadingFrom) {
+                     std::size_t split_from = kSplitReadingFrom,
+                     std::size_t net_piece = kNetPieceSize) {
   std::ostringstream out;
   progress::stream_sink console(out, quiet);
   FPCBTypes::designtype design =
-      read_freepcb_text(std::move(text), console, "demo.fpc", split_from);
+      read_freepcb_text(std::move(text), console, "demo.fpc", split_from, net_piece);
   return {std::move(design), out.str()};
 }
 
@@ -144,6 +146,60 @@ TEST(ReadFreepcbText, SectionsReadSideBySideAsInTurn) {
   EXPECT_EQ(faults.design.error_log.size(), 2u);
   // The errors are the check's findings: reading counts them only.
   EXPECT_TRUE(faults.console.ends_with(">File loaded, 2 errors found.\n")) << faults.console;
+}
+
+// Big nets sections are read in pieces, each on a thread of its own: the model and the progress
+// text are those of a reading in one piece, wherever the cuts fall, also for damaged nets (faults,
+// numbers that are none, count errors, net lines without a closing quote or a line end, nets
+// without a body) and for net lines beyond what the text's size holds (the bound).
+TEST(ReadFreepcbText, NetsReadInPiecesAsInOne) {
+  const std::string damaged = crlf(
+      "[options]\n[parts]\npart: U1\n  shape: \"R\"\n  pos: 0 0 0 0 0\n[nets]\n"
+      "net: \"A\" 2 1 0 0 0 0 1\n  pin: 1 U1.1\n  pin: 2 Q9.1 extra\n  pin: 3\n"
+      "  connect: 1 0 1 2 0\n    vtx: 1 0 0 12 0 -5 0 0\n    seg: 1 12 x 0 0\n"
+      "    vtx: 2 1 1 12 0 0 0 0\n\n"
+      "net: \"open 1 0 0 0 0 0 1\n  pin: 1 U1.2\n"
+      "net: \"B\" 1 0 1 99999999999 0 0 1\nnet: \"\" 1 0 0 0 0 0 1\n  pin: 1 U1.3\n"
+      "net: \"C\"D\" 0 0 2\n  area: 1 3 12 0\n    corner: 1 0 0 0 0\n\n"
+      "net: \"E\" 1 2 0 0 0 0 1\n  connect: 1 0 1 1 0\n    vtx: 1\n    vtx: 2\n    seg: 1\n"
+      "net: \"short\" 1\n  pin: 1 U1.4\n"
+      "[texts]\n[end]\n");
+  std::string bound = crlf("[options]\n[nets]\n");
+  for (int i = 0; i < 40; ++i) bound += "net: \"W" + std::to_string(i) + "\" 0 0 0 0 0 0 1\r\n";
+  for (int i = 0; i < 150; ++i) bound += "net: \"\"\r\n";
+  const std::string at_the_end = damaged.substr(0, damaged.find("[texts]")) + "net: \"Z\" 1";
+  const std::string designs[] = {
+      read_data_file(MARVANE_SOURCE_DIR "/examples/demo_board.fpc"),
+      read_data_file(MARVANE_SOURCE_DIR "/tests/data/freepcb2_board.fpc"),
+      damaged,
+      at_the_end,
+      bound,
+      testing::without_section_markers(damaged),
+  };
+  for (const std::string& text : designs) {
+    const run_result in_one = read_text(text, false, 0, SIZE_MAX);
+    EXPECT_EQ(dump_design(in_one.design), dump_design(read_text(text, false, SIZE_MAX).design));
+    const std::size_t nets_at = text.find("[nets]");
+    const std::size_t section = text.size() - (nets_at == std::string::npos ? 0 : nets_at);
+    for (std::size_t pieces = 2; pieces <= kMostNetPieces; ++pieces) {
+      SCOPED_TRACE(text.substr(0, 40) + ", in " + std::to_string(pieces) + " pieces");
+      const std::size_t piece = (section + pieces - 1) / pieces;
+      ASSERT_EQ(net_pieces(section, piece), pieces);
+      const run_result in_pieces = read_text(text, false, 0, piece);
+      EXPECT_EQ(dump_design(in_pieces.design), dump_design(in_one.design));
+      EXPECT_EQ(in_pieces.console, in_one.console);
+    }
+  }
+  EXPECT_NE(dump_design(read_text(damaged).design).find("kind=5"), std::string::npos);
+  EXPECT_FALSE(read_text(damaged).design.error_log.empty());
+  EXPECT_NE(dump_design(read_text(bound).design).find("kind=6"), std::string::npos);
+
+  // A section is read in as many pieces as its size asks for, at most kMostNetPieces.
+  EXPECT_EQ(net_pieces(0, kNetPieceSize), 1u);
+  EXPECT_EQ(net_pieces(kNetPieceSize, kNetPieceSize), 1u);
+  EXPECT_EQ(net_pieces(kNetPieceSize + 1, kNetPieceSize), 2u);
+  EXPECT_EQ(net_pieces(std::size_t{88} << 20, kNetPieceSize), 3u);
+  EXPECT_EQ(net_pieces(SIZE_MAX, 1), kMostNetPieces);
 }
 
 // A text holds a design when it holds any of a design's lines: a section marker, or a line that a

@@ -212,6 +212,20 @@ std::string dump_design(const FPCBTypes::designtype& design) {
     const std::string text = FPCBTypes::error_text(design, e);
     append_record(out, 1, "error", {{"times", e.times}}, &text);
   }
+  append_count(out, 0, "faults", design.faults.size());
+  std::size_t quoted = 0;  // the fault texts go with the malformed_numbers faults, in order
+  for (const auto& f : design.faults) {
+    const bool quotes = f.kind == FPCBTypes::read_fault::what::malformed_numbers &&
+                        quoted < design.fault_texts.size();
+    append_record(out, 1, "fault",
+                  {{"kind", static_cast<std::int64_t>(f.kind)},
+                   {"item", static_cast<std::int64_t>(f.item)},
+                   {"count", f.count},
+                   {"in", static_cast<std::int64_t>(f.subject)}},
+                  quotes ? &design.fault_texts[quoted++] : nullptr);
+  }
+  for (const std::string& finding : design.cut_short)
+    append_record(out, 0, "cut_short", {}, &finding);
   append_count(out, 0, "not_carried", design.not_carried.size());
   for (const auto& n : design.not_carried) {
     append_record(
