@@ -1,5 +1,7 @@
 #include "convert/convert_devices.hpp"
 
+#include "convert/convert_parts.hpp"
+
 #include <cstdint>
 #include <cstring>
 
@@ -53,18 +55,7 @@ void convert_devices(const FPCBTypes::designtype& design, CadTypes::GencadType& 
                      progress::sink& sink) {
   sink.text(">converting devices...");
   sink.flush();
-  device_names devices(design.parts);
-  for (const FPCBTypes::parttype& p : design.parts) {
-    const device_names::device named = devices.of(p);
-    if (!named.first) continue;
-    CadTypes::DEVICEtype& device = gencad.devices.emplace_back();
-    device.name = named.name;
-    device.part = named.name;
-    // A part without a reference gives a device without a type, which is written without one.
-    device.type = std::string(p.ref.substr(0, 1));
-    device.value = std::string(p.value);
-    device.package = std::string(p.package);
-  }
+  parts_plan(design, gencad.shapes).add_devices(design, gencad);
   sink.line("done.");
 }
 

@@ -188,10 +188,6 @@ void add_area_routs(const std::string& name, std::int32_t nareas,
   }
 }
 
-namespace {
-
-// Has the nodes of each part whose component was renamed name the component as it is written.
-// A net pin's part is known from reading; components are made from the parts in order.
 void name_renamed_components(const FPCBTypes::designtype& design, CadTypes::GencadType& gencad) {
   const auto& components = gencad.components;
   bool renamed = false;
@@ -212,10 +208,8 @@ void name_renamed_components(const FPCBTypes::designtype& design, CadTypes::Genc
   }
 }
 
-}  // namespace
-
-void convert_nets(const FPCBTypes::designtype& design, CadTypes::GencadType& gencad,
-                  progress::sink& sink) {
+void convert_net_records(const FPCBTypes::designtype& design, CadTypes::GencadType& gencad,
+                         progress::sink& sink) {
   sink.text(">converting nets...");
   sink.flush();
   std::int32_t via_count = 0;
@@ -235,17 +229,30 @@ void convert_nets(const FPCBTypes::designtype& design, CadTypes::GencadType& gen
     add_vias(net.connects, via_count, vias, route);
     add_area_routs(net.name, net.nareas, net.areas, tracks, route);
   }
-  name_renamed_components(design, gencad);
-  // Two signals of one name would be one to a reader of the file: the later is renamed, with
-  // its route.
-  auto& signals = gencad.signals;
-  make_read_names_distinct(
-      signals.size(), [&](std::size_t i) -> std::string_view { return signals[i].name; },
-      [&](std::size_t i, std::string_view name) {
-        signals[i].name = name;
-        if (!gencad.routes[i].name.empty()) gencad.routes[i].name = name;
-      });
   sink.line(" done.");
+}
+
+std::vector<std::pair<std::size_t, std::string>> renamed_nets(const FPCBTypes::designtype& design) {
+  std::vector<std::pair<std::size_t, std::string>> renamed;
+  make_read_names_distinct(
+      design.nets.size(), [&](std::size_t i) -> std::string_view { return design.nets[i].name; },
+      [&](std::size_t i, std::string_view name) { renamed.emplace_back(i, name); });
+  return renamed;
+}
+
+void rename_signals(const std::vector<std::pair<std::size_t, std::string>>& renamed,
+                    CadTypes::GencadType& gencad) {
+  for (const auto& [i, name] : renamed) {
+    gencad.signals[i].name = name;
+    if (!gencad.routes[i].name.empty()) gencad.routes[i].name = name;
+  }
+}
+
+void convert_nets(const FPCBTypes::designtype& design, CadTypes::GencadType& gencad,
+                  progress::sink& sink) {
+  convert_net_records(design, gencad, sink);
+  rename_signals(renamed_nets(design), gencad);
+  name_renamed_components(design, gencad);
 }
 
 }  // namespace Marvane

@@ -5,6 +5,8 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "convert/catalogue.hpp"
 #include "fpcb/FPCBTypes.hpp"
@@ -13,9 +15,23 @@
 
 namespace Marvane {
 
-// Every net becomes a signal with its nodes and a route with its runs, vias and copper areas.
+// Every net becomes a signal with its nodes and a route with its runs, vias and copper areas;
+// the nodes name the components as they are named (the components made first).
 void convert_nets(const FPCBTypes::designtype& design, CadTypes::GencadType& gencad,
                   progress::sink& sink);
+// The same in steps, so that the components can be made between them and the names told apart
+// beside the records: the signals and routes, which need nothing of the components, each named
+// as its net; the nets whose signals would read as an earlier one's to a reader of the file,
+// with the names they are given (from the design alone); those signals and their routes
+// renamed; then the nodes of each part whose component was renamed named as the component is
+// written (a net pin's part is known from reading, and the components are made from the parts
+// in order).
+void convert_net_records(const FPCBTypes::designtype& design, CadTypes::GencadType& gencad,
+                         progress::sink& sink);
+std::vector<std::pair<std::size_t, std::string>> renamed_nets(const FPCBTypes::designtype& design);
+void rename_signals(const std::vector<std::pair<std::size_t, std::string>>& renamed,
+                    CadTypes::GencadType& gencad);
+void name_renamed_components(const FPCBTypes::designtype& design, CadTypes::GencadType& gencad);
 
 // The design's track table with an index of its names beside it.
 class track_table {

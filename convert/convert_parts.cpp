@@ -36,34 +36,21 @@ placement place(std::int32_t side, std::int32_t angle) {
 
 }  // namespace
 
-void convert_parts(const FPCBTypes::designtype& design, CadTypes::GencadType& gencad,
-                   progress::sink& sink) {
-  sink.text(">converting parts...");
-  sink.flush();
-  gencad.components.clear();
-  gencad.components.reserve(design.parts.size());
-  part_shapes shapes(design.footprints, gencad.shapes);
-  device_names devices(design.parts);
-  for (const FPCBTypes::parttype& p : design.parts) {
-    CadTypes::COMPONENTtype c;
-    c.name = p.ref;
-    c.device = devices.of(p).name;
-    c.x = p.x;
-    c.y = p.y;
-    const placement where = place(p.side, p.angle);
-    c.layer = where.layer;
-    c.rotation = where.rotation;
-    c.mirror = where.mirror;
-    c.flip = where.flip;
-    c.shape = shapes.shape_of(p.shape);
-    gencad.components.push_back(std::move(c));
+parts_plan::parts_plan(const FPCBTypes::designtype& design, const CadTypes::SHAPEStype& shapes)
+    : devices_(design.parts), shapes_(design.footprints, shapes) {
+  const auto& parts = design.parts;
+  device_of_.reserve(parts.size());
+  shape_of_.reserve(parts.size());
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const device_names::device named = devices_.of(parts[i]);
+    device_of_.push_back(named.name);
+    if (named.first) first_of_device_.push_back(i);
+    shape_of_.push_back(shapes_.shape_view(parts[i].shape));
   }
-  // Two components of one name would be one to a reader of the file: the later is renamed, to a
-  // name no net pin names either (a pin naming no part must not come to name it).
-  auto& components = gencad.components;
+  // Two components of one name would be one to a reader of the file: the later is renamed.
   make_read_names_distinct(
-      components.size(), [&](std::size_t i) -> std::string_view { return components[i].name; },
-      [&](std::size_t i, std::string_view name) { components[i].name = name; },
+      parts.size(), [&](std::size_t i) -> std::string_view { return parts[i].ref; },
+      [&](std::size_t i, std::string_view name) { renamed_.emplace_back(i, name); },
       [&design](gencad_IO::suffixed_names& names) {
         std::string room;
         for (const FPCBTypes::nettype& net : design.nets) {
@@ -72,6 +59,49 @@ void convert_parts(const FPCBTypes::designtype& design, CadTypes::GencadType& ge
           }
         }
       });
+}
+
+void parts_plan::add_devices(const FPCBTypes::designtype& design,
+                             CadTypes::GencadType& gencad) const {
+  for (const std::size_t i : first_of_device_) {
+    const FPCBTypes::parttype& p = design.parts[i];
+    CadTypes::DEVICEtype& device = gencad.devices.emplace_back();
+    device.name = device_of_[i];
+    device.part = device_of_[i];
+    // A part without a reference gives a device without a type, which is written without one.
+    device.type = std::string_view(p.ref).substr(0, 1);
+    device.value = std::string_view(p.value);
+    device.package = std::string_view(p.package);
+  }
+}
+
+void parts_plan::add_components(const FPCBTypes::designtype& design,
+                                CadTypes::GencadType& gencad) const {
+  auto& components = gencad.components;
+  components.clear();
+  components.reserve(design.parts.size());
+  for (std::size_t i = 0; i < design.parts.size(); ++i) {
+    const FPCBTypes::parttype& p = design.parts[i];
+    CadTypes::COMPONENTtype& c = components.emplace_back();
+    c.name = p.ref;
+    c.device = device_of_[i];
+    c.x = p.x;
+    c.y = p.y;
+    const placement where = place(p.side, p.angle);
+    c.layer = where.layer;
+    c.rotation = where.rotation;
+    c.mirror = where.mirror;
+    c.flip = where.flip;
+    c.shape = shape_of_[i];
+  }
+  for (const auto& [i, name] : renamed_) components[i].name = name;
+}
+
+void convert_parts(const FPCBTypes::designtype& design, CadTypes::GencadType& gencad,
+                   progress::sink& sink) {
+  sink.text(">converting parts...");
+  sink.flush();
+  parts_plan(design, gencad.shapes).add_components(design, gencad);
   sink.line("done.");
 }
 

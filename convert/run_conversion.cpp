@@ -6,6 +6,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "convert/board_page.hpp"
@@ -32,9 +33,29 @@ CadTypes::GencadType convert_design(const header_facts& facts, const FPCBTypes::
   convert_header(facts, design, gencad, sink);
   convert_board(design, gencad, sink);
   convert_footprints(design, gencad, sink);
-  convert_devices(design, gencad, sink);
-  convert_parts(design, gencad, sink);
-  convert_nets(design, gencad, sink);
+  // What the parts become, and which signals are renamed, is worked out on threads of their own
+  // while the nets' signals and routes are made (which need nothing of it), and the devices and
+  // components are made from it after them; the stages' lines are said in order. Should the nets'
+  // conversion throw, leaving the scope waits for the threads, which read the design and the
+  // shapes.
+  auto planned = std::async(std::launch::async, [&design, &gencad] {
+    return std::make_unique<const parts_plan>(design, gencad.shapes);
+  });
+  auto signals_named = std::async(std::launch::async, [&design] { return renamed_nets(design); });
+  progress::text_sink nets_said;
+  convert_net_records(design, gencad, nets_said);
+  rename_signals(signals_named.get(), gencad);
+  const auto plan = planned.get();
+  sink.text(">converting devices...");
+  sink.flush();
+  plan->add_devices(design, gencad);
+  sink.line("done.");
+  sink.text(">converting parts...");
+  sink.flush();
+  plan->add_components(design, gencad);
+  sink.line("done.");
+  name_renamed_components(design, gencad);
+  nets_said.pass_on(sink);
   return gencad;
 }
 
@@ -98,6 +119,8 @@ void add_picture_cut(consistency_report& report, const gencad_IO::picture_cut& c
 
 conversion_result run_conversion(const std::string& input_path, const std::string& output_path,
                                  progress::sink& sink, const run_options& options) {
+  // The file the output replaces is let go of on a thread of its own, joined last.
+  std::jthread replaced_gone;
   textstr::file_text file = FpcbIO::load_freepcb_file(input_path, sink, options.pages);
   const std::uint64_t design_bytes = file.text().size();
   auto design = std::make_unique<const FPCBTypes::designtype>(
@@ -152,6 +175,7 @@ conversion_result run_conversion(const std::string& input_path, const std::strin
   gencad_IO::write_options write;
   write.strict = options.strict;
   write.temporaries = options.temporaries;
+  write.letting_go = &replaced_gone;
   if (options.verify) {
     write.before_signals = [&verifying, &checked](
                                const std::string& path, std::uint64_t size,

@@ -28,6 +28,10 @@ part_shapes::part_shapes(const FPCBTypes::footprintsarray& footprints,
 }
 
 std::string part_shapes::shape_of(std::string_view footprint) {
+  return std::string(shape_view(footprint));
+}
+
+std::string_view part_shapes::shape_view(std::string_view footprint) {
   const auto found = footprints_.find(footprint);
   if (found != footprints_.end()) return shapes_[found->second].name;
   const auto [made, added] = missing_.try_emplace(std::string(footprint));

@@ -67,6 +67,8 @@ class part_shapes {
   part_shapes(const FPCBTypes::footprintsarray& footprints, const CadTypes::SHAPEStype& shapes);
 
   std::string shape_of(std::string_view footprint);
+  // The same, valid as long as this and the shapes.
+  std::string_view shape_view(std::string_view footprint);
 
  private:
   const CadTypes::SHAPEStype& shapes_;

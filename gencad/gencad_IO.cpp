@@ -264,7 +264,7 @@ std::vector<replaced_name> write_gencad(const GencadType& gencad, const std::str
   write_sections(w, gencad);
   w.flush();
   if (options.written) options.written(w.replaced());
-  file.commit();
+  file.commit(options.letting_go);
   sink.line("done.");
   return w.take_replaced();
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gencad/CadTypes.hpp"
@@ -29,6 +30,9 @@ struct write_options {
   // When set, called once the whole text is handed to the file, before it is synced, with the
   // names changed (as write_gencad gives them): from then on the writer reads `gencad` no more.
   std::function<void(const std::vector<replaced_name>& replaced)> written = nullptr;
+  // When set, the thread that lets go of the file replaced (see staged_file::commit) is handed
+  // here for the caller to join; otherwise it is joined before write_gencad returns.
+  std::jthread* letting_go = nullptr;
 };
 
 // Writes the fifteen sections of `gencad` to `output_path`, printing the writer's progress line.

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <random>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 namespace gencad_IO {
@@ -124,7 +125,7 @@ void staged_file::write(std::string_view text) {
   }
 }
 
-void staged_file::commit() {
+void staged_file::commit(std::jthread* letting_go) {
   if (direct_) {
     const int fd = fd_;
     fd_ = -1;
@@ -151,8 +152,25 @@ void staged_file::commit() {
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) fail(errno, output_);
-  if (std::rename(temporary_.c_str(), target_.c_str()) != 0) fail(errno, output_);
+  // The system frees the blocks of the file replaced once its last name and descriptor are gone:
+  // a descriptor held over the rename moves that work (20 ms for 58 MB here) to its close,
+  // on a thread of its own beside the folder's sync and whatever the caller does next.
+  const int replaced = ::open(target_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    const int error = errno;
+    if (replaced >= 0) ::close(replaced);
+    fail(error, output_);
+  }
   committed_ = true;
+  std::jthread closing;
+  if (replaced >= 0) {
+    try {
+      closing = std::jthread([replaced] { ::close(replaced); });
+    } catch (const std::system_error&) {
+      ::close(replaced);  // no thread to be had
+    }
+  }
+  if (letting_go != nullptr) *letting_go = std::move(closing);
   sync_folder(folder_, output_);
 }
 

@@ -1,15 +1,17 @@
 // An output file that appears complete or not at all: the text goes into a fresh file beside
 // the output, readable by its owner alone, which is given its final permission bits, synced to
 // the disk and renamed over the output once complete and closed; the folder is synced after
-// the rename. Until then the output path is not touched, and a file that is not committed is
-// removed. A replaced output keeps its permission bits; a new one gets those of any new file.
-// An output that is no plain file or folder (a device such as /dev/null, a pipe) is written
-// into directly instead (a block device is refused); one that is a link, where the link leads.
+// the rename (the file replaced let go of meanwhile). Until then the output path is not touched,
+// and a file that is not committed is removed. A replaced output keeps its permission bits; a new
+// one gets those of any new file. An output that is no plain file or folder (a device such as
+// /dev/null, a pipe) is written into directly instead (a block device is refused); one that is a
+// link, where the link leads.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace gencad_IO {
 
@@ -45,7 +47,9 @@ class staged_file {
   // which cannot be read back (a pipe gives its text to its reader).
   const std::string& temporary_path() const { return temporary_; }
   // Closes the file and puts it in the output's place (see the top of this file); once only.
-  void commit();
+  // The file replaced is let go of on a thread that is joined before commit returns, or, with
+  // `letting_go`, handed there for the caller to join.
+  void commit(std::jthread* letting_go = nullptr);
 
  private:
   std::string output_;

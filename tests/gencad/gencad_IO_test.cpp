@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -577,6 +578,33 @@ TEST_F(WriteGencad, ReplacesTheOutputWithTheWholeText) {
   EXPECT_GT(text.size(), std::size_t{2} << 20);
   EXPECT_TRUE(text == gencad_text(gencad)) << "the file differs from gencad_text";
   EXPECT_EQ(entries(), std::set<std::string>{"board.CAD"});
+}
+
+// The caller hears once the whole text is in the file, before it replaces the output, and may
+// take the thread that lets go of the file replaced; the output is the whole text either way.
+TEST_F(WriteGencad, SaysWhenWrittenAndHandsOnTheReplacedFilesThread) {
+  const fs::path output = dir_ / "board.CAD";
+  const GencadType gencad = big_design();
+  for (const bool replacing : {true, false}) {
+    SCOPED_TRACE(replacing);
+    fs::remove(output);
+    if (replacing) put(output, "old");
+    std::jthread letting_go;
+    int told = 0;
+    write_options options;
+    options.letting_go = &letting_go;
+    options.written = [&](const std::vector<replaced_name>&) {
+      ++told;
+      EXPECT_EQ(fs::exists(output) ? contents(output) : "", replacing ? "old" : "");
+    };
+    progress::null_sink quiet;
+    write_gencad(gencad, output.string(), quiet, options);
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(letting_go.joinable(), replacing);
+    if (letting_go.joinable()) letting_go.join();
+    EXPECT_TRUE(contents(output) == gencad_text(gencad)) << "the file differs from gencad_text";
+    EXPECT_EQ(entries(), std::set<std::string>{"board.CAD"});
+  }
 }
 
 TEST_F(WriteGencad, FailureLeavesNothingBehind) {
