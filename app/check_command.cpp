@@ -1,8 +1,12 @@
 #include "app/check_command.hpp"
 
 #include <exception>
+#include <future>
+#include <memory>
 #include <ostream>
 #include <stdexcept>
+#include <system_error>
+#include <utility>
 
 #include "app/check_report_file.hpp"
 #include "app/command_line.hpp"
@@ -13,6 +17,7 @@
 #include "app/report_file.hpp"
 #include "convert/verify.hpp"
 #include "gencad/check_gencad.hpp"
+#include "memory/given_back.hpp"
 #include "text/file_text.hpp"
 #include "text/numbers.hpp"
 #include "text/textstr.hpp"
@@ -40,6 +45,29 @@ void print_findings(console::Console& con, const std::string& path,
               " of the kind " + std::string(row.json_name) + " not listed");
   }
 }
+
+// Lets the records of a reading go on a thread of their own, while the findings are printed:
+// a big design's are many, spread over much memory. Waited for when it goes; without a thread to
+// be had, they go at once.
+class records_gone {
+ public:
+  explicit records_gone(gencad_IO::gencad_reading&& reading) {
+    auto held = std::make_unique<gencad_IO::gencad_reading>(std::move(reading));
+    try {
+      gone_ = std::async(std::launch::async, [held = std::move(held)]() mutable { held.reset(); });
+    } catch (const std::system_error&) {
+      // The task, and the records with it, went already.
+    }
+  }
+  records_gone(const records_gone&) = delete;
+  records_gone& operator=(const records_gone&) = delete;
+  ~records_gone() {
+    if (gone_.valid()) gone_.wait();
+  }
+
+ private:
+  std::future<void> gone_;
+};
 
 }  // namespace
 
@@ -71,7 +99,15 @@ int run_check(const check_request& request, std::ostream& out, std::ostream& err
     // Read whole: a Ctrl-Z in a GenCAD file is a control byte like any other.
     const textstr::file_text file(path, textstr::kMostFromPipe, storage::pages::advised,
                                   textstr::ctrl_z::kept);
-    gencad_IO::gencad_reading reading = gencad_IO::check_gencad(file.text());
+    // The text is read once: the memory of what the check has read past goes back meanwhile.
+    // The runs' drawings are kept for a comparison with the design alone.
+    gencad_IO::check_options options;
+    options.read_past = [](std::string_view part) {
+      storage::give_back_pages(part.data(), part.size());
+    };
+    options.run_drawings = !request.design_path.empty();
+    gencad_IO::gencad_reading reading =
+        gencad_IO::check_gencad(file.text(), gencad_IO::kSideBySideFrom, options);
     if (!request.design_path.empty()) {
       if (!file_exists(request.design_path)) {
         errors.alert("marvane: design not found: " + request.design_path);
@@ -80,8 +116,9 @@ int run_check(const check_request& request, std::ostream& out, std::ostream& err
       Marvane::compare_with_design_file(request.design_path, reading);
       reading.findings.sort_by_line();
     }
-    const gencad_IO::check_findings& found = reading.findings;
     const gencad_IO::check_counts counts = gencad_IO::count_records(reading.design);
+    const gencad_IO::check_findings found = std::move(reading.findings);
+    const records_gone gone(std::move(reading));
     print_findings(con, path, found, names);
     using diagnostics::severity;
     con.line(path + ": " + counted(counts.shapes, "shape") + ", " +
@@ -97,11 +134,11 @@ int run_check(const check_request& request, std::ostream& out, std::ostream& err
       if (s <= level && found.count(s) > 0) error_found = true;
     }
     if (data_out) {
-      write_standard_output(out, check_report_json(path, reading, counts, names));
+      write_standard_output(out, check_report_json(path, found, counts, names));
       if (!out.flush()) throw std::runtime_error("cannot write standard output");
     } else if (!request.report_path.empty()) {
       gencad_IO::staged_file report(request.report_path, temporaries);
-      report.write(check_report_json(path, reading, counts, names));
+      report.write(check_report_json(path, found, counts, names));
       report.commit();
     }
   } catch (...) {

@@ -22,11 +22,10 @@ void append_count(std::string& out, std::string_view key, std::size_t n) {
 
 }  // namespace
 
-std::string check_report_json(const std::string& path, const gencad_IO::gencad_reading& reading,
+std::string check_report_json(const std::string& path, const gencad_IO::check_findings& found,
                               const gencad_IO::check_counts& counts,
                               const textstr::code_page& names) {
   using diagnostics::severity;
-  const gencad_IO::check_findings& found = reading.findings;
   std::string out = "{\n  \"gencad\": ";
   textstr::append_json_string(out, path, names);
   out += ",\n  \"checked\": {\n";

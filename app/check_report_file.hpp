@@ -12,7 +12,7 @@ namespace front_end {
 // findings by severity under "checked", every finding kept under "findings" (its "line",
 // "severity", "kind" and "message"), and under "not_listed" how many findings of each kind were
 // found beyond those kept. Texts are UTF-8: the names read in the code page `names`.
-std::string check_report_json(const std::string& path, const gencad_IO::gencad_reading& reading,
+std::string check_report_json(const std::string& path, const gencad_IO::check_findings& found,
                               const gencad_IO::check_counts& counts,
                               const textstr::code_page& names);
 

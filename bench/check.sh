@@ -50,6 +50,9 @@ for _ in $(seq "$runs"); do
   head -c "$out_bytes" /dev/zero >"$floor_file"
   t1=$(now)
   awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.6f 0 0\n", b - a }' >>"$tmp/floor"
+  # The floor's file goes to the disk before the next step, untimed: a conversion syncs its
+  # output, and would otherwise wait for the floor's data on its way there too.
+  sync
   # The check's exit status is 0, or 3 for the errors the design has of its own (parts without
   # a footprint); anything else fails the benchmark.
   accepted_status=3 run_measured "$bin/marvane" --check -q "$cad"

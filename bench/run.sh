@@ -69,6 +69,9 @@ for size in $sizes; do
       head -c "$out_bytes" /dev/zero >"$out/floor.bin"
       t1=$(now)
       floors[$b]+=" $(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.6f", b - a }')"
+      # The floor's file goes to the disk before the next step, untimed: a conversion syncs its
+      # output, and would otherwise wait for the floor's data on its way there too.
+      sync
     done
   done
   for b in "${!binaries[@]}"; do

@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <mutex>
 #include <ostream>
 #include <sstream>
 #include <streambuf>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -230,6 +232,29 @@ void gencad_check(const std::uint8_t* data, std::size_t size) {
   gencad_IO::gencad_reading in_turn = gencad_IO::check_gencad(text, SIZE_MAX);
   gencad_IO::gencad_reading side_by_side = gencad_IO::check_gencad(text, 0);
   check(reading_dump(in_turn) == reading_dump(side_by_side), "routes read beside as in turn");
+  // Each part of the text read past is overwritten as it is given, as if its memory went back
+  // meanwhile: nothing read after refers to it.
+  std::string copy(text);
+  std::vector<char> given(copy.size(), 0);
+  std::mutex lock;
+  // The runs keep no drawing there: the rest is the same.
+  gencad_IO::check_options options;
+  options.run_drawings = false;
+  options.read_past = [&copy, &given, &lock](std::string_view part) {
+    const std::lock_guard held(lock);
+    const auto at = static_cast<std::size_t>(part.data() - copy.data());
+    check(at <= copy.size() && part.size() <= copy.size() - at, "a part of the text given");
+    for (std::size_t k = at; k < at + part.size(); ++k) {
+      check(given[k] == 0, "each byte given once at most");
+      given[k] = 1;
+      copy[k] = '\x01';
+    }
+  };
+  gencad_IO::gencad_reading overwritten = gencad_IO::check_gencad(copy, 0, options);
+  for (CadTypes::routnettype& route : in_turn.design.routes) {
+    for (CadTypes::rout& run : route.routs) run.geometry.clear();
+  }
+  check(reading_dump(in_turn) == reading_dump(overwritten), "nothing read refers to a part given");
   const std::uint32_t last = std::max<std::uint32_t>(in_turn.line_count, 1);
   for (const gencad_IO::check_finding& f : in_turn.findings.kept()) {
     check(f.line >= 1 && f.line <= last, "every finding stands at a line of the file");

@@ -408,6 +408,11 @@ check_counts count_records(const GencadType& design) {
 }
 
 gencad_reading check_gencad(std::string_view text, std::size_t side_by_side_from) {
+  return check_gencad(text, side_by_side_from, {});
+}
+
+gencad_reading check_gencad(std::string_view text, std::size_t side_by_side_from,
+                            const check_options& options) {
   gencad_reading reading;
   // What does not need the routes is checked while the routes' threads may still read them, and
   // each of those threads checks the routes it read.
@@ -418,6 +423,8 @@ gencad_reading check_gencad(std::string_view text, std::size_t side_by_side_from
   steps.beside = [&](gencad_reading& side) {
     check->routes(side.design.routes, side.lines, side.findings);
   };
+  steps.read_past = options.read_past;
+  steps.run_drawings = options.run_drawings;
   read_gencad_into(reading, text, side_by_side_from, steps);
   check->routes(reading.design.routes, reading.lines, reading.findings, reading.side_routes);
   check.reset();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string_view>
 
 #include "gencad/read_gencad.hpp"
@@ -25,5 +26,17 @@ check_counts count_records(const CadTypes::GencadType& design);
 // of the record that refers or is repeated, in time and memory linear in the design. The result
 // refers to `text`, which must outlive it.
 gencad_reading check_gencad(std::string_view text, std::size_t side_by_side_from = kSideBySideFrom);
+
+// What a check may leave out, or hand on, of what it reads; its findings are the same.
+struct check_options {
+  // When not null: given the parts of the text that the check reads no more and the result does
+  // not refer to, as the check goes (see reading_steps): their memory may be given back.
+  std::function<void(std::string_view part)> read_past;
+  // Whether the runs of the routes keep their drawings, which the check does not look at (a
+  // comparison with the design does).
+  bool run_drawings = true;
+};
+gencad_reading check_gencad(std::string_view text, std::size_t side_by_side_from,
+                            const check_options& options);
 
 }  // namespace gencad_IO

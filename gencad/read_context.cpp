@@ -30,11 +30,26 @@ int decimals_of(const parsed_line& l, std::size_t n) {
 
 }  // namespace
 
-context::context(gencad_reading& reading, std::string_view text)
-    : out(reading), design(reading.design), findings(reading.findings), lines(reading.lines) {
+void context::attach_arrays() {
   storage::attach(where(), design.header.attributes, design.board.outline, design.board.attributes,
                   design.board.cutouts, design.board.masks);
   for (source_lines::line_array* array : lines.all()) storage::attach(where(), *array);
+}
+
+context::context(gencad_reading& reading, const context& other)
+    : out(reading),
+      design(reading.design),
+      findings(reading.findings),
+      lines(reading.lines),
+      run_drawings(other.run_drawings),
+      nm_per_unit_(other.nm_per_unit_),
+      factor_(other.factor_) {
+  attach_arrays();
+}
+
+context::context(gencad_reading& reading, std::string_view text)
+    : out(reading), design(reading.design), findings(reading.findings), lines(reading.lines) {
+  attach_arrays();
   set_units({});
   // The unit holds for every length of the file, wherever the header stands: its first UNITS
   // line is read before anything else.

@@ -22,6 +22,9 @@ inline constexpr unsigned device = 1, place = 2, layer = 4, rotation = 8, shape 
 class context {
  public:
   context(gencad_reading& out, std::string_view text);
+  // The same, with the unit `other` read from the same text (and no look at the text), and
+  // what it keeps.
+  context(gencad_reading& out, const context& other);
 
   gencad_reading& out;
   CadTypes::GencadType& design;
@@ -29,6 +32,9 @@ class context {
   source_lines& lines;
 
   storage::allocator<std::byte> where() const { return design.memory.get(); }
+
+  // Whether the runs of the routes keep their drawings (see reading_steps).
+  bool run_drawings = true;
 
   // A length field in nanometres, held at the 32-bit limits (noted); the same of a field in
   // millimetres.
@@ -93,6 +99,8 @@ class context {
   bool layerset_open = false;
 
  private:
+  // Makes the reading's arrays take their memory where its design's do.
+  void attach_arrays();
   // `nm`, of field `f`, as the design holds it: held at the 32-bit limits (noted).
   std::int32_t held(double nm, const field& f, std::uint32_t line);
 

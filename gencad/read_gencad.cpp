@@ -1,107 +1,25 @@
 #include "gencad/read_gencad.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <future>
 #include <iterator>
+#include <optional>
 #include <span>
 #include <unordered_map>
 #include <vector>
 
 #include "gencad/section_walker.hpp"
+#include "gencad/text_pieces.hpp"
+#include "text/textstr.hpp"
 
 namespace gencad_IO {
 
 namespace {
 
-// A part of the text: [begin, end).
-struct span {
-  std::size_t begin = 0, end = 0;
-};
-
-// The line `line` at or after index `from`, starting a line: its start and the end of its line
-// end; npos when there is none.
-span find_line(std::string_view text, std::string_view line, std::size_t from) {
-  for (std::size_t at = text.find(line, from); at != std::string_view::npos;
-       at = text.find(line, at + 1)) {
-    if (at != 0 && text[at - 1] != '\n') continue;
-    const std::size_t after = at + line.size();
-    if (text.compare(after, 2, "\r\n") == 0) return {at, after + 2};
-    if (text.compare(after, 1, "\n") == 0) return {at, after + 1};
-  }
-  return {std::string_view::npos, std::string_view::npos};
-}
-
-// The last line `line` at or after index `from`, as find_line finds one.
-span find_last_line(std::string_view text, std::string_view line, std::size_t from) {
-  for (std::size_t at = text.rfind(line); at != std::string_view::npos && at >= from;
-       at = at == 0 ? std::string_view::npos : text.rfind(line, at - 1)) {
-    if (at != 0 && text[at - 1] != '\n') continue;
-    const std::size_t after = at + line.size();
-    if (text.compare(after, 2, "\r\n") == 0) return {at, after + 2};
-    if (text.compare(after, 1, "\n") == 0) return {at, after + 1};
-  }
-  return {std::string_view::npos, std::string_view::npos};
-}
-
-// From the first $ROUTES line to the end of the last $ENDROUTES line after it; empty when there
-// is none. Most often that is the first $ROUTES section, which ends near the end of the text:
-// its end is searched for from there. Any other section line in it (a second $ENDROUTES among
-// them) has the pieces' threads find it not of that section alone, and the routes are then read
-// in turn.
-span routes_span(std::string_view text) {
-  const span first = find_line(text, "$ROUTES", 0);
-  if (first.begin == std::string_view::npos) return {};
-  const span last = find_last_line(text, "$ENDROUTES", first.end);
-  if (last.begin == std::string_view::npos) return {};
-  return {first.begin, last.end};
-}
-
-// Whether no line of `part` between index `from` and index `to` is a section line.
-bool no_section_lines(std::string_view part, std::size_t from, std::size_t to) {
-  for (std::size_t at = part.find('$', from); at < to; at = part.find('$', at + 1)) {
-    if (at == 0 || part[at - 1] == '\n' || part[at - 1] == '\r') return false;
-  }
-  return true;
-}
-
-// The $ROUTES section `routes` cut into at most kMostPieces pieces of `least` bytes or more,
-// each from a ROUTE line on (the first from the section's first line): the starts of the pieces
-// after the first. In two, the first thread's reading of the rest (with the check of its
-// references) is what a big design's reading then waits for: more pieces only take memory.
-constexpr std::size_t kMostPieces = 2;
-
-std::vector<std::size_t> piece_starts(std::string_view text, span routes, std::size_t least) {
-  const std::size_t size = routes.end - routes.begin;
-  const std::size_t pieces =
-      std::min(kMostPieces, std::max<std::size_t>(1, size / std::max<std::size_t>(least, 1)));
-  std::vector<std::size_t> starts;
-  std::size_t from = routes.begin;
-  for (std::size_t k = 1; k < pieces; ++k) {
-    const std::size_t aim = std::max(from, routes.begin + size / pieces * k);
-    const std::size_t at = text.find("\nROUTE ", aim);
-    if (at == std::string_view::npos || at + 1 >= routes.end) break;
-    from = at + 1;
-    starts.push_back(from);
-  }
-  return starts;
-}
-
-// The lines of `part`, whose last line has a line end, when every CR in it stands before an LF:
-// its LFs, counted many bytes at a time. Otherwise 0.
-std::uint32_t plain_line_count(std::string_view part) {
-  std::size_t lf = 0, cr = 0, cr_lf = 0;
-  for (std::size_t i = 0; i < part.size(); ++i) {
-    lf += part[i] == '\n';
-    cr += part[i] == '\r';
-  }
-  for (std::size_t i = 0; i + 1 < part.size(); ++i) {
-    cr_lf +=
-        static_cast<std::size_t>(part[i] == '\r') & static_cast<std::size_t>(part[i + 1] == '\n');
-  }
-  return cr == cr_lf ? static_cast<std::uint32_t>(lf) : 0;
-}
+using namespace reading::pieces;
 
 // The tracks by name: the first of each name.
 using track_index = std::unordered_map<std::string_view, std::size_t>;
@@ -130,14 +48,17 @@ struct first_reading {
   const track_index* track_names = nullptr;
 };
 
-// A piece of the $ROUTES section read on a thread of its own: its lines counted from 1, its
-// design and findings its own. Its lines are counted first, for the first thread to number the
-// lines after it.
+// A piece of the $ROUTES section, or the $SIGNALS section whole, read on a thread of its own:
+// its lines counted from 1, its design and findings its own. Its lines are counted first, for
+// the first thread to number the lines after it.
 struct side_reading {
+  section of = section::routes;
   span part;
   bool first = false, last = false;  // whether it holds the section's first line, its last
   gencad_reading reading;
-  std::promise<bool> alone;  // whether the piece is of that section alone, which is then read
+  // Whether the piece is of that section alone: the routes are read in pieces when all are.
+  std::promise<bool> alone;
+  std::shared_future<bool> alone_known = alone.get_future().share();
   struct count {
     std::uint32_t lines = 0;
     line_end_marks marks;
@@ -153,7 +74,9 @@ struct side_reading {
 // for both.
 bool count_side(std::string_view part_text, side_reading& side) {
   const std::size_t from = side.first ? part_text.find('\n') + 1 : 0;
-  const std::size_t to = side.last ? part_text.rfind("$ENDROUTES") : part_text.size();
+  const std::size_t to = side.last
+                             ? part_text.rfind(textstr::joined({"$END", section_name(side.of)}))
+                             : part_text.size();
   const bool alone = no_section_lines(part_text, from, to);
   side.alone.set_value(alone);
   if (!alone) return false;
@@ -169,7 +92,33 @@ bool count_side(std::string_view part_text, side_reading& side) {
   return true;
 }
 
-void read_side(std::string_view text, const reading_steps& steps, side_reading& side) {
+// Reads the lines of the piece, and hands what it read past to `steps.read_past` a step of
+// `step` bytes at a time as it goes: all but its lines kept and, in the section's first piece,
+// the section's line (the walker holds the section's name from it).
+void walk_piece(reading::section_walker& walker, line_splitter& lines, std::string_view part_text,
+                const side_reading& side, const reading_steps& steps, std::size_t step) {
+  if (!steps.read_past) {
+    walker.walk(lines);
+    return;
+  }
+  std::size_t past = side.first ? part_text.find('\n') + 1 : 0;
+  std::size_t kept = 0;
+  const std::vector<kept_line>& kept_lines = side.reading.kept;
+  while (lines.position() < part_text.size()) {
+    walker.walk(lines, lines.position() + step);
+    if (kept_lines.size() > kept) {
+      kept = kept_lines.size();
+      const std::string_view last = kept_lines.back().text;
+      past = std::max(past, static_cast<std::size_t>(last.data() + last.size() - part_text.data()));
+    }
+    const std::size_t read = lines.position();
+    if (read > past) steps.read_past(part_text.substr(past, read - past));
+    past = std::max(past, read);
+  }
+}
+
+void read_side(std::string_view text, const reading::context& first, const reading_steps& steps,
+               std::size_t step, side_reading& side, const std::deque<side_reading>& sides) {
   const std::string_view part_text = text.substr(side.part.begin, side.part.end - side.part.begin);
   try {
     if (!count_side(part_text, side)) return;
@@ -185,13 +134,19 @@ void read_side(std::string_view text, const reading_steps& steps, side_reading& 
     }
     throw;
   }
-  reading::context c(side.reading, text);
+  // A piece not of the section alone has the section read in turn: none of its pieces is read
+  // here, and the first thread reads the text on.
+  for (const side_reading& other : sides) {
+    if (other.of == side.of && !other.alone_known.get()) return;
+  }
+  reading::context c(side.reading, first);
   reading::section_walker walker(c);
-  if (!side.first) walker.resume(section::routes);
+  if (!side.first) walker.resume(side.of);
   line_splitter lines(part_text);
-  walker.walk(lines);
+  walk_piece(walker, lines, part_text, side, steps, step);
   if (!side.last) walker.pause();
-  if (!side.first_ready.get()) return;
+  // The signals are done: the first thread takes them in before it goes on.
+  if (side.of != section::routes || !side.first_ready.get()) return;
   link_runs(*side.first_read.track_names, *side.first_read.tracks, side.reading.design.routes);
   if (steps.beside) steps.beside(side.reading);
 }
@@ -221,16 +176,30 @@ class ready_signal {
 
 // How much the reading held when the side's section was passed: the side's records go there.
 struct passed {
-  std::size_t routes = 0, kept = 0;
+  std::size_t signals = 0, routes = 0, kept = 0;
   std::array<std::size_t, 19> lines{};
+
+  // Passes what was put in before it: what `from` passed on to `to`.
+  void shift(const passed& from, const passed& to) {
+    signals += to.signals - from.signals;
+    routes += to.routes - from.routes;
+    kept += to.kept - from.kept;
+    for (std::size_t k = 0; k < lines.size(); ++k) lines[k] += to.lines[k] - from.lines[k];
+  }
 };
 
 passed mark(gencad_reading& r) {
-  passed at{r.design.routes.size(), r.kept.size(), {}};
+  passed at{r.design.signals.size(), r.design.routes.size(), r.kept.size(), {}};
   const auto arrays = r.lines.all();
   for (std::size_t k = 0; k < arrays.size(); ++k) at.lines[k] = arrays[k]->size();
   return at;
 }
+
+// A piece read apart: where its records go, and the lines before it.
+struct apart {
+  passed at;
+  std::uint32_t offset = 0;
+};
 
 // Puts the records of `added` into `records` at index `at`: the array itself when `records` has
 // none (most often), which it then adopts with its storage.
@@ -254,8 +223,13 @@ void merge(gencad_reading& r, side_reading& side, passed& at, std::uint32_t offs
                 s.kept.end());
   at.kept += s.kept.size();
   r.design.memory.adopt(std::move(s.design.memory));
-  if (r.side_routes.count == 0) r.side_routes.first = at.routes;
-  r.side_routes.count += s.design.routes.size();
+  if (side.of == section::routes) {
+    if (r.side_routes.count == 0) r.side_routes.first = at.routes;
+    r.side_routes.count += s.design.routes.size();
+  }
+  const std::size_t signals = s.design.signals.size();
+  put_in(r.design.signals, at.signals, s.design.signals);
+  at.signals += signals;
   const std::size_t routes = s.design.routes.size();
   put_in(r.design.routes, at.routes, s.design.routes);
   at.routes += routes;
@@ -267,6 +241,31 @@ void merge(gencad_reading& r, side_reading& side, passed& at, std::uint32_t offs
     put_in(*arrays[k], at.lines[k], *side_arrays[k]);
     at.lines[k] += added;
   }
+}
+
+// Hands the text from index `from` to index `end` to `steps.read_past`, but for what the
+// reading `r` refers to: its kept lines and the tracks its artworks name.
+void give_past(std::string_view text, std::size_t from, std::size_t end, const gencad_reading& r,
+               const reading_steps& steps) {
+  if (!steps.read_past) return;
+  const auto at = [&text](std::string_view part) {
+    return reinterpret_cast<std::uintptr_t>(part.data()) -
+           reinterpret_cast<std::uintptr_t>(text.data());
+  };
+  std::vector<std::string_view> held;
+  const auto hold = [&](std::string_view part) {
+    // An empty view refers to no byte; one that is not into the text to none of it.
+    if (!part.empty() && at(part) >= from && at(part) < end) held.push_back(part);
+  };
+  for (const kept_line& k : r.kept) hold(k.text);
+  for (const std::string_view track : r.lines.artwork_tracks) hold(track);
+  std::sort(held.begin(), held.end(),
+            [&at](std::string_view a, std::string_view b) { return at(a) < at(b); });
+  for (const std::string_view part : held) {
+    if (at(part) > from) steps.read_past(text.substr(from, at(part) - from));
+    from = std::max(from, at(part) + part.size());
+  }
+  if (end > from) steps.read_past(text.substr(from, end - from));
 }
 
 // Notes the line ends of the whole text that some reader refuses, each at its first line.
@@ -303,6 +302,7 @@ gencad_reading read_gencad(std::string_view text, std::size_t side_by_side_from)
 void read_gencad_into(gencad_reading& out, std::string_view text, std::size_t side_by_side_from,
                       const reading_steps& steps) {
   reading::context c(out, text);
+  c.run_drawings = steps.run_drawings;
   reading::section_walker walker(c);
   line_splitter lines(text);
   const auto first_steps = [&] {
@@ -315,17 +315,26 @@ void read_gencad_into(gencad_reading& out, std::string_view text, std::size_t si
     if (steps.afterwards) steps.afterwards();
   } else {
     // The routes are most of a big design: they are read in pieces on threads of their own
-    // meanwhile.
+    // meanwhile, and the signals, when they stand before, whole on another.
     const std::vector<std::size_t> starts = piece_starts(text, routes, side_by_side_from);
+    const span signals = signals_span(text, routes.begin, side_by_side_from);
+    const std::size_t route_pieces = starts.size() + 1;
     std::promise<bool> first_ready;
     const std::shared_future<bool> ready_future = first_ready.get_future().share();
-    std::deque<side_reading> sides(starts.size() + 1);
-    for (std::size_t k = 0; k < sides.size(); ++k) {
+    std::deque<side_reading> sides(route_pieces + (signals.end != 0 ? 1 : 0));
+    for (std::size_t k = 0; k < route_pieces; ++k) {
       sides[k].part = {k == 0 ? routes.begin : starts[k - 1],
                        k == starts.size() ? routes.end : starts[k]};
       sides[k].first = k == 0;
       sides[k].last = k == starts.size();
       sides[k].first_ready = ready_future;
+    }
+    if (signals.end != 0) {
+      side_reading& whole = sides.back();
+      whole.of = section::signals;
+      whole.part = signals;
+      whole.first = whole.last = true;
+      whole.first_ready = ready_future;
     }
     // Leaving the scope, the pieces' threads are told that the first has failed unless it was
     // ready, and then waited for (`done` goes after `ready`, `sides` and `track_names` after
@@ -333,38 +342,68 @@ void read_gencad_into(gencad_reading& out, std::string_view text, std::size_t si
     track_index track_names;
     std::vector<std::future<void>> done;
     ready_signal ready(first_ready);
+    const std::size_t step = 2 * std::max<std::size_t>(side_by_side_from, 1);
     for (side_reading& side : sides) {
-      done.push_back(
-          std::async(std::launch::async, [&text, &steps, &side] { read_side(text, steps, side); }));
+      done.push_back(std::async(std::launch::async, [&text, &c, &steps, step, &side, &sides] {
+        read_side(text, c, steps, step, side, sides);
+      }));
     }
+    // The signals read beside, when of their section alone: jumped over here, taken in once
+    // read, before anything looks them up.
+    std::optional<apart> signals_apart;
+    if (signals.end != 0) {
+      walker.walk(lines, signals.begin);
+      if (sides.back().alone_known.get()) {
+        walker.read_elsewhere(section::signals, lines.lines_read() + 1);
+        signals_apart.emplace(apart{mark(out), lines.lines_read()});
+        const side_reading::count count = sides.back().counted.get_future().get();
+        lines.jump(signals.end, count.lines, count.marks);
+      }
+    }
+    const auto take_signals = [&](passed* later) {
+      if (signals.end == 0) return;
+      done.back().get();
+      if (!signals_apart) return;
+      const passed before = signals_apart->at;
+      merge(out, sides.back(), signals_apart->at, signals_apart->offset);
+      if (later != nullptr) later->shift(before, signals_apart->at);
+    };
     walker.walk(lines, routes.begin);
     bool alone = true;
-    for (side_reading& side : sides) alone = side.alone.get_future().get() && alone;
+    for (std::size_t k = 0; k < route_pieces; ++k) alone = sides[k].alone_known.get() && alone;
     if (!alone) {
       // The routes are read here, in turn; the pieces read are dropped.
       ready.refuse();
-      for (std::future<void>& d : done) d.get();
+      for (std::size_t k = 0; k < route_pieces; ++k) done[k].get();
       walker.walk(lines);
+      take_signals(nullptr);
       first_steps();
       if (steps.afterwards) steps.afterwards();
     } else {
       const std::uint32_t before = lines.lines_read();
       walker.read_elsewhere(section::routes, before + 1);
+      if (signals_apart) {
+        give_past(text, 0, signals.begin, out, steps);
+        give_past(text, signals.end, routes.begin, out, steps);
+      } else {
+        give_past(text, 0, routes.begin, out, steps);
+      }
       passed at = mark(out);
       std::vector<std::uint32_t> offsets;
-      for (side_reading& side : sides) {
-        const side_reading::count count = side.counted.get_future().get();
+      for (std::size_t k = 0; k < route_pieces; ++k) {
+        const side_reading::count count = sides[k].counted.get_future().get();
         offsets.push_back(lines.lines_read());
-        lines.jump(side.part.end, count.lines, count.marks);
+        lines.jump(sides[k].part.end, count.lines, count.marks);
       }
       walker.walk(lines);
+      take_signals(&at);
       track_names = index_tracks(out.design.tracks);
       for (side_reading& side : sides) side.first_read = {&out.design.tracks, &track_names};
       first_steps();
       ready.give();
       if (steps.afterwards) steps.afterwards();
-      for (std::future<void>& d : done) d.get();
-      for (std::size_t k = 0; k < sides.size(); ++k) merge(out, sides[k], at, offsets[k]);
+      for (std::size_t k = 0; k < route_pieces; ++k) done[k].get();
+      for (std::size_t k = 0; k < route_pieces; ++k) merge(out, sides[k], at, offsets[k]);
     }
   }
   note_line_ends(out.findings, lines.marks());

@@ -75,7 +75,8 @@ struct gencad_reading {
 };
 
 // Texts from this size on have their first $ROUTES section read beside the rest, in two pieces
-// of at least this size (or one) on threads of their own; the result is the same.
+// of at least this size (or one) on threads of their own, and a $SIGNALS section of this size
+// before it whole on another; the result is the same.
 inline constexpr std::size_t kSideBySideFrom = std::size_t{1} << 20;
 
 // Reads a GenCAD text. Lengths become nanometres in the file's UNITS (THOU when it has none),
@@ -90,10 +91,20 @@ gencad_reading read_gencad(std::string_view text, std::size_t side_by_side_from 
 // (its lines counted from the piece's first line), before it is taken in. `afterwards` and the
 // calls of `beside` may run at the same time. Findings added on the calling thread may stand at
 // any line of the text.
+//
+// `read_past`, when the routes are read in pieces: on any of the reading's threads, with parts
+// of the text that the reading reads no more and that nothing in its result refers to (neither
+// a kept line nor a record): the text's owner may give their memory back meanwhile, or let
+// their bytes change. A part is given once, and not at all when the text is read in turn.
+//
+// Without `run_drawings`, the runs of the routes keep no drawing: each drawing line is read and
+// checked all the same.
 struct reading_steps {
   std::function<void()> meanwhile;
   std::function<void()> afterwards;
   std::function<void(gencad_reading& side)> beside;
+  std::function<void(std::string_view part)> read_past;
+  bool run_drawings = true;
 };
 
 // The same, into `out` (as made), with `steps` taken on the way.

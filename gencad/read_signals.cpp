@@ -15,8 +15,9 @@ void settle(storage::vector<T>& into, storage::vector<T>& scratch) {
   scratch.clear();
 }
 
-// The drawing of the last run, gathered apart, goes to its run.
+// The drawing of the last run, gathered apart, goes to its run (or, when runs keep none, goes).
 void end_run(context& c) {
+  if (!c.run_drawings) c.route.geometry.clear();
   if (c.route.runs.empty()) return;
   CadTypes::Geoarray& geometry = c.route.runs.back().geometry;
   storage::attach(c.where(), geometry);

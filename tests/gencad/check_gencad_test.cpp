@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -121,6 +122,77 @@ std::string shown(const gencad_reading& r) {
            check_text(f) + "\n";
   }
   return out;
+}
+
+// The lines kept, as they stand in the text.
+std::string kept_texts(const gencad_reading& r) {
+  std::string out;
+  for (const kept_line& k : r.kept)
+    out += std::to_string(k.line) + " " + std::string(k.text) + "\n";
+  return out;
+}
+
+// The check of a copy of a text in pieces, each part of the text it reads past overwritten as it
+// is given (as if its memory went back meanwhile): each byte given once at most. Parts are given
+// on several threads.
+struct overwritten_check {
+  std::string text;
+  std::mutex lock;
+  std::vector<bool> given = std::vector<bool>(text.size());
+  bool given_once = true;
+  gencad_reading reading;
+
+  overwritten_check(const std::string& original, bool run_drawings)
+      : text(original), reading(check_gencad(text, 0, options(run_drawings))) {}
+
+  check_options options(bool run_drawings) {
+    check_options o;
+    o.run_drawings = run_drawings;
+    o.read_past = [this](std::string_view part) {
+      const std::lock_guard held(lock);
+      const auto at = static_cast<std::size_t>(part.data() - text.data());
+      for (std::size_t k = at; k < at + part.size(); ++k) {
+        given_once = given_once && !given[k];
+        given[k] = true;
+        text[k] = '\x01';
+      }
+    };
+    return o;
+  }
+};
+
+// The runs of a design, without their drawings.
+std::string runs_of(const CadTypes::GencadType& design) {
+  std::string out;
+  for (const CadTypes::routnettype& route : design.routes) {
+    for (const CadTypes::rout& run : route.routs) {
+      out += std::string(run.track) + " " + std::to_string(run.layer) + " " +
+             std::to_string(run.width) + "\n";
+    }
+  }
+  return out;
+}
+
+// The check in pieces with the parts read past overwritten finds and keeps what a check in
+// pieces does, and so it does when the runs keep no drawing.
+void expect_alike_overwritten(const std::string& text) {
+  const gencad_reading in_pieces = check_gencad(text, 0);
+  for (const bool run_drawings : {true, false}) {
+    SCOPED_TRACE(run_drawings ? "with drawings" : "without drawings");
+    const overwritten_check overwritten(text, run_drawings);
+    const gencad_reading& r = overwritten.reading;
+    EXPECT_TRUE(overwritten.given_once);
+    EXPECT_EQ(shown(r), shown(in_pieces));
+    EXPECT_EQ(kept_texts(r), kept_texts(in_pieces));
+    if (run_drawings) {
+      EXPECT_EQ(gencad_text(r.design), gencad_text(in_pieces.design));
+      continue;
+    }
+    EXPECT_EQ(runs_of(r.design), runs_of(in_pieces.design));
+    for (const CadTypes::routnettype& route : r.design.routes) {
+      for (const CadTypes::rout& run : route.routs) EXPECT_TRUE(run.geometry.empty());
+    }
+  }
 }
 
 bool has(const gencad_reading& r, std::uint32_t line, check_kind kind) {
@@ -267,6 +339,7 @@ TEST(CheckGencad, EachFaultAtItsLine) {
         EXPECT_TRUE(has(r, c.line, c.kind)) << shown(r);
         EXPECT_EQ(end == "\r", has(r, 1, bare_cr));
       }
+      expect_alike_overwritten(text);
     }
   }
 }
@@ -295,6 +368,7 @@ TEST(CheckGencad, RoutesInPieces) {
     EXPECT_TRUE(has(in_pieces, line, kind)) << line << "\n" << shown(in_pieces);
   }
   EXPECT_EQ(in_pieces.kept.size(), 1u);
+  expect_alike_overwritten(text);
   EXPECT_EQ(in_pieces.design.routes.size(), 4u);
   // Each run has its track's width (none for a missing track), as when read in turn.
   const auto widths = [](const gencad_reading& r) {
@@ -314,6 +388,7 @@ TEST(CheckGencad, RoutesInPieces) {
     EXPECT_EQ(shown(check_gencad(two, 0)), shown(check_gencad(two, SIZE_MAX))) << more;
     EXPECT_EQ(gencad_text(check_gencad(two, 0).design),
               gencad_text(check_gencad(two, SIZE_MAX).design));
+    expect_alike_overwritten(two);
   }
 }
 
