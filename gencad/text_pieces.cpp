@@ -42,10 +42,12 @@ span routes_span(std::string_view text) {
 }
 
 span signals_span(std::string_view text, std::size_t before, std::size_t least) {
+  text = text.substr(0, std::min(before, text.size()));
   const span first = find_line(text, "$SIGNALS", 0);
-  if (first.begin == std::string_view::npos || first.end > before) return {};
+  if (first.begin == std::string_view::npos) return {};
   const span last = find_line(text, "$ENDSIGNALS", first.end);
-  if (last.begin == std::string_view::npos || last.end > before) return {};
+  if (last.begin == std::string_view::npos) return {};
+  if (text.find_first_not_of("\r\n", last.end) != std::string_view::npos) return {};
   if (last.end - first.begin < least) return {};
   return {first.begin, last.end};
 }

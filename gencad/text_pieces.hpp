@@ -22,10 +22,12 @@ struct span {
 // in turn.
 span routes_span(std::string_view text);
 
-// From the first $SIGNALS line to the end of the first $ENDSIGNALS line after it, when it ends
-// before index `before` and is `least` bytes or more (else empty): read beside the rest. Any
-// other section line in it has its thread find it not of that section alone, and it is then
-// read in turn.
+// From the first $SIGNALS line to the end of the first $ENDSIGNALS line after it, when only
+// empty lines stand between it and index `before` and it is `least` bytes or more (else empty):
+// read beside the rest. (What comes between would find its faults before the signals' are
+// taken in, and a kind's findings kept would no longer be the first in the text.) Any other
+// section line in it has its thread find it not of that section alone, and it is then read in
+// turn.
 span signals_span(std::string_view text, std::size_t before, std::size_t least);
 
 // Whether no line of `part` between index `from` and index `to` is a section line.
