@@ -349,7 +349,8 @@ void read_gencad_into(gencad_reading& out, std::string_view text, std::size_t si
       }));
     }
     // The signals read beside, when of their section alone: jumped over here, taken in once
-    // read, before anything looks them up.
+    // read, before the text after the routes is read (its findings come after theirs) and
+    // anything looks them up.
     std::optional<apart> signals_apart;
     if (signals.end != 0) {
       walker.walk(lines, signals.begin);
@@ -375,8 +376,8 @@ void read_gencad_into(gencad_reading& out, std::string_view text, std::size_t si
       // The routes are read here, in turn; the pieces read are dropped.
       ready.refuse();
       for (std::size_t k = 0; k < route_pieces; ++k) done[k].get();
-      walker.walk(lines);
       take_signals(nullptr);
+      walker.walk(lines);
       first_steps();
       if (steps.afterwards) steps.afterwards();
     } else {
@@ -395,8 +396,8 @@ void read_gencad_into(gencad_reading& out, std::string_view text, std::size_t si
         offsets.push_back(lines.lines_read());
         lines.jump(sides[k].part.end, count.lines, count.marks);
       }
-      walker.walk(lines);
       take_signals(&at);
+      walker.walk(lines);
       track_names = index_tracks(out.design.tracks);
       for (side_reading& side : sides) side.first_read = {&out.design.tracks, &track_names};
       first_steps();

@@ -76,7 +76,7 @@ struct gencad_reading {
 
 // Texts from this size on have their first $ROUTES section read beside the rest, in two pieces
 // of at least this size (or one) on threads of their own, and a $SIGNALS section of this size
-// before it whole on another; the result is the same.
+// just before it whole on another; the result is the same.
 inline constexpr std::size_t kSideBySideFrom = std::size_t{1} << 20;
 
 // Reads a GenCAD text. Lengths become nanometres in the file's UNITS (THOU when it has none),

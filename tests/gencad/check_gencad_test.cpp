@@ -393,24 +393,26 @@ TEST(CheckGencad, RoutesInPieces) {
 }
 
 // The findings of a kind listed are its first in the text, however the text is read: with more
-// of them than are listed, in the signals and in a section after them.
+// of them than are listed, in the signals and in a section between them and the routes, or
+// after the routes.
 TEST(CheckGencad, FindingsListedInTheTextsOrder) {
-  std::vector<std::string> lines(kBase.begin(), kBase.begin() + 40);  // up to $SIGNALS
-  for (int k = 0; k < 600; ++k) lines.push_back("SIGNAL N\xc4" + std::to_string(k));
-  lines.push_back("$ENDSIGNALS");
+  std::vector<std::string> signals(kBase.begin(), kBase.begin() + 40);  // up to $SIGNALS
+  for (int k = 0; k < 600; ++k) signals.push_back("SIGNAL N\xc4" + std::to_string(k));
+  signals.push_back("$ENDSIGNALS");
   const std::vector<std::string> routes(kBase.begin() + 44, kBase.end());
-  for (const bool devices_between : {false, true}) {
-    std::vector<std::string> text_lines = lines;
-    if (devices_between) {
-      text_lines.push_back("$DEVICES");
-      for (int k = 0; k < 600; ++k) text_lines.push_back("DEVICE D\xc4" + std::to_string(k));
-      text_lines.push_back("$ENDDEVICES");
-    }
-    text_lines.insert(text_lines.end(), routes.begin(), routes.end());
-    const std::string text = join(text_lines, "\r\n");
+  std::vector<std::string> devices = {"$DEVICES"};
+  for (int k = 0; k < 600; ++k) devices.push_back("DEVICE D\xc4" + std::to_string(k));
+  devices.push_back("$ENDDEVICES");
+  enum class where { nowhere, between, after };
+  for (const where w : {where::nowhere, where::between, where::after}) {
+    std::vector<std::string> lines = signals;
+    if (w == where::between) lines.insert(lines.end(), devices.begin(), devices.end());
+    lines.insert(lines.end(), routes.begin(), routes.end());
+    if (w == where::after) lines.insert(lines.end(), devices.begin(), devices.end());
+    const std::string text = join(lines, "\r\n");
     const gencad_reading in_pieces = check_gencad(text, 0);
-    EXPECT_EQ(in_pieces.findings.count(check_kind::high_byte), devices_between ? 1200u : 600u);
-    EXPECT_EQ(shown(in_pieces), shown(check_gencad(text, SIZE_MAX))) << devices_between;
+    EXPECT_EQ(in_pieces.findings.count(check_kind::high_byte), w == where::nowhere ? 600u : 1200u);
+    EXPECT_EQ(shown(in_pieces), shown(check_gencad(text, SIZE_MAX))) << static_cast<int>(w);
   }
 }
 
