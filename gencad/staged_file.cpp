@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <random>
+#include <stop_token>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -49,6 +52,56 @@ void sync_folder(const std::string& folder, const std::string& output) {
 }
 
 }  // namespace
+
+class staged_file::syncing {
+ public:
+  explicit syncing(int fd) : fd_(fd), thread_([this](std::stop_token stop) { run(stop); }) {}
+
+  // Has what was handed on so far synced.
+  void want() {
+    {
+      const std::lock_guard lock(mutex_);
+      pending_ = true;
+    }
+    wanted_.notify_all();
+  }
+  // Stops the thread, once a sync under way is done.
+  void finish() {
+    thread_.request_stop();
+    if (thread_.joinable()) thread_.join();
+  }
+  // The first error a sync met (0: none), to be reported by the sync at the end: a sync that
+  // met an error clears it for later ones. Once finished.
+  int error() const { return error_; }
+
+ private:
+  void run(std::stop_token stop) {
+    std::unique_lock lock(mutex_);
+    while (wanted_.wait(lock, stop, [this] { return pending_; })) {
+      pending_ = false;
+      lock.unlock();
+      const int result = ::fdatasync(fd_);
+      const int error = result == 0 ? 0 : errno;
+      lock.lock();
+      if (error != 0 && error != EINVAL && error_ == 0) error_ = error;
+    }
+  }
+
+  int fd_;
+  std::mutex mutex_;
+  std::condition_variable_any wanted_;
+  bool pending_ = false;
+  int error_ = 0;
+  std::jthread thread_;  // last: made once the rest is, joined before it goes
+};
+
+int staged_file::stop_syncing() noexcept {
+  if (!syncing_) return 0;
+  syncing_->finish();
+  const int error = syncing_->error();
+  syncing_.reset();
+  return error;
+}
 
 staged_file::staged_file(const std::string& output_path, temporary_files* temporaries)
     : output_(output_path), temporaries_(temporaries) {
@@ -99,6 +152,7 @@ staged_file::staged_file(const std::string& output_path, temporary_files* tempor
 }
 
 staged_file::~staged_file() {
+  (void)stop_syncing();
   if (fd_ >= 0) ::close(fd_);
   if (!committed_ && !direct_) ::unlink(temporary_.c_str());
   if (temporaries_ != nullptr) temporaries_->leave(ticket_);
@@ -122,6 +176,14 @@ void staged_file::write(std::string_view text) {
                       SYNC_FILE_RANGE_WRITE);
 #endif
     handed_ = written_;
+    if (!syncing_) {
+      try {
+        syncing_ = std::make_unique<syncing>(fd_);
+      } catch (const std::system_error&) {
+        // No thread to be had: the sync at the end does it all.
+      }
+    }
+    if (syncing_) syncing_->want();
   }
 }
 
@@ -148,6 +210,7 @@ void staged_file::commit(std::jthread* letting_go) {
     if (mode != (written.st_mode & 0777) && ::fchmod(fd_, mode) != 0) fail(errno, output_);
   }
   // The text reaches the disk before the rename makes it the output, and the rename after it.
+  if (const int error = stop_syncing(); error != 0) fail(error, output_);
   if (::fsync(fd_) != 0 && errno != EINVAL) fail(errno, output_);
   const int fd = fd_;
   fd_ = -1;

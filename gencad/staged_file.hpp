@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -64,6 +65,13 @@ class staged_file {
   std::uint64_t written_ = 0;  // bytes
   std::uint64_t handed_ = 0;   // of them, those the disk was asked to take
   static constexpr std::uint64_t kHandOn = std::uint64_t{8} << 20;
+  // What was handed to the disk is synced on a thread of its own while the rest is written: a
+  // sync waits for the disk's own cache too (here 40 ms for 58.6 MB however early the text
+  // was handed on), so the sync at the end then waits for the last part alone. Made with the
+  // first hand-on; stopped (and joined) before the file is closed.
+  class syncing;
+  std::unique_ptr<syncing> syncing_;
+  int stop_syncing() noexcept;  // gives the first error a sync met, 0 for none
 };
 
 }  // namespace gencad_IO

@@ -670,6 +670,31 @@ TEST_F(WriteGencad, TemporaryNotedBeforeItIsMade) {
   }
 }
 
+// A file of several times the 8 MB handed to the disk at once, synced meanwhile on a thread of
+// its own: committed, it holds the whole text; not committed, it goes and the output stays.
+TEST_F(WriteGencad, LargeFileSyncedAsItIsWritten) {
+  const fs::path output = dir_ / "large.CAD";
+  std::string piece(std::size_t{1} << 20, 'x');
+  for (std::size_t k = 0; k < piece.size(); k += 64) piece[k] = static_cast<char>('a' + k % 26);
+  for (const bool committed : {false, true}) {
+    SCOPED_TRACE(committed);
+    put(output, "old");
+    {
+      gencad_IO::staged_file file(output.string());
+      for (int k = 0; k < 20; ++k) file.write(piece);
+      if (committed) file.commit();
+    }
+    const std::string text = contents(output);
+    if (committed) {
+      ASSERT_EQ(text.size(), 20 * piece.size());
+      EXPECT_TRUE(text.substr(19 * piece.size()) == piece);
+    } else {
+      EXPECT_EQ(text, "old");
+    }
+    EXPECT_EQ(entries(), std::set<std::string>{"large.CAD"});
+  }
+}
+
 // A write that fails midway (the file-size limit reached) leaves the old output as it was.
 TEST_F(WriteGencad, FailureMidwayKeepsTheOldOutput) {
   const fs::path output = dir_ / "board.CAD";
