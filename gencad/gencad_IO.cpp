@@ -186,8 +186,8 @@ void write_components(line_writer& w, const COMPONENTStype& components) {
   w.section_end("$ENDCOMPONENTS");
 }
 
-// Records a piece of the signals and of the routes: a few hundred lines, some 100 KB of text.
-constexpr std::size_t kSignalsAPiece = 1024, kRoutesAPiece = 256;
+// Records a piece of the signals and of the routes: some 200 KB of text.
+constexpr std::size_t kSignalsAPiece = 2048, kRoutesAPiece = 512;
 
 void write_signals(line_writer& w, const GencadType& gencad) {
   const SIGNALStype& signals = gencad.signals;
