@@ -17,11 +17,13 @@ namespace {
 constexpr unsigned kMostFormatters = 3;
 
 // The pieces on their way: each formatter takes every `formatters`-th piece, and piece p goes
-// through slot p % slots.size(), which holds at most one piece at a time.
+// through slot p % slots.size(), which holds at most one piece at a time: one slot more than
+// formatters, so that each can format a piece while the writer writes one (more slots hold more
+// texts at once, and were no faster).
 class piece_line {
  public:
   piece_line(std::size_t pieces, unsigned formatters)
-      : pieces_(pieces), formatters_(formatters), slots_(2 * formatters) {
+      : pieces_(pieces), formatters_(formatters), slots_(formatters + 1) {
     for (std::size_t k = 0; k < slots_.size(); ++k) slots_[k].piece = k;
   }
 
