@@ -48,7 +48,7 @@ run_measured() {
 
 median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-file_size() { if [ -f "$1" ]; then stat -c %s "$1"; else echo 0; fi; }
+file_size() { if [ -f "$1" ]; then stat -L -c %s "$1"; else echo 0; fi; }
 
 # generated_design SIZE SEED REUSE: the path of the benchmark design of about SIZE MB made with
 # SEED in bench/out/, generated unless REUSE is 1 and it is there.
