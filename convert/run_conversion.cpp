@@ -84,18 +84,6 @@ void add_differences(consistency_report& report, const gencad_IO::check_findings
       n == 0 ? consistency_report::read_back::verified : consistency_report::read_back::differs;
 }
 
-// The names the writer changed, held apart from the model they are views into.
-struct kept_names {
-  std::vector<std::string> texts;
-  std::vector<gencad_IO::replaced_name> names;
-
-  void keep(const std::vector<gencad_IO::replaced_name>& replaced) {
-    texts.reserve(replaced.size());  // so that the views into them stay valid
-    names = replaced;
-    for (gencad_IO::replaced_name& r : names) r.name = texts.emplace_back(r.name);
-  }
-};
-
 }  // namespace
 
 void add_picture_cut(consistency_report& report, const gencad_IO::picture_cut& cut,
@@ -185,13 +173,13 @@ conversion_result run_conversion(const std::string& input_path, const std::strin
   }
   // Without a picture or a board view nothing reads the signals and routes once the writer and
   // the check are done with them, which are most of the model's records: they go on a thread
-  // of their own while the file is synced. The names the writer changed may be in them.
-  kept_names kept;
+  // of their own while the file is synced. Not when the writer changed names: those it gives
+  // back may be views into them (and a copy of them all could be as large as the records).
   std::future<void> routing_gone;
   if (options.svg_path.empty() && !view) {
-    write.written = [&kept, &routing_gone, &gencad,
+    write.written = [&routing_gone, &gencad,
                      checked](const std::vector<gencad_IO::replaced_name>& replaced) {
-      kept.keep(replaced);
+      if (!replaced.empty()) return;
       routing_gone = std::async(std::launch::async, [&gencad, checked] {
         checked.wait();
         gencad->routes.clear();
@@ -199,9 +187,7 @@ conversion_result run_conversion(const std::string& input_path, const std::strin
       });
     };
   }
-  const auto written = gencad_IO::write_gencad(*gencad, output_path, sink, write);
-  const std::vector<gencad_IO::replaced_name>& replaced =
-      routing_gone.valid() ? kept.names : written;
+  const auto replaced = gencad_IO::write_gencad(*gencad, output_path, sink, write);
 
   // The GenCAD file is complete from here on: what fails now is returned with the step it
   // failed in, and the steps that do not depend on it still run.
