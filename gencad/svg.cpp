@@ -296,7 +296,7 @@ class board_drawing {
       if (!measuring_ && !(writes_part(pads_part) && on[(writing_ - first_layer_group) / kParts])) {
         continue;
       }
-      const transform pad_t = t * pad.where;
+      const transform pad_t = t * pad.where();
       for (std::size_t s = 0; s < kSides; ++s) {
         if (on[s]) append_path(layer_group(s, pads_part), of, {}, pad.pad->geometry, pad_t, extent);
       }

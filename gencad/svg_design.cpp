@@ -34,8 +34,7 @@ drawn_stack drawn(const CadTypes::PADstacktype& stack,
     if (pad == nullptr || !seen.emplace(pad, position.rotation, position.mirror, on).second) {
       continue;
     }
-    result.pads.push_back(
-        {pad, transform_of(placement_of(0, 0, position.rotation, position.mirror)), on});
+    result.pads.push_back({pad, position.rotation, position.mirror, on});
   }
   return result;
 }

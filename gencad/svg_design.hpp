@@ -26,11 +26,14 @@ side_set sides_of(std::int32_t layer);
 // The sides of a pad on a padstack turned over: top and bottom swapped.
 side_set turned_over(const side_set& on);
 
-// A pad of a padstack as it is drawn: where in the padstack, and on which sides.
+// A pad of a padstack as it is drawn: how it is turned and mirrored in the padstack (at its
+// origin), and on which sides. Small: a design can hold a padstack for every via.
 struct stack_pad {
   const CadTypes::PADtype* pad = nullptr;
-  transform where;
+  std::int32_t rotation = 0, mirror = 0;
   side_set on{};
+
+  transform where() const { return transform_of(placement_of(0, 0, rotation, mirror)); }
 };
 
 struct drawn_stack {
