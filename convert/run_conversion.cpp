@@ -160,15 +160,25 @@ conversion_result run_conversion(const std::string& input_path, const std::strin
   // The reading back takes its memory once the FreePCB model's is given back. Made after the
   // check, it is gone before: leaving the scope waits for it, and so for the check.
   read_back verifying(*gencad, places, options.strict);
+  // The reading back begins once the writer has handed on its whole text (its pieces' buffers
+  // gone) as well as once the check is done. Made after the reading, the promise goes before it:
+  // a writer that failed leaves it unkept, which ends the wait.
+  std::promise<void> all_written;
+  const std::shared_future<void> text_written = all_written.get_future().share();
+  const std::shared_future<void> read_from =
+      std::async(std::launch::deferred, [checked, text_written] {
+        checked.wait();
+        text_written.wait();
+      }).share();
   gencad_IO::write_options write;
   write.strict = options.strict;
   write.temporaries = options.temporaries;
   write.letting_go = &replaced_gone;
   if (options.verify) {
-    write.before_signals = [&verifying, &checked](
+    write.before_signals = [&verifying, read_from](
                                const std::string& path, std::uint64_t size,
                                const std::vector<gencad_IO::replaced_name>& replaced) {
-      verifying.start(path, size, replaced, checked);
+      verifying.start(path, size, replaced, read_from);
     };
   }
   // Without a picture or a board view nothing reads the signals and routes once the writer and
@@ -176,17 +186,17 @@ conversion_result run_conversion(const std::string& input_path, const std::strin
   // of their own while the file is synced. Not when the writer changed names: those it gives
   // back may be views into them (and a copy of them all could be as large as the records).
   std::future<void> routing_gone;
-  if (options.svg_path.empty() && !view) {
-    write.written = [&routing_gone, &gencad,
-                     checked](const std::vector<gencad_IO::replaced_name>& replaced) {
-      if (!replaced.empty()) return;
-      routing_gone = std::async(std::launch::async, [&gencad, checked] {
-        checked.wait();
-        gencad->routes.clear();
-        gencad->signals.clear();
-      });
-    };
-  }
+  const bool let_routing_go = options.svg_path.empty() && !view;
+  write.written = [&routing_gone, &gencad, &all_written, let_routing_go,
+                   checked](const std::vector<gencad_IO::replaced_name>& replaced) {
+    all_written.set_value();
+    if (!let_routing_go || !replaced.empty()) return;
+    routing_gone = std::async(std::launch::async, [&gencad, checked] {
+      checked.wait();
+      gencad->routes.clear();
+      gencad->signals.clear();
+    });
+  };
   const auto replaced = gencad_IO::write_gencad(*gencad, output_path, sink, write);
 
   // The GenCAD file is complete from here on: what fails now is returned with the step it

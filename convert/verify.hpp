@@ -18,7 +18,8 @@ namespace Marvane {
 gencad_IO::design_places place_parts(const FPCBTypes::designtype& design);
 
 // The read-back of a GenCAD file being written, of the text before its $SIGNALS section: read
-// on a thread of its own while the writer writes the rest, and its components and their pins
+// on a thread of its own while the writer goes on (once what `start` is given is ready), and its
+// components and their pins
 // compared with the design. Only the sections the comparison reads are held (the header, the
 // shapes and the components; the lines of the pads, padstacks and devices are read past), so
 // that the read-back takes memory for what it compares alone.

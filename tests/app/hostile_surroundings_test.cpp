@@ -53,6 +53,22 @@ const std::string& big_design() {
   return design;
 }
 
+// A design whose GenCAD text is small up to its signals and large after: a writer that fails
+// there has handed the file's start to the reading back.
+const std::string& big_signals_design() {
+  static const std::string design = [] {
+    std::string d =
+        "[options]\r\n[footprints]\r\nname: \"F\"\r\n  units: MIL\r\n  n_pins: 1\r\n"
+        "    pin: \"1\" 0 0 0 0\r\n      top_pad: 1 60 0 0 0\r\n\r\n[board]\r\n[parts]\r\n"
+        "part: R1\r\n  shape: \"F\"\r\n  pos: 0 0 0 0 0\r\n\r\n[nets]\r\n";
+    for (int i = 0; i < 60000; ++i) {
+      d += "net: \"N" + std::to_string(i) + "\" 1 0 0 0 0 0 1\r\npin: 1 R1.1\r\n";
+    }
+    return d + "[texts]\r\n[end]\r\n";
+  }();
+  return design;
+}
+
 // The files in `dir` whose names begin with '.': the temporary files of the program's writers.
 std::vector<std::string> leftovers(const std::string& dir) {
   std::vector<std::string> found;
@@ -158,6 +174,15 @@ TEST(HostileSurroundings, TheProgramHoldsUp) {
       signalled("HUP while writing", SIGHUP),
       {"file-size limit",
        design("big.fpc", big_design()),
+       {"big.fpc"},
+       {.file_size_limit = 1 << 20, .signal = 0, .signal_on_file = "", .out_file = ""},
+       1,
+       {},
+       {"marvane: cannot write big.CAD: File too large\n"},
+       no_leftovers},
+      // The same in the signals, once the reading back has the file's start: it ends too.
+      {"file-size limit in the signals",
+       design("big.fpc", big_signals_design()),
        {"big.fpc"},
        {.file_size_limit = 1 << 20, .signal = 0, .signal_on_file = "", .out_file = ""},
        1,
