@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "gencad/section_walker.hpp"
@@ -56,6 +57,9 @@ struct side_reading {
   span part;
   bool first = false, last = false;  // whether it holds the section's first line, its last
   gencad_reading reading;
+  // What the check beside found in the piece's routes: taken in after the findings of the whole
+  // reading and of the records' check, where a reading in turn has the check find them.
+  check_findings checked;
   // Whether the piece is of that section alone: the routes are read in pieces when all are.
   std::promise<bool> alone;
   std::shared_future<bool> alone_known = alone.get_future().share();
@@ -148,7 +152,11 @@ void read_side(std::string_view text, const reading::context& first, const readi
   // The signals are done: the first thread takes them in before it goes on.
   if (side.of != section::routes || !side.first_ready.get()) return;
   link_runs(*side.first_read.track_names, *side.first_read.tracks, side.reading.design.routes);
-  if (steps.beside) steps.beside(side.reading);
+  if (steps.beside) {
+    std::swap(side.reading.findings, side.checked);
+    steps.beside(side.reading);
+    std::swap(side.reading.findings, side.checked);
+  }
 }
 
 // Tells the pieces' threads that the first is ready, or, when it is left before, that it failed.
@@ -397,14 +405,27 @@ void read_gencad_into(gencad_reading& out, std::string_view text, std::size_t si
         lines.jump(sides[k].part.end, count.lines, count.marks);
       }
       take_signals(&at);
+      // The findings are taken in in the order a reading in turn makes them: of the text up to
+      // the routes, of the routes, of the text after them, of the records' check, and of the
+      // routes' check. Which of a kind's findings are listed depends on that order.
+      check_findings after_routes, records;
+      std::swap(out.findings, after_routes);
       walker.walk(lines);
+      std::swap(out.findings, after_routes);
       track_names = index_tracks(out.design.tracks);
       for (side_reading& side : sides) side.first_read = {&out.design.tracks, &track_names};
       first_steps();
       ready.give();
+      std::swap(out.findings, records);
       if (steps.afterwards) steps.afterwards();
+      std::swap(out.findings, records);
       for (std::size_t k = 0; k < route_pieces; ++k) done[k].get();
       for (std::size_t k = 0; k < route_pieces; ++k) merge(out, sides[k], at, offsets[k]);
+      out.findings.absorb(after_routes, 0);
+      out.findings.absorb(records, 0);
+      for (std::size_t k = 0; k < route_pieces; ++k) {
+        out.findings.absorb(sides[k].checked, offsets[k]);
+      }
     }
   }
   note_line_ends(out.findings, lines.marks());
