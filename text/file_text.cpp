@@ -107,10 +107,6 @@ void read_to_end(int fd, const std::string& path, std::size_t most, std::string&
 // Files of this size and more are read in pieces, on several threads at once.
 constexpr std::size_t kPiecesFrom = std::size_t{8} << 20;
 
-}  // namespace
-
-namespace {
-
 constexpr std::size_t kPiece = storage::kHugePage;
 // A piece is read a stretch at a time, each checked while it is still in the cache.
 constexpr std::size_t kStretch = std::size_t{1} << 18;
